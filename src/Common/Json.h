@@ -1,0 +1,65 @@
+#pragma once
+// Helpers for reading and writing JSON strictly: a value of the wrong kind, an integer outside the
+// 32-bit range or an unknown enumeration value is refused with a JsonException, never taken as a
+// default silently.
+#include "Common/Exceptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// std::optional maps to null when absent.
+namespace nlohmann {
+template <class T>
+struct adl_serializer<std::optional<T>> {
+    static void to_json(json& j, const std::optional<T>& value) {
+        if (value) j = *value;
+        else j = nullptr;
+    }
+    static void from_json(const json& j, std::optional<T>& value) {
+        if (j.is_null()) value.reset();
+        else value = j.get<T>();
+    }
+};
+} // namespace nlohmann
+
+namespace Lumo::Json {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+// Parses text; a syntax error becomes a JsonException carrying the parser's text.
+json Parse(std::string_view text);
+ordered_json ParseOrdered(std::string_view text);
+
+// "number", "string", ... for messages.
+std::string KindName(const json& value);
+
+std::int32_t ReadInt32(const json& value, std::string_view what);
+std::int64_t ReadInt64(const json& value, std::string_view what);
+double ReadDouble(const json& value, std::string_view what);
+bool ReadBool(const json& value, std::string_view what);
+std::string ReadString(const json& value, std::string_view what);
+
+// The member `name` of an object; a JsonException when the value is not an object or lacks it.
+const json& Require(const json& object, std::string_view name);
+// The member `name`, or nullptr when absent (a JsonException when the value is not an object).
+const json* Find(const json& object, std::string_view name);
+
+// Reads an enumeration written as its integer value and refuses numbers that name no member.
+template <class E>
+E ReadEnum(const json& value, std::initializer_list<E> members, std::string_view what) {
+    std::int32_t raw = ReadInt32(value, what);
+    auto it = std::find_if(members.begin(), members.end(),
+                           [raw](E m) { return static_cast<std::int32_t>(m) == raw; });
+    if (it == members.end())
+        throw JsonException("The value " + std::to_string(raw) + " is not a valid " + std::string(what) + ".");
+    return *it;
+}
+
+} // namespace Lumo::Json

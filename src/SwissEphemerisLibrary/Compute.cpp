@@ -1,0 +1,62 @@
+#include "SwissEphemerisLibrary/Compute.h"
+
+#include <swephexp.h>
+
+namespace Lumo::SwissEphemerisLibrary {
+
+std::string ErrorBuffer::Text() const {
+    std::size_t n = 0;
+    while (n < Capacity && m_chars[n] != '\0') ++n;
+    return std::string(m_chars.data(), n);
+}
+
+void Compute::swe_set_ephe_path(const std::string& path) { ::swe_set_ephe_path(path.c_str()); }
+
+void Compute::swe_close() { ::swe_close(); }
+
+void Compute::swe_set_topo(double geolon, double geolat, double altitudeMetres) {
+    ::swe_set_topo(geolon, geolat, altitudeMetres);
+}
+
+std::int32_t Compute::swe_calc_ut(double jd, std::int32_t body, std::int32_t flags, std::array<double, 6>& result,
+                                  ErrorBuffer& error) {
+    return ::swe_calc_ut(jd, body, flags, result.data(), error.Data());
+}
+
+std::int32_t Compute::swe_houses_ex2(double jd, std::int32_t flags, double geolat, double geolon,
+                                     std::int32_t houseSystem, std::array<double, 14>& cusps,
+                                     std::array<double, 10>& ascmc, std::array<double, 14>& cuspSpeeds,
+                                     std::array<double, 10>& ascmcSpeeds, ErrorBuffer& error) {
+    return ::swe_houses_ex2(jd, flags, geolat, geolon, houseSystem, cusps.data(), ascmc.data(), cuspSpeeds.data(),
+                            ascmcSpeeds.data(), error.Data());
+}
+
+std::int32_t Compute::swe_utc_to_jd(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+                                    std::int32_t minute, double seconds, std::int32_t calendar,
+                                    std::array<double, 2>& julianDays, ErrorBuffer& error) {
+    return ::swe_utc_to_jd(year, month, day, hour, minute, seconds, calendar, julianDays.data(), error.Data());
+}
+
+UtcFields Compute::swe_jdut1_to_utc(double jd, std::int32_t calendar) {
+    UtcFields f;
+    ::swe_jdut1_to_utc(jd, calendar, &f.Year, &f.Month, &f.Day, &f.Hour, &f.Minute, &f.Seconds);
+    return f;
+}
+
+UtcFields Compute::swe_utc_time_zone(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+                                     std::int32_t minute, double seconds, double offsetHours) {
+    UtcFields f;
+    ::swe_utc_time_zone(year, month, day, hour, minute, seconds, offsetHours, &f.Year, &f.Month, &f.Day, &f.Hour,
+                        &f.Minute, &f.Seconds);
+    return f;
+}
+
+double Compute::swe_deltat_ex(double jd, std::int32_t flags, ErrorBuffer& error) {
+    return ::swe_deltat_ex(jd, flags, error.Data());
+}
+
+std::int32_t Compute::swe_get_ayanamsa_ex_ut(double jd, std::int32_t flags, double& ayanamsa, ErrorBuffer& error) {
+    return ::swe_get_ayanamsa_ex_ut(jd, flags, &ayanamsa, error.Data());
+}
+
+} // namespace Lumo::SwissEphemerisLibrary

@@ -1,0 +1,93 @@
+#include "Common/AsyncSemaphore.h"
+#include "Common/TaskCompletionSource.h"
+#include "TestSupport/Await.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Lumo;
+
+namespace {
+QCoro::Task<int> AwaitValue(TaskCompletionSource<int> source, QThread** resumedOn) {
+    int v = co_await source.Task();
+    *resumedOn = QThread::currentThread();
+    co_return v;
+}
+} // namespace
+
+TEST(TaskCompletionSourceTest, AwaiterResumesOnItsOwnThreadNotOnTheCompletingOne) {
+    TaskCompletionSource<int> source;
+    QThread* resumedOn = nullptr;
+    auto task = AwaitValue(source, &resumedOn);
+    std::thread completer([&] { source.SetResult(42); });
+    completer.join();
+    EXPECT_EQ(TestSupport::waitFor(task), 42);
+    EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
+}
+
+TEST(TaskCompletionSourceTest, CompletesOnceAndCarriesErrors) {
+    TaskCompletionSource<void> source;
+    EXPECT_TRUE(source.TrySetException(std::make_exception_ptr(TimeoutException("late"))));
+    EXPECT_FALSE(source.TrySetResult());
+    EXPECT_THROW(source.SetCanceled(), InvalidOperationException);
+    auto waiter = [](TaskCompletionSource<void> s) -> QCoro::Task<void> { co_await s; };
+    EXPECT_THROW(TestSupport::waitFor(waiter(source)), TimeoutException);
+}
+
+namespace {
+QCoro::Task<void> HoldAndRecord(AsyncSemaphore& sem, std::vector<int>& order, int id, TaskCompletionSource<void> gate,
+                                std::stop_token token = {}) {
+    co_await sem.WaitAsync(token);
+    SemaphoreReleaser release(sem);
+    order.push_back(id);
+    co_await gate;
+}
+} // namespace
+
+TEST(AsyncSemaphoreTest, GrantsSlotsInArrivalOrder) {
+    AsyncSemaphore sem(1, 1);
+    std::vector<int> order;
+    std::vector<TaskCompletionSource<void>> gates(4);
+    std::vector<QCoro::Task<void>> tasks;
+    for (int i = 0; i < 4; ++i) tasks.push_back(HoldAndRecord(sem, order, i, gates[i]));
+    EXPECT_EQ(order, std::vector<int>{0});
+    for (int i = 0; i < 4; ++i) {
+        gates[i].SetResult();
+        TestSupport::waitFor(tasks[i]);
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(sem.CurrentCount(), 1);
+}
+
+TEST(AsyncSemaphoreTest, CancelledWaiterTakesNoSlot) {
+    AsyncSemaphore sem(1, 1);
+    std::vector<int> order;
+    TaskCompletionSource<void> gate0, gate1, gate2;
+    std::stop_source stop;
+    auto first = HoldAndRecord(sem, order, 0, gate0);
+    auto cancelled = HoldAndRecord(sem, order, 1, gate1, stop.get_token());
+    auto third = HoldAndRecord(sem, order, 2, gate2);
+    stop.request_stop();
+    EXPECT_THROW(TestSupport::waitFor(cancelled), OperationCanceledException);
+    gate0.SetResult();
+    gate2.SetResult();
+    TestSupport::waitFor(first);
+    TestSupport::waitFor(third);
+    EXPECT_EQ(order, (std::vector<int>{0, 2}));
+    EXPECT_EQ(sem.CurrentCount(), 1);
+}
+
+TEST(AsyncSemaphoreTest, AlreadyCancelledTokenFailsAtOnceAndReleaseBeyondMaximumThrows) {
+    AsyncSemaphore sem(1, 1);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(TestSupport::waitFor(sem.WaitAsync(stop.get_token())), OperationCanceledException);
+    EXPECT_EQ(sem.CurrentCount(), 1);
+    EXPECT_THROW(sem.Release(), InvalidOperationException);
+    EXPECT_TRUE(sem.TryWait());
+    EXPECT_FALSE(sem.TryWait());
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds with ThreadSanitizer and runs the tests labelled "tsan" (the thread pool and anything
+# that shares state across threads).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRIVEL_TSAN=ON -DORRIVEL_BUILD_BENCH=OFF
+cmake --build build-tsan -j"$(nproc)"
+cd build-tsan
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L tsan "$@"
