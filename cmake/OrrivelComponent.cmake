@@ -10,7 +10,7 @@ function(orrivel_component name)
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   if(NOT sources)
     # A component whose first sources have not arrived yet still links.
-    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/empty_component.cpp" "")
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/empty_component.cpp" "// This component has no sources yet.\n")
     set(sources "${CMAKE_CURRENT_BINARY_DIR}/empty_component.cpp")
   endif()
   add_library(${target} STATIC ${sources})
