@@ -328,7 +328,7 @@ std::vector<GlyphArt> Glyphs() {
     auto letters = [](const char* text) {
         return [text](Sketch& s) {
             const double top = 50 - 15.25, bottom = 50 + 15.25, h = bottom - top;
-            const double w = 30, gap = 12;
+            const double w = 32, gap = 12;
             const int n = 2;
             const double total = n * w + (n - 1) * gap;
             double x = 50 - total / 2;
@@ -353,8 +353,8 @@ std::vector<GlyphArt> Glyphs() {
                     break;
                 case 'I':
                     s.Line(x + w / 2, top, x + w / 2, bottom);
-                    s.Line(x + w * 0.2, top, x + w * 0.8, top);
-                    s.Line(x + w * 0.2, bottom, x + w * 0.8, bottom);
+                    s.Line(x, top, x + w, top);
+                    s.Line(x, bottom, x + w, bottom);
                     break;
                 }
             }
