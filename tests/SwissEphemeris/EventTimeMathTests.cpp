@@ -29,6 +29,8 @@ const RootCase kRoots[] = {
     {"small times", 0.3, 0.0, 1.0},
 };
 
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
+
 // Functions of (t - root) with a simple sign change at the root and slopes of at least 2 per
 // day there, so that a value below 1e-9 also means a time within 5e-10 day.
 struct Shape {
@@ -39,6 +41,7 @@ const Shape kShapes[] = {
     {"fast linear (Moon-like, degrees)", [](double u) { return 13.176 * u; }},
     {"sine", [](double u) { return 40.0 * std::sin(u / 7.0); }},
     {"strongly convex", [](double u) { return std::exp(3.0 * u) - 1.0 + u; }},
+    {"strongly concave", [](double u) { return 1.0 - std::exp(-3.0 * u) + u; }},
     {"cubic with flat shoulders", [](double u) { return u * u * u + 2.0 * u; }},
     {"falling", [](double u) { return -2.5 * u - 0.3 * u * u * u; }},
 };
