@@ -88,7 +88,6 @@ ZodiacSign ZodiacMath::GetSign(double bodyLongitude) {
     // product k * 30 decides.
     int slice = static_cast<int>(bodyLongitude / 30.0);
     if (slice * 30.0 > bodyLongitude) --slice;
-    if (slice > 11) slice = 11;
     return static_cast<ZodiacSign>(slice + 1);
 }
 
