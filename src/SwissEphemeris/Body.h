@@ -35,8 +35,7 @@ struct Body {
 
 } // namespace Lumo::SwissEphemeris
 
-template <>
-struct std::hash<Lumo::SwissEphemeris::Body> {
+template <> struct std::hash<Lumo::SwissEphemeris::Body> {
     std::size_t operator()(const Lumo::SwissEphemeris::Body& body) const noexcept {
         return std::hash<std::int32_t>{}(body.Nbr);
     }

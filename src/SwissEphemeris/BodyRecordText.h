@@ -17,9 +17,13 @@ inline std::string RecordNumberText(double value) {
     return std::string(buffer.data(), end);
 }
 
-inline const char* RecordFlagText(bool value) { return value ? "True" : "False"; }
+inline const char* RecordFlagText(bool value) {
+    return value ? "True" : "False";
+}
 
 // Equality of two doubles in a value record: NaN equals NaN, otherwise the usual comparison.
-inline bool RecordNumbersEqual(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+inline bool RecordNumbersEqual(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 } // namespace Lumo::SwissEphemeris::Detail

@@ -16,19 +16,19 @@ struct BodyStatistics {
     std::string Name;
     std::string ShortName;
     BodyType Type = BodyType::Undefined;
-    bool GoesRetrograde = false;   // in this catalogue's frame
-    double MaxAbsDegPerDay = 0.0;  // largest absolute daily motion
-    double SpeedCyclePeriod = 0.0; // period of the speed cycle (for planets the synodic period)
+    bool GoesRetrograde = false;    // in this catalogue's frame
+    double MaxAbsDegPerDay = 0.0;   // largest absolute daily motion
+    double SpeedCyclePeriod = 0.0;  // period of the speed cycle (for planets the synodic period)
     double ZodiacCyclePeriod = 0.0; // one circuit of the zodiac in this frame
     BodyPlaneValues MaxLatitudeRange;
     BodyPlaneValues MinLatitude;
     BodyPlaneValues MaxLatitude;
-    BodyPlaneValues MinSpeed;     // negative when the body goes retrograde
+    BodyPlaneValues MinSpeed; // negative when the body goes retrograde
     BodyPlaneValues MaxSpeed;
-    double MotionMargin = 1.0;    // safety factor on the speed bounds; infinity: the bounds are unusable
-    double MinDistance = 0.0;     // 0 for the angles
+    double MotionMargin = 1.0; // safety factor on the speed bounds; infinity: the bounds are unusable
+    double MinDistance = 0.0;  // 0 for the angles
     double MaxDistance = 0.0;
-    std::int32_t AspectRank = 0;  // lower rank first when a pair of bodies is ordered
+    std::int32_t AspectRank = 0; // lower rank first when a pair of bodies is ordered
 
     // "BodyStatistics { Nbr = 2, Name = Mercury, ..., AspectRank = 6 }"
     std::string ToString() const;

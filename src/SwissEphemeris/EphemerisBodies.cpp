@@ -45,7 +45,8 @@ EphemerisBodies::EphemerisBodies(const StatisticsTable& table) : m_table(table) 
     }
     // The table's own index already refused repeated numbers, so this cannot collide.
     m_bodyIndexByNbr.reserve(m_bodies.size());
-    for (std::size_t i = 0; i < m_bodies.size(); ++i) m_bodyIndexByNbr.emplace(m_bodies[i].Nbr, i);
+    for (std::size_t i = 0; i < m_bodies.size(); ++i)
+        m_bodyIndexByNbr.emplace(m_bodies[i].Nbr, i);
 }
 
 Body EphemerisBodies::GetBody(std::int32_t nbr) const {
@@ -57,15 +58,21 @@ std::vector<Body> EphemerisBodies::FilterBodies(bool planets, bool otherBodies, 
                                                 bool retrogradeOnly, bool uranianPoints) const {
     auto selected = [&](BodyType type) {
         switch (type) {
-        case BodyType::Planet: return planets;
+        case BodyType::Planet:
+            return planets;
         case BodyType::Barycenter:
         case BodyType::Asteroid:
-        case BodyType::Centaur: return otherBodies;
-        case BodyType::DiurnalAngle: return diurnalAngles;
+        case BodyType::Centaur:
+            return otherBodies;
+        case BodyType::DiurnalAngle:
+            return diurnalAngles;
         case BodyType::LunarAxis:
-        case BodyType::MeanLunarAxis: return lunarAxes;
-        case BodyType::Uranian: return uranianPoints;
-        case BodyType::Undefined: return false;
+        case BodyType::MeanLunarAxis:
+            return lunarAxes;
+        case BodyType::Uranian:
+            return uranianPoints;
+        case BodyType::Undefined:
+            return false;
         }
         return false;
     };

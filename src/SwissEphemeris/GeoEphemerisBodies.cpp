@@ -1,6 +1,8 @@
 #include "SwissEphemeris/GeoEphemerisBodies.h"
 
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Lumo::SwissEphemeris {
 
@@ -8,10 +10,19 @@ namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
+// Bodies that move fast enough to need a scan step under a day, with that step.
+constexpr std::pair<std::int32_t, double> FineSteps[] = {
+    {1, 0.125}, // Moon
+    {13, 0.25}, // Lunar Apogee
+    {2, 0.5},   // Mercury
+    {3, 0.75},  // Venus
+};
+
 // Columns: Nbr, Name, ShortName, Type, GoesRetrograde, MaxAbsDegPerDay, SpeedCyclePeriod,
 // ZodiacCyclePeriod, MaxLatitudeRange {Eq, Ecl}, MinLatitude {Eq, Ecl}, MaxLatitude {Eq, Ecl},
 // MinSpeed {Eq, Ecl}, MaxSpeed {Eq, Ecl}, MotionMargin, MinDistance, MaxDistance, AspectRank.
 std::vector<BodyStatistics> Rows() {
+    // clang-format off
     return {
         {1000, "Ascendant", "Asc", BodyType::DiurnalAngle, false, 360, 1, 1, {47.4, 0}, {-23.507, 0}, {23.507, 0}, {200, 200}, {1600, 1600}, 1, 0, 0, 1},
         {1001, "Medium Coeli", "MC", BodyType::DiurnalAngle, false, 360, 1, 1, {47.4, 0}, {-23.507, 0}, {23.507, 0}, {330, 330}, {400, 400}, 1, 0, 0, 2},
@@ -47,6 +58,7 @@ std::vector<BodyStatistics> Rows() {
         {46, "Vulkanus", "Vul", BodyType::Uranian, true, 0.01423, 365.809, 241683.4, {47, 0.5}, {-23.456, -0.054}, {23.453, 0.041}, {-0.01211, -0.01149}, {0.01522, 0.01426}, 1.25, 76.238764, 78.272438, 32},
         {47, "Poseidon", "Pos", BodyType::Uranian, true, 0.01309, 365.748, 271512.5, {47, 0.5}, {-23.455, -0.032}, {23.456, 0.079}, {-0.01134, -0.01069}, {0.01389, 0.01309}, 1.25, 82.65239, 84.685937, 33},
     };
+    // clang-format on
 }
 
 } // namespace
@@ -63,15 +75,9 @@ double GeoEphemerisBodies::StepSize(std::span<const Body> bodies) const {
     for (const Body& body : bodies) {
         // The angles circle the sky once a day: nothing else can need a finer step.
         if (body.BodyType == BodyType::DiurnalAngle) return 0.01;
-        double wanted = 1.0;
-        switch (body.Nbr) {
-        case 1: wanted = 0.125; break;  // Moon
-        case 13: wanted = 0.25; break;  // Lunar Apogee
-        case 2: wanted = 0.5; break;    // Mercury
-        case 3: wanted = 0.75; break;   // Venus
-        default: break;
+        for (const auto& [nbr, wanted] : FineSteps) {
+            if (body.Nbr == nbr && wanted < step) step = wanted;
         }
-        if (wanted < step) step = wanted;
     }
     return step;
 }

@@ -12,6 +12,7 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 // ZodiacCyclePeriod, MaxLatitudeRange {Eq, Ecl}, MinLatitude {Eq, Ecl}, MaxLatitude {Eq, Ecl},
 // MinSpeed {Eq, Ecl}, MaxSpeed {Eq, Ecl}, MotionMargin, MinDistance, MaxDistance, AspectRank.
 std::vector<BodyStatistics> Rows() {
+    // clang-format off
     return {
         {2, "Mercury", "Mer", BodyType::Planet, false, 6.33072, 87.969, 87.969, {60.3, 14.1}, {-29.034, -7.014}, {29.035, 7.014}, {2.74898, 2.74341}, {7.13386, 6.32747}, 1, 0.307454, 0.466741, 1},
         {3, "Venus", "Ven", BodyType::Planet, false, 1.62682, 224.701, 224.701, {51.2, 6.8}, {-24.742, -3.4}, {24.742, 3.4}, {1.44537, 1.57978}, {1.78651, 1.62627}, 1, 0.718227, 0.728435, 2},
@@ -38,6 +39,7 @@ std::vector<BodyStatistics> Rows() {
         {46, "Vulkanus", "Vul", BodyType::Uranian, false, 0.00156, 241683.4, 241683.4, {47, 0.5}, {-23.455, -0.053}, {23.452, 0.04}, {0.00132, 0.00144}, {0.0017, 0.00156}, 1, 77.255675, 77.255685, 23},
         {47, "Poseidon", "Pos", BodyType::Uranian, false, 0.0014, 271512.5, 271512.5, {47, 0.4}, {-23.455, -0.031}, {23.455, 0.078}, {0.00117, 0.00128}, {0.00152, 0.0014}, 1, 83.669065, 83.669075, 24},
     };
+    // clang-format on
 }
 
 } // namespace
