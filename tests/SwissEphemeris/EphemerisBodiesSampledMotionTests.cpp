@@ -85,7 +85,7 @@ TEST_P(EphemerisBodiesSampledMotionTest, SampledMotionStaysWithinTheCatalogueBou
 
     const double minSpeed = row->MinSpeed.For(c.Plane);
     const double maxSpeed = row->MaxSpeed.For(c.Plane);
-    // The bounds are published to five decimals.
+    // The bounds are given to five decimals.
     const double slack = 1e-5;
     EXPECT_GE(seen.MinSpeed, minSpeed - slack) << row->Name;
     EXPECT_LE(seen.MaxSpeed, maxSpeed + slack) << row->Name;

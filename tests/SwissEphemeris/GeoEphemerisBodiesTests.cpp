@@ -60,11 +60,11 @@ TEST(GeoEphemerisBodiesTableTest, SpeedAndLatitudeBoundsAreOrdered) {
     }
 }
 
-// Whole rows typed from the published table: the first and last rows, the only row with an
+// Whole rows typed by hand, independently of the table in the source: the first and last rows, the only row with an
 // infinite margin, the only row moving backwards throughout, and rows with unusual values.
 class GeoEphemerisBodiesRowTest : public ::testing::TestWithParam<BodyStatistics> {};
 
-TEST_P(GeoEphemerisBodiesRowTest, RowMatchesThePublishedTable) {
+TEST_P(GeoEphemerisBodiesRowTest, RowHoldsTheHandCheckedFigures) {
     EXPECT_EQ(Row(GetParam().Nbr), GetParam()) << Row(GetParam().Nbr).ToString();
 }
 

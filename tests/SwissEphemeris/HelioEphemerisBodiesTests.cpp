@@ -63,7 +63,7 @@ TEST(HelioEphemerisBodiesTableTest, NoBodyGoesRetrogradeAndEverySpeedBoundIsPosi
 
 class HelioEphemerisBodiesRowTest : public ::testing::TestWithParam<BodyStatistics> {};
 
-TEST_P(HelioEphemerisBodiesRowTest, RowMatchesThePublishedTable) {
+TEST_P(HelioEphemerisBodiesRowTest, RowHoldsTheHandCheckedFigures) {
     EXPECT_EQ(Row(GetParam().Nbr), GetParam()) << Row(GetParam().Nbr).ToString();
 }
 
