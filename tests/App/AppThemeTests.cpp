@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -104,10 +106,17 @@ TEST_F(AppThemeTest, KeyboardFocusShowsNoFocusRectangle) {
     other->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     const QImage unfocused = box->grab().toImage();
-    box->setFocus(Qt::TabFocusReason);
+    // A key press moves the focus, which is when styles draw a focus rectangle.
+    QTest::keyClick(other, Qt::Key_Backtab);
     QApplication::processEvents();
     ASSERT_TRUE(box->hasFocus());
-    EXPECT_EQ(box->grab().toImage(), unfocused);
+    ASSERT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
+    // The box itself may show focus by its own border; around the label nothing changes.
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const int labelLeft = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).right() + 1;
+    const QRect label(labelLeft, 0, box->width() - labelLeft, box->height());
+    EXPECT_EQ(box->grab().toImage().copy(label), unfocused.copy(label));
 }
 
 TEST_F(AppThemeTest, MenusTakeThePresenterColoursOfTheVariant) {
