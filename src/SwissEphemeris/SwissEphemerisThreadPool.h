@@ -80,8 +80,10 @@ template <class T>
 QCoro::Task<T> SwissEphemerisThreadPool::RunAsync(std::function<T()> action, std::stop_token token) {
     // The result outlives this frame if the caller abandons the operation while the item runs.
     auto result = std::make_shared<std::optional<T>>();
-    co_await RunAsync(std::function<void()>([result, action = std::move(action)] { result->emplace(action()); }),
-                      std::move(token));
+    // Named rather than temporaries inside the co_await: g++ 12 may destroy such temporaries twice.
+    std::function<void()> work = [result, action = std::move(action)] { result->emplace(action()); };
+    QCoro::Task<void> run = RunAsync(std::move(work), std::move(token));
+    co_await run;
     co_return std::move(**result);
 }
 
