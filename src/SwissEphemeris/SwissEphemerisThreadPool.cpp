@@ -181,6 +181,7 @@ TaskCompletionSource<void> SwissEphemerisThreadPool::Start(std::optional<int> wo
 }
 
 TaskCompletionSource<void> SwissEphemerisThreadPool::Enqueue(std::function<void()> action, std::stop_token token) {
+    if (!action) throw ArgumentNullException("Value cannot be null. (Parameter 'action')", "action");
     auto& s = State();
     std::shared_ptr<WorkQueue> queue;
     {

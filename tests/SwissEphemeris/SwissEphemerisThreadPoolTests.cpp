@@ -159,6 +159,7 @@ TEST_F(SwissEphemerisThreadPoolTest, FailingItemFaultsItsOperationOnly) {
     EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync([] { throw OperationCanceledException(); })),
                  OperationCanceledException);
     EXPECT_EQ(Await(SwissEphemerisThreadPool::RunAsync<int>([] { return 7; })), 7);
+    EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync(std::function<void()>())), ArgumentNullException);
 }
 
 namespace {
