@@ -1,5 +1,7 @@
 #include "SwissEphemeris/Ephemeris.h"
 
+#include <cstdlib>
+
 #include "SwissEphemeris/EphemerisNotInitializedException.h"
 #include "SwissEphemeris/EphemerisRange.h"
 #include "SwissEphemeris/EphemerisRangeException.h"
@@ -38,6 +40,10 @@ void SetPathOnThisThread(const std::string& path) {
 } // namespace
 
 void Ephemeris::Initialize(const std::string& dataPath) {
+    // The library prefers the environment variable SE_EPHE_PATH over the folder it is given, so a
+    // stray variable would silently switch every calculation to other files than the ones checked
+    // at start-up. Initialisation runs once, before any worker thread starts.
+    ::unsetenv("SE_EPHE_PATH");
     {
         std::lock_guard lock(DataPathMutex());
         StoredDataPath() = dataPath;

@@ -1,5 +1,7 @@
 #include "SwissEphemeris/EphemerisDataCheck.h"
 
+#include "SwissEphemeris/DateBounds.h"
+
 #include "SwissEphemeris/Ephemeris.h"
 
 #include <cmath>
@@ -34,7 +36,8 @@ const std::vector<std::string>& EphemerisDataCheck::CoreFileNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
         for (const char* prefix : {"sepl", "semo", "seas"}) {
-            for (int block = BlockStart(FirstSupportedYear); block <= BlockStart(LastSupportedYear); block += 600) {
+            for (int block = BlockStart(DateBounds::Min().Year()); block <= BlockStart(DateBounds::Max().Year());
+                 block += 600) {
                 list.push_back(CoreFileName(prefix, block));
             }
         }

@@ -13,10 +13,6 @@ class EphemerisDataCheck {
 public:
     using FileList = std::shared_ptr<const std::vector<std::string>>;
 
-    // The supported years (those of DateBounds); the core files are the blocks that cover them.
-    static constexpr int FirstSupportedYear = 1;
-    static constexpr int LastSupportedYear = 3500;
-
     EphemerisDataCheck(std::string directory, FileList missingCoreFiles);
 
     // Checks `directory` (UTF-8 bytes, as handed to the library) for every core file. A folder that
@@ -25,7 +21,7 @@ public:
     static EphemerisDataCheck Of(const std::string& directory);
 
     // The planet ("sepl"), Moon ("semo") and main-asteroid ("seas") files of every 600-year block
-    // from the first to the last supported year, in that order (18 names).
+    // from the first to the last year of DateBounds, in that order (18 names).
     static const std::vector<std::string>& CoreFileNames();
     // The file name of one block: "sepl_18.se1" for 1800, "seplm06.se1" for -600.
     static std::string CoreFileName(std::string_view prefix, int blockStart);

@@ -283,3 +283,15 @@ INSTANTIATE_TEST_SUITE_P(
         // An asteroid without a data file: the library's text names the missing file.
         FailureCase{"OtherBody", 10000 + 99999, J2000, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A stray SE_EPHE_PATH pointing at a folder without data must not take the place of the checked folder.
+TEST_F(EphemerisTest, EnvironmentVariableDoesNotOverrideTheDataFolder) {
+    TestSupport::TempDir empty;
+    ::setenv("SE_EPHE_PATH", empty.Path().c_str(), 1);
+    const std::int32_t flags = MoonFlagsWithDataPath(TestSupport::EphemeridesDir().string());
+    const char* left = std::getenv("SE_EPHE_PATH");
+    ::unsetenv("SE_EPHE_PATH");
+    ASSERT_GE(flags, 0);
+    EXPECT_FALSE(Ephemeris::CameFromMoshier(flags));
+    EXPECT_EQ(left, nullptr);
+}
