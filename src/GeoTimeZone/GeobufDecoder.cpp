@@ -33,8 +33,9 @@ void ExpectWire(const ProtobufReader& reader, ProtobufReader::Key key, WireType 
 class Decoder {
 public:
     std::vector<ZoneFeature> Decode(std::span<const std::uint8_t> data) {
+        m_origin = data.data();
         // Keys, dimensions and precision apply to the whole body wherever they stand, so read them first.
-        ProtobufReader reader(data);
+        ProtobufReader reader = Reader(data);
         std::optional<std::span<const std::uint8_t>> body;
         bool bodyIsCollection = false;
         while (!reader.AtEnd()) {
@@ -74,7 +75,7 @@ public:
             features.push_back(ReadFeature(*body));
             return features;
         }
-        ProtobufReader collection(*body);
+        ProtobufReader collection = Reader(*body);
         while (!collection.AtEnd()) {
             const auto key = collection.ReadKey();
             if (key.field == CollectionField::Features) {
@@ -89,7 +90,7 @@ public:
 
 private:
     ZoneFeature ReadFeature(std::span<const std::uint8_t> data) {
-        ProtobufReader reader(data);
+        ProtobufReader reader = Reader(data);
         ZoneFeature feature;
         std::vector<std::optional<std::string_view>> values;
         std::vector<std::uint32_t> properties;
@@ -107,7 +108,7 @@ private:
                 break;
             case FeatureField::Properties: {
                 ExpectWire(reader, key, WireType::LengthDelimited);
-                ProtobufReader packed(reader.ReadBytes());
+                ProtobufReader packed = Reader(reader.ReadBytes());
                 while (!packed.AtEnd()) properties.push_back(packed.ReadVarint32());
                 break;
             }
@@ -129,8 +130,8 @@ private:
         return feature;
     }
 
-    static std::optional<std::string_view> ReadStringValue(std::span<const std::uint8_t> data) {
-        ProtobufReader reader(data);
+    std::optional<std::string_view> ReadStringValue(std::span<const std::uint8_t> data) {
+        ProtobufReader reader = Reader(data);
         std::optional<std::string_view> text;
         while (!reader.AtEnd()) {
             const auto key = reader.ReadKey();
@@ -145,8 +146,8 @@ private:
     }
 
     void ReadGeometry(std::span<const std::uint8_t> data, ZoneFeature& feature, int depth) {
-        if (depth > MaxGeometryNesting) ProtobufReader(data).Fail("geometry collections nested too deeply");
-        ProtobufReader reader(data);
+        if (depth > MaxGeometryNesting) Reader(data).Fail("geometry collections nested too deeply");
+        ProtobufReader reader = Reader(data);
         std::optional<std::uint32_t> type;
         std::vector<std::uint32_t> lengths;
         std::optional<std::span<const std::uint8_t>> coords;
@@ -160,7 +161,7 @@ private:
                 break;
             case GeometryField::Lengths: {
                 ExpectWire(reader, key, WireType::LengthDelimited);
-                ProtobufReader packed(reader.ReadBytes());
+                ProtobufReader packed = Reader(reader.ReadBytes());
                 while (!packed.AtEnd()) lengths.push_back(packed.ReadVarint32());
                 break;
             }
@@ -195,7 +196,7 @@ private:
     void ReadPolygons(const ProtobufReader& at, std::uint32_t type, const std::vector<std::uint32_t>& lengths,
                       std::span<const std::uint8_t> coordBytes, ZoneFeature& feature) {
         std::vector<std::int64_t> coords;
-        ProtobufReader packed(coordBytes);
+        ProtobufReader packed = Reader(coordBytes);
         while (!packed.AtEnd()) coords.push_back(packed.ReadSVarint());
         std::size_t next = 0; // index of the next unread coordinate value
         const std::size_t pointCount = coords.size() / m_dimensions;
@@ -268,6 +269,12 @@ private:
         return static_cast<std::int32_t>(scaled);
     }
 
+    // A reader of part of the document whose errors give offsets within the whole document.
+    ProtobufReader Reader(std::span<const std::uint8_t> part) const {
+        return ProtobufReader(part, part.empty() ? 0 : static_cast<std::size_t>(part.data() - m_origin));
+    }
+
+    const std::uint8_t* m_origin = nullptr;
     std::vector<std::string_view> m_keys;
     std::uint32_t m_dimensions = 2;
     std::uint32_t m_precision = 6;

@@ -7,7 +7,7 @@
 namespace Lumo::GeoTimeZone {
 
 void ProtobufReader::Fail(std::string_view what) const {
-    throw FormatException("geobuf: " + std::string(what) + " at byte " + std::to_string(m_pos));
+    throw FormatException("geobuf: " + std::string(what) + " at byte " + std::to_string(m_base + m_pos));
 }
 
 std::uint64_t ProtobufReader::ReadVarint() {

@@ -13,7 +13,8 @@ enum class WireType : std::uint8_t { Varint = 0, Fixed64 = 1, LengthDelimited = 
 
 class ProtobufReader {
 public:
-    explicit ProtobufReader(std::span<const std::uint8_t> data) : m_data(data) {}
+    // base: where data starts within the whole document, so that errors name the document's byte offsets.
+    explicit ProtobufReader(std::span<const std::uint8_t> data, std::size_t base = 0) : m_data(data), m_base(base) {}
 
     bool AtEnd() const { return m_pos >= m_data.size(); }
     std::size_t Position() const { return m_pos; }
@@ -36,11 +37,12 @@ public:
     // Skips the value of a field of the given wire type.
     void Skip(WireType wire);
 
-    // Throws a FormatException "geobuf: <what> at byte <position>".
+    // Throws a FormatException "geobuf: <what> at byte <offset in the document>".
     [[noreturn]] void Fail(std::string_view what) const;
 
 private:
     std::span<const std::uint8_t> m_data;
+    std::size_t m_base;
     std::size_t m_pos = 0;
 };
 

@@ -195,3 +195,16 @@ TEST_P(GeobufMalformedTest, IsRefusedWithAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, GeobufMalformedTest, ::testing::ValuesIn(MalformedCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(GeobufDecoderTest, ErrorsNameTheOffsetInTheWholeBlock) {
+    Geometry g;
+    g.Polygons = {{Square(0, 0, 1, 1)}};
+    Bytes doc = EncodeCollection({{"Etc/UTC", g}});
+    doc.back() = 0x80; // the feature's last property index no longer ends
+    try {
+        DecodeZoneFeatures(doc);
+        FAIL() << "decoded without error";
+    } catch (const FormatException& e) {
+        EXPECT_EQ(e.Message(), "geobuf: truncated varint at byte " + std::to_string(doc.size()));
+    }
+}
