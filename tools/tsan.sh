@@ -7,4 +7,4 @@ tools/setup.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRIVEL_TSAN=ON -DORRIVEL_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$(nproc)"
 cd build-tsan
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L tsan "$@"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tools/tsan.supp" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L tsan "$@"

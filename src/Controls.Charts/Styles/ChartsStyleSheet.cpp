@@ -1,0 +1,25 @@
+#include "Controls.Charts/Styles/ChartsStyleSheet.h"
+
+namespace Lumo::Controls::Charts {
+
+using PresentationServices::DynamicResource;
+using PresentationServices::StyleRule;
+namespace Selectors = PresentationServices::Selectors;
+
+void ChartsStyleSheet::Populate(PresentationServices::StyleCollection& styles) {
+    styles.Add(StyleRule{Selectors::WithClass(QStringLiteral(".QLabel"), GroupHeaderClass),
+                         {{QStringLiteral("font-size"), QStringLiteral("14px")},
+                          {QStringLiteral("font-weight"), QStringLiteral("600")},
+                          {QStringLiteral("color"), DynamicResource{QStringLiteral("TextFillColorSecondary"), {}}},
+                          {QStringLiteral("margin"), QStringLiteral("0px 0px 8px 0px")}}});
+    // Exactly QFrame: labels and other frames derive from it and must not turn into banners.
+    styles.Add(StyleRule{Selectors::WithClass(QStringLiteral(".QFrame"), MessageBannerClass),
+                         {{QStringLiteral("background-color"), DynamicResource{QStringLiteral("SystemChromeMediumColor"), {}}},
+                          {QStringLiteral("border-color"), DynamicResource{QStringLiteral("ControlStrokeColorDefault"), {}}},
+                          {QStringLiteral("border-width"), QStringLiteral("1px")},
+                          {QStringLiteral("border-style"), QStringLiteral("solid")},
+                          {QStringLiteral("border-radius"), QStringLiteral("7px")},
+                          {QStringLiteral("padding"), QStringLiteral("6px 10px 6px 10px")}}});
+}
+
+} // namespace Lumo::Controls::Charts

@@ -1,0 +1,20 @@
+#pragma once
+// The chart library's style sheet, the last entry of the application's style list:
+// - "chartSettingsGroupHeader" on a QLabel: a group caption of the settings windows, semi-bold 14 px
+//   in the secondary text colour with 8 px below it;
+// - "chartMessageBanner" on a plain QFrame: the chart window's message banner, a rounded box with a
+//   1 px border, radius 7 and padding 10 by 6.
+#include "PresentationServices/Styling/StyleCollection.h"
+
+namespace Lumo::Controls::Charts {
+
+class ChartsStyleSheet {
+public:
+    static inline const QString Name = QStringLiteral("Styles/Lumo.Controls.Charts");
+    static inline const QString GroupHeaderClass = QStringLiteral("chartSettingsGroupHeader");
+    static inline const QString MessageBannerClass = QStringLiteral("chartMessageBanner");
+
+    static void Populate(PresentationServices::StyleCollection& styles);
+};
+
+} // namespace Lumo::Controls::Charts

@@ -1,0 +1,63 @@
+#include "Controls.Core/Styles/CoreStyleSheet.h"
+
+#include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
+#include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
+#include "PresentationServices/Styling/ToolkitTheme.h"
+
+#include <QColor>
+#include <QMargins>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Lumo::Controls::Core {
+
+using PresentationServices::DynamicResource;
+using PresentationServices::FocusAdornerTheme;
+using PresentationServices::StyleCollection;
+using PresentationServices::StyleRule;
+
+namespace {
+
+void AddResources(PresentationServices::ResourceDictionary& resources) {
+    ControlResourceDictionary::Populate(resources);
+    // The focus rectangle is switched off for the whole application: zero margin and thickness, and
+    // an adorner of two transparent frames of no width. Controls show focus through their own rules.
+    resources.Add(QStringLiteral("SystemControlFocusVisualMargin"), QVariant::fromValue(QMargins(0, 0, 0, 0)));
+    resources.Add(QStringLiteral("SystemControlFocusVisualPrimaryThickness"), QVariant::fromValue(QMargins(0, 0, 0, 0)));
+    resources.Add(QStringLiteral("SystemControlFocusVisualSecondaryThickness"), QVariant::fromValue(QMargins(0, 0, 0, 0)));
+    resources.AddDeferred(QString::fromLatin1(PresentationServices::FocusAdornerKey), [] {
+        const QColor transparent = QColor::fromRgba(0x00FFFFFFu);
+        return QVariant::fromValue(FocusAdornerTheme{QMargins(0, 0, 0, 0), QMargins(0, 0, 0, 0), transparent,
+                                                     QMargins(0, 0, 0, 0), transparent});
+    });
+    CheckBoxResourceDictionary::Populate(resources);
+}
+
+// The library's style files, in the order they are included; each fills a collection of its own.
+const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& StyleFiles() {
+    static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{};
+    return files;
+}
+
+} // namespace
+
+void CoreStyleSheet::Populate(StyleCollection& sheet) {
+    AddResources(sheet.Resources());
+
+    for (const auto& [name, populate] : StyleFiles()) {
+        auto file = std::make_shared<StyleCollection>(name);
+        populate(*file);
+        sheet.Add(std::move(file));
+    }
+
+    // Text boxes: selection in the light accent. The caret is drawn in the text colour, which the
+    // application palette gives as the primary text colour.
+    sheet.Add(StyleRule{QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox"),
+                        {{QStringLiteral("selection-background-color"),
+                          DynamicResource{QStringLiteral("SystemAccentColorLight2"), {}}}}});
+}
+
+} // namespace Lumo::Controls::Core

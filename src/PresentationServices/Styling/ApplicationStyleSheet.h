@@ -1,0 +1,34 @@
+#pragma once
+// Puts the application's look in force: the Fusion-based toolkit style, the application font, the
+// QPalette of the variant in force and one application style sheet rendered from the theme manager's
+// style list. On every variant switch the palette and the sheet are rendered again and applied once,
+// which recolours every open window without reopening it.
+#include <QObject>
+#include <QString>
+
+namespace Lumo::PresentationServices {
+
+class ThemeManager;
+
+class ApplicationStyleSheet : public QObject {
+    Q_OBJECT
+public:
+    // Font size used when the resources name none.
+    static constexpr int DefaultFontPixelSize = 12;
+    static inline const QString ContentFontSizeKey = QStringLiteral("ControlContentThemeFontSize");
+
+    // Installs the toolkit style and applies everything at once.
+    explicit ApplicationStyleSheet(ThemeManager& theme, QObject* parent = nullptr);
+    // Takes the application style sheet away again.
+    ~ApplicationStyleSheet() override;
+
+    // Renders and applies palette, font and sheet for the variant in force.
+    void Apply();
+    // The sheet's text for the variant in force.
+    QString Render() const;
+
+private:
+    ThemeManager& m_theme;
+};
+
+} // namespace Lumo::PresentationServices

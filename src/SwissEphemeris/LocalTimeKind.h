@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+namespace Lumo::SwissEphemeris {
+
+// How a wall-clock time maps into a time zone.
+enum class LocalTimeKind : std::int32_t {
+    Unambiguous = 0,
+    Ambiguous = 1,   // the wall-clock time occurs twice (clocks were set back)
+    Nonexistent = 2, // the wall-clock time falls into a gap (clocks were set forward)
+};
+
+} // namespace Lumo::SwissEphemeris

@@ -1,0 +1,67 @@
+#include "PresentationServices/Styling/StyleClasses.h"
+
+#include "Common/Exceptions.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Lumo::PresentationServices;
+
+namespace {
+
+// A sheet whose rules only match through style classes.
+class StyleClassesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qApp->setStyleSheet(R"(
+            .QLabel[classes~="big"] { font-size: 30px; }
+            QWidget[classes~="tinted"] .QLabel { font-size: 21px; }
+        )");
+    }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+};
+
+} // namespace
+
+TEST_F(StyleClassesTest, AddAndRemoveKeepOneEntryPerClassAndReportChanges) {
+    QLabel label;
+    EXPECT_TRUE(StyleClasses::Add(&label, "big"));
+    EXPECT_FALSE(StyleClasses::Add(&label, "big"));
+    EXPECT_TRUE(StyleClasses::Set(&label, "other", true));
+    EXPECT_EQ(StyleClasses::Get(&label), (QStringList{"big", "other"}));
+    EXPECT_TRUE(StyleClasses::Remove(&label, "big"));
+    EXPECT_FALSE(StyleClasses::Remove(&label, "big"));
+    EXPECT_FALSE(StyleClasses::Has(&label, "big"));
+    EXPECT_EQ(label.property("classes").toStringList(), QStringList{"other"});
+    EXPECT_THROW(StyleClasses::Add(&label, "two words"), Lumo::ArgumentException);
+    EXPECT_THROW(StyleClasses::Add(nullptr, "big"), Lumo::ArgumentException);
+}
+
+TEST_F(StyleClassesTest, ChangingAClassOfAShownWidgetReappliesTheSheet) {
+    QWidget window;
+    auto* label = new QLabel("text", &window);
+    window.show();
+    QApplication::processEvents();
+    const int normal = label->font().pixelSize();
+    ASSERT_NE(normal, 30);
+
+    StyleClasses::Add(label, "big");
+    EXPECT_EQ(label->font().pixelSize(), 30);
+    StyleClasses::Remove(label, "big");
+    EXPECT_EQ(label->font().pixelSize(), normal);
+}
+
+TEST_F(StyleClassesTest, ChangingAClassOfAContainerReappliesRulesSelectingItsDescendants) {
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* label = new QLabel("text", panel);
+    window.show();
+    QApplication::processEvents();
+    StyleClasses::Add(panel, "tinted");
+    EXPECT_EQ(label->font().pixelSize(), 21);
+    StyleClasses::Remove(panel, "tinted");
+    EXPECT_NE(label->font().pixelSize(), 21);
+}

@@ -1,0 +1,278 @@
+#include "SwissEphemeris/Ephemeris.h"
+#include "SwissEphemeris/SwissEphemerisThreadPool.h"
+#include "TestSupport/Await.h"
+#include "TestSupport/TestPaths.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <future>
+#include <latch>
+#include <set>
+#include <thread>
+
+using namespace Lumo;
+using namespace Lumo::SwissEphemeris;
+using SwissEphemerisLibrary::Compute;
+using SwissEphemerisLibrary::ErrorBuffer;
+namespace Flags = SwissEphemerisLibrary::Flags;
+using TestSupport::Await;
+
+namespace {
+constexpr double J2000 = 2451545.0;
+constexpr std::int32_t Moon = 1;
+
+template <class E, class F>
+void ExpectThrowsWithMessage(F&& f, const std::string& message) {
+    try {
+        f();
+        ADD_FAILURE() << "nothing was thrown, expected: " << message;
+    } catch (const E& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+}
+
+std::string WorkerName(int index) { return std::string(SwissEphemerisThreadPool::WorkerNamePrefix) + std::to_string(index); }
+
+class SwissEphemerisThreadPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::thread([] {
+            Ephemeris::Initialize(TestSupport::EphemeridesDir().string());
+            Ephemeris::CloseThread();
+        }).join();
+        ASSERT_FALSE(SwissEphemerisThreadPool::IsInitialized());
+    }
+    void TearDown() override {
+        SwissEphemerisThreadPool::Shutdown();
+        SwissEphemerisThreadPool::SetInitializationTimeoutForTesting(
+            SwissEphemerisThreadPool::DefaultInitializationTimeout);
+    }
+};
+
+struct WorkerSeen {
+    std::string Name;
+    std::string OsName;
+    std::int32_t MoonFlags = -1;
+};
+
+WorkerSeen SeeWorker() {
+    WorkerSeen seen;
+    seen.Name = std::string(SwissEphemerisThreadPool::CurrentWorkerName());
+    char osName[16] = {};
+    pthread_getname_np(pthread_self(), osName, sizeof osName);
+    seen.OsName = osName;
+    Ephemeris::EnsureThreadInitialized();
+    std::array<double, 6> xx{};
+    seen.MoonFlags = Compute::swe_calc_ut(J2000, Moon, Flags::SEFLG_SWIEPH | Flags::SEFLG_SPEED, xx, Ephemeris::ErrDesc());
+    return seen;
+}
+} // namespace
+
+class WorkerCountTest : public SwissEphemerisThreadPoolTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WorkerCountTest, CountBelowOneStartsOneWorkerWithDataFiles) {
+    Await(SwissEphemerisThreadPool::InitializeAsync(GetParam()));
+    EXPECT_TRUE(SwissEphemerisThreadPool::IsInitialized());
+    for (int i = 0; i < 3; ++i) {
+        const WorkerSeen seen = Await(SwissEphemerisThreadPool::RunAsync<WorkerSeen>(SeeWorker));
+        EXPECT_EQ(seen.Name, "SwissEphemeris-Worker-0");
+        EXPECT_EQ(seen.OsName, "SwissEph-Wkr-0");
+        ASSERT_GE(seen.MoonFlags, 0);
+        EXPECT_FALSE(Ephemeris::CameFromMoshier(seen.MoonFlags)) << "the worker has no data path";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WorkerCountTest, ::testing::Values(0, -2));
+
+TEST_F(SwissEphemerisThreadPoolTest, RunBeforeStartWaitsForThePool) {
+    SwissEphemerisThreadPool::SetInitializationTimeoutForTesting(std::chrono::seconds(20));
+    std::thread starter([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Started without waiting, as the application's warm-up does.
+        auto started = SwissEphemerisThreadPool::InitializeAsync(1);
+    });
+    const std::string name = Await(SwissEphemerisThreadPool::RunAsync<std::string>(
+        [] { return std::string(SwissEphemerisThreadPool::CurrentWorkerName()); }));
+    starter.join();
+    EXPECT_EQ(name, WorkerName(0));
+}
+
+TEST_F(SwissEphemerisThreadPoolTest, RunWithoutPoolTimesOut) {
+    SwissEphemerisThreadPool::SetInitializationTimeoutForTesting(std::chrono::milliseconds(200));
+    bool ran = false;
+    ExpectThrowsWithMessage<InvalidOperationException>(
+        [&] { Await(SwissEphemerisThreadPool::RunAsync([&] { ran = true; })); },
+        "SwissEphemerisThreadPool initialization timed out. Ensure InitializeAsync() is called at startup.");
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(SwissEphemerisThreadPoolTest, SecondInitializationFailsAndLeavesThePoolRunning) {
+    Await(SwissEphemerisThreadPool::InitializeAsync(2));
+    ExpectThrowsWithMessage<InvalidOperationException>(
+        [] { Await(SwissEphemerisThreadPool::InitializeAsync(5)); },
+        "SwissEphemerisThreadPool has already been initialized. Call Shutdown() first to reinitialize.");
+    EXPECT_TRUE(SwissEphemerisThreadPool::IsInitialized());
+
+    // Overlapping items would reach any worker the second call had added.
+    std::vector<QCoro::Task<std::string>> tasks;
+    for (int i = 0; i < 10; ++i) {
+        tasks.push_back(SwissEphemerisThreadPool::RunAsync<std::string>([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return std::string(SwissEphemerisThreadPool::CurrentWorkerName());
+        }));
+    }
+    std::set<std::string> names;
+    for (auto& task : tasks) names.insert(Await(task));
+    EXPECT_EQ(names, (std::set<std::string>{WorkerName(0), WorkerName(1)}));
+}
+
+TEST_F(SwissEphemerisThreadPoolTest, ItemCancelledWhileQueuedDoesNotRun) {
+    Await(SwissEphemerisThreadPool::InitializeAsync(1));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto blocker = SwissEphemerisThreadPool::RunAsync([released] { released.wait(); });
+    std::stop_source stop;
+    std::atomic<bool> ran = false;
+    auto queued = SwissEphemerisThreadPool::RunAsync([&] { ran = true; }, stop.get_token());
+    stop.request_stop();
+    release.set_value();
+    Await(blocker);
+    EXPECT_THROW(Await(queued), OperationCanceledException);
+    EXPECT_FALSE(ran);
+
+    // A token already cancelled is refused at once.
+    EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync([&] { ran = true; }, stop.get_token())),
+                 OperationCanceledException);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(SwissEphemerisThreadPoolTest, FailingItemFaultsItsOperationOnly) {
+    Await(SwissEphemerisThreadPool::InitializeAsync(1));
+    ExpectThrowsWithMessage<ArgumentException>(
+        [] { Await(SwissEphemerisThreadPool::RunAsync([] { throw ArgumentException("no such body"); })); },
+        "no such body");
+    EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync([] { throw OperationCanceledException(); })),
+                 OperationCanceledException);
+    EXPECT_EQ(Await(SwissEphemerisThreadPool::RunAsync<int>([] { return 7; })), 7);
+    EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync(std::function<void()>())), ArgumentNullException);
+}
+
+namespace {
+// A topocentric Moon position as the library gives it: the result code, the longitude and the text.
+struct TopocentricMoon {
+    std::int32_t Result = 0;
+    double Longitude = 0.0;
+    std::string Error;
+    bool operator==(const TopocentricMoon&) const = default;
+};
+
+TopocentricMoon CalculateTopocentricMoon() {
+    std::array<double, 6> xx{};
+    ErrorBuffer error;
+    TopocentricMoon moon;
+    moon.Result = Compute::swe_calc_ut(J2000, Moon, Flags::SEFLG_SWIEPH | Flags::SEFLG_SPEED | Flags::SEFLG_TOPOCTR,
+                                       xx, error);
+    moon.Longitude = xx[0];
+    moon.Error = error.Text();
+    return moon;
+}
+} // namespace
+
+TEST_F(SwissEphemerisThreadPoolTest, NextItemFindsNoObserverLeftByAFailedOne) {
+    Await(SwissEphemerisThreadPool::InitializeAsync(1));
+    // What a thread with a fresh library state answers.
+    TopocentricMoon fresh;
+    std::thread([&] {
+        Ephemeris::InitializeThread();
+        fresh = CalculateTopocentricMoon();
+        Ephemeris::CloseThread();
+    }).join();
+
+    TopocentricMoon withObserver;
+    EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync([&] {
+                     Compute::swe_set_topo(10.0, 50.0, 250.0);
+                     withObserver = CalculateTopocentricMoon();
+                     throw std::runtime_error("search failed");
+                 })),
+                 std::runtime_error);
+    ASSERT_GE(withObserver.Result, 0) << withObserver.Error;
+    ASSERT_NE(withObserver, fresh) << "the observer makes no difference, so this test could not fail";
+
+    const TopocentricMoon next = Await(SwissEphemerisThreadPool::RunAsync<TopocentricMoon>(CalculateTopocentricMoon));
+    EXPECT_EQ(next, fresh) << "result " << next.Result << ", longitude " << next.Longitude << ", " << next.Error;
+}
+
+namespace {
+QCoro::Task<void> RunAndNoteThreads(std::thread::id& worker, std::thread::id& continuation, bool& onWorker) {
+    co_await SwissEphemerisThreadPool::RunAsync([&] { worker = std::this_thread::get_id(); });
+    continuation = std::this_thread::get_id();
+    onWorker = SwissEphemerisThreadPool::IsWorkerThread();
+}
+} // namespace
+
+TEST_F(SwissEphemerisThreadPoolTest, ContinuationRunsOnTheAwaitingThreadNotOnAWorker) {
+    Await(SwissEphemerisThreadPool::InitializeAsync(2));
+    for (int i = 0; i < 5; ++i) {
+        std::thread::id worker, continuation;
+        bool onWorker = true;
+        Await(RunAndNoteThreads(worker, continuation, onWorker));
+        EXPECT_NE(continuation, worker);
+        EXPECT_EQ(continuation, std::this_thread::get_id());
+        EXPECT_FALSE(onWorker);
+    }
+}
+
+TEST_F(SwissEphemerisThreadPoolTest, ShutdownCancelsQueuedItemsAndAllowsARestart) {
+    Await(SwissEphemerisThreadPool::InitializeAsync(1));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::latch running(1);
+    auto current = SwissEphemerisThreadPool::RunAsync([&running, released] {
+        running.count_down();
+        released.wait();
+    });
+    bool ran = false;
+    auto queued = SwissEphemerisThreadPool::RunAsync([&] { ran = true; });
+    running.wait();
+
+    std::thread stopper([] { SwissEphemerisThreadPool::Shutdown(); });
+    while (SwissEphemerisThreadPool::IsInitialized()) std::this_thread::yield();
+    release.set_value();
+    stopper.join();
+    EXPECT_NO_THROW(Await(current));
+    EXPECT_THROW(Await(queued), OperationCanceledException);
+    EXPECT_FALSE(ran);
+
+    Await(SwissEphemerisThreadPool::InitializeAsync(1));
+    EXPECT_EQ(Await(SwissEphemerisThreadPool::RunAsync<std::string>(
+                  [] { return std::string(SwissEphemerisThreadPool::CurrentWorkerName()); })),
+              WorkerName(0));
+    EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync([] { SwissEphemerisThreadPool::Shutdown(); })),
+                 InvalidOperationException);
+}
+
+// Runs in a process of its own, where no data path has been stored yet.
+TEST(SwissEphemerisThreadPoolDeathTest, RefusesToStartWithoutDataPath) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool ok = !Ephemeris::DataPath().has_value();
+            Ephemeris::InitializeThread();
+            ok = ok && !Ephemeris::IsThreadInitialized();
+            try {
+                Await(SwissEphemerisThreadPool::InitializeAsync(1));
+                ok = false;
+            } catch (const InvalidOperationException& e) {
+                ok = ok && e.Message() ==
+                               "Ephemeris.Initialize() must be called before initializing SwissEphemerisThreadPool.";
+            }
+            ok = ok && !SwissEphemerisThreadPool::IsInitialized();
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
