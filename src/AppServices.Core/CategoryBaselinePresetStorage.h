@@ -61,7 +61,8 @@ public:
         }
         std::exception_ptr error;
         try {
-            co_await m_inner->SaveAsync(toppedUp);
+            auto write = m_inner->SaveAsync(toppedUp);
+            co_await write;
         } catch (...) {
             error = std::current_exception();
         }
@@ -93,7 +94,8 @@ public:
     }
 
     QCoro::Task<void> SaveAsync(PresetList presets) override {
-        co_await m_inner->SaveAsync(std::move(presets));
+        auto write = m_inner->SaveAsync(std::move(presets));
+        co_await write;
         m_pending = false;
     }
 

@@ -54,7 +54,8 @@ public:
         }
         std::exception_ptr error;
         try {
-            co_await m_inner->SaveAsync(fannedOut);
+            auto write = m_inner->SaveAsync(fannedOut);
+            co_await write;
         } catch (...) {
             error = std::current_exception();
         }
@@ -80,7 +81,8 @@ public:
     }
 
     QCoro::Task<void> SaveAsync(PresetList presets) override {
-        co_await m_inner->SaveAsync(std::move(presets));
+        auto write = m_inner->SaveAsync(std::move(presets));
+        co_await write;
         m_pending = false;
     }
 

@@ -32,9 +32,13 @@ public:
     bool CanExecuteDeletePresetCmd(const PresetPtr&) override { return !IsLocked(); }
 
     QCoro::Task<void> ExecuteNewPresetCmd() override {
-        auto name = co_await m_nameEntryDialogService->ShowNameEntryDialogAsync();
+        auto dialog = m_nameEntryDialogService->ShowNameEntryDialogAsync();
+        auto name = co_await dialog;
         if (IsCancelled(name)) co_return;
-        if (auto preset = CapturePreset(*name)) co_await m_presetManager->AddPresetAsync(std::move(preset));
+        auto preset = CapturePreset(*name);
+        if (!preset) co_return;
+        auto add = m_presetManager->AddPresetAsync(std::move(preset));
+        co_await add;
     }
 
     QCoro::Task<void> ExecuteClearDefaultPresetCmd() override {
@@ -47,24 +51,32 @@ public:
     }
 
     QCoro::Task<void> ExecuteSetDefaultPresetCmd(PresetPtr preset) override {
-        if (preset) co_await m_presetManager->SetDefaultPreset(std::move(preset));
+        if (!preset) co_return;
+        auto setDefault = m_presetManager->SetDefaultPreset(std::move(preset));
+        co_await setDefault;
     }
 
     QCoro::Task<void> ExecuteRenamePresetCmd(PresetPtr preset) override {
         if (!preset) co_return;
-        auto name = co_await m_nameEntryDialogService->ShowNameEntryDialogAsync(preset->Name());
+        auto dialog = m_nameEntryDialogService->ShowNameEntryDialogAsync(preset->Name());
+        auto name = co_await dialog;
         if (IsCancelled(name)) co_return;
-        co_await m_presetManager->RenamePreset(*name, std::move(preset));
+        auto rename = m_presetManager->RenamePreset(*name, std::move(preset));
+        co_await rename;
     }
 
     QCoro::Task<void> ExecuteReplacePresetCmd(PresetPtr preset) override {
         if (!preset) co_return;
-        if (auto replacement = CaptureReplacementPreset(preset))
-            co_await m_presetManager->ReplacePreset(std::move(replacement));
+        auto replacement = CaptureReplacementPreset(preset);
+        if (!replacement) co_return;
+        auto replace = m_presetManager->ReplacePreset(std::move(replacement));
+        co_await replace;
     }
 
     QCoro::Task<void> ExecuteDeletePresetCmd(PresetPtr preset) override {
-        if (preset) co_await m_presetManager->DeletePresetAsync(std::move(preset));
+        if (!preset) co_return;
+        auto remove = m_presetManager->DeletePresetAsync(std::move(preset));
+        co_await remove;
     }
 
 protected:

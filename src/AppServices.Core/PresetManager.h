@@ -10,6 +10,8 @@
 // snapshot of what the storage held; the save gate (FIFO) runs saves one at a time from their read
 // of the file to the recording of what they wrote. No await happens while either lock is held, so
 // a confirmation is asked outside the locks and its condition is looked up again afterwards.
+// (Calls whose arguments are temporaries are started in a statement of their own before being
+// awaited: g++ 12 may destroy the temporaries of a co_await expression twice.)
 #include "AppServices.Core/Interfaces/IConfirmationPrompt.h"
 #include "AppServices.Core/Interfaces/IPresetSaveErrorNotifier.h"
 #include "AppServices.Core/Interfaces/IPresetStorage.h"
@@ -75,7 +77,8 @@ public:
             hasMatch = FindMatch(*preset) != nullptr;
         }
         if (hasMatch) {
-            bool confirmed = co_await ConfirmAsync(PresetMessages::ConfirmationTitle, PresetMessages::ReplaceSameName);
+            auto question = ConfirmAsync(PresetMessages::ConfirmationTitle, PresetMessages::ReplaceSameName);
+            bool confirmed = co_await question;
             if (!confirmed) co_return;
         }
         {
@@ -138,8 +141,8 @@ public:
 
     QCoro::Task<void> DeletePresetAsync(PresetPtr preset) override {
         if (!preset) co_return;
-        bool confirmed = co_await ConfirmAsync(PresetMessages::ConfirmationTitle,
-                                               "Delete the preset named " + preset->Name() + "?");
+        auto question = ConfirmAsync(PresetMessages::ConfirmationTitle, "Delete the preset named " + preset->Name() + "?");
+        bool confirmed = co_await question;
         if (!confirmed) co_return;
         {
             std::lock_guard lock(m_listLock);
@@ -156,7 +159,8 @@ public:
             hasConflict = FindRenameConflict(newName, *preset) != nullptr;
         }
         if (hasConflict) {
-            bool confirmed = co_await ConfirmAsync(PresetMessages::ConfirmationTitle, PresetMessages::ReplaceSameName);
+            auto question = ConfirmAsync(PresetMessages::ConfirmationTitle, PresetMessages::ReplaceSameName);
+            bool confirmed = co_await question;
             if (!confirmed) co_return;
         }
         {
@@ -174,9 +178,9 @@ public:
 
     QCoro::Task<void> ReplacePreset(PresetPtr replacement) override {
         if (!replacement) co_return;
-        bool confirmed = co_await ConfirmAsync(
-            PresetMessages::ConfirmationTitle,
-            "Replace the preset named " + replacement->Name() + " using the current settings?");
+        auto question = ConfirmAsync(PresetMessages::ConfirmationTitle,
+                                     "Replace the preset named " + replacement->Name() + " using the current settings?");
+        bool confirmed = co_await question;
         if (!confirmed) co_return;
         bool replaced = false;
         {
@@ -213,7 +217,8 @@ public:
             copy = m_presets.ToVector();
             written = Describe(copy);
         }
-        co_await m_storage->SaveAsync(copy);
+        auto write = m_storage->SaveAsync(copy);
+        co_await write;
         {
             std::lock_guard lock(m_listLock);
             m_storedSnapshot = std::move(written);
@@ -404,7 +409,8 @@ private:
 
     QCoro::Task<bool> ConfirmAsync(std::string title, std::string message) {
         if (!m_confirmationPrompt) co_return true;
-        co_return co_await m_confirmationPrompt->ConfirmAsync(std::move(title), std::move(message));
+        auto answer = m_confirmationPrompt->ConfirmAsync(std::move(title), std::move(message));
+        co_return co_await answer;
     }
 
     // Saves after a change; a failure is logged and reported to the user, never thrown.
@@ -419,7 +425,8 @@ private:
         m_logger->LogError(error, PresetMessages::SaveFailedLog);
         if (!m_saveErrorNotifier) co_return;
         try {
-            co_await m_saveErrorNotifier->NotifySaveFailureAsync(PresetMessages::SaveFailedPrefix + ExceptionMessage(error));
+            auto notify = m_saveErrorNotifier->NotifySaveFailureAsync(PresetMessages::SaveFailedPrefix + ExceptionMessage(error));
+            co_await notify;
         } catch (...) {
             // The failure is in the log already; a notifier that cannot show it changes nothing.
         }

@@ -95,7 +95,8 @@ public:
         ChangeRunning(+1);
         std::exception_ptr error;
         try {
-            co_await m_execute(std::move(parameter));
+            auto run = m_execute(std::move(parameter));
+            co_await run;
         } catch (...) {
             error = std::current_exception();
         }
@@ -106,7 +107,8 @@ public:
 private:
     QCoro::Task<void> RunAndLog(Parameter parameter) {
         try {
-            co_await ExecuteAsync(std::move(parameter));
+            auto run = ExecuteAsync(std::move(parameter));
+            co_await run;
         } catch (...) {
             m_logger->LogError(std::current_exception(), "A command failed");
         }
