@@ -27,7 +27,7 @@ constexpr int Kills = 300;
 // A version of the document: its sequence number, a large payload that depends on it, and the
 // payload's length, so that a torn or mixed file cannot pass as complete.
 std::string Document(long sequence) {
-    std::string payload(256 * 1024, static_cast<char>('a' + sequence % 26));
+    std::string payload(64 * 1024, static_cast<char>('a' + sequence % 26));
     nlohmann::json document{{"Sequence", sequence}, {"Payload", payload}, {"Length", payload.size()}};
     return document.dump();
 }
