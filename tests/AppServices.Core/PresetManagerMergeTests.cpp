@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"DefaultPresetDeletedHereTakesFileDefault", "A@1* B@1", "B@1", "A@1 B@1*", "B@1*"},
         MergeCase{"FileUnchangedKeepsLocalAsIs", "A@1* B@1", "B@1", "A@1* B@1", "B@1"},
         MergeCase{"TwoFileDefaultsInOneScopeKeepOnlyTheFirst", "A@1", "A@1", "A@1* B@1*", "A@1* B@1"},
+        MergeCase{"TwoLoadedDefaultsLoseTheSecondWhenTheFileChanges", "A@1* B@1*", "A@1* B@1*", "A@1* B@1* C@1", "A@1* B@1 C@1"},
+        MergeCase{"TwoLoadedDefaultsStayWhileTheFileIsUnchanged", "A@1* B@1*", "A@1* B@1*", "A@1* B@1*", "A@1* B@1*"},
         MergeCase{"ScopesResolveIndependently", "A@1* A@2*", "A@1 A@2*", "A@1* A@2 B@2*", "A@1 A@2 B@2*"},
         MergeCase{"UncategorizedScope", "U* V", "U* V", "U V*", "U V*"},
         MergeCase{"CategorizedAndUncategorizedOfOneNameAreDistinct", "U U@1", "U=x U@1", "U U@1=y", "U=x U@1=y"},

@@ -240,6 +240,16 @@ TEST_F(PresetManagerTest, AFailedSaveIsLoggedReportedAndKeepsTheChange) {
     EXPECT_THROW(Await(manager->SaveAsync()), Lumo::IOException);
 }
 
+TEST_F(PresetManagerTest, AbsentEntriesOfTheStorageAreSkipped) {
+    storage->WithGaps = true;
+    Start("B@1 A@1*");
+    EXPECT_EQ(Live(), "A@1* B@1");
+    storage->BeforeRead = [&] { storage->File = Parse("A@1* B@1 C@1"); };
+    Await(manager->SaveAsync());
+    EXPECT_EQ(Live(), "A@1* B@1 C@1");
+    EXPECT_EQ(Stored(), "A@1* B@1 C@1");
+}
+
 TEST_F(PresetManagerTest, WithoutPromptEveryConfirmationCountsAsGranted) {
     storage->File = Parse("A@1 B@1");
     manager = std::make_unique<PresetManager<TestPreset>>(storage);

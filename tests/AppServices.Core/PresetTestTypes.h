@@ -119,6 +119,7 @@ public:
     std::function<void()> BeforeRead;      // runs as a read starts (another process writing)
     std::optional<Lumo::TaskCompletionSource<void>> LoadGate;  // when set, loads wait for it
     std::optional<Lumo::TaskCompletionSource<void>> SaveGate;  // when set, writes wait for it
+    bool WithGaps = false;  // every read also hands out a null entry (a preset that could not be read)
     bool InSave = false;
     bool Overlapped = false;  // a read or write started while a save was being written
 
@@ -158,6 +159,7 @@ private:
     std::optional<PresetList> Fresh() const {
         if (!File) return std::nullopt;
         PresetList list;
+        if (WithGaps) list.push_back(nullptr);
         for (const auto& r : *File) list.push_back(MakePreset(r));
         return list;
     }
