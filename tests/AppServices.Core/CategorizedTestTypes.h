@@ -74,9 +74,9 @@ inline std::string Names(const CatList& presets) {
     return text;
 }
 
-inline CatList Cats(const std::string& spec) {
+inline CatList Cats(const std::string& text) {
     CatList list;
-    std::istringstream in(spec);
+    std::istringstream in(text);
     std::string token;
     while (in >> token) {
         bool isDefault = token.back() == '*';
