@@ -45,10 +45,10 @@ using Lumo::Library::Enums::EnumItems;
 
 using Listing = std::vector<std::pair<int, std::string>>;
 
-template <class E>
-Listing ListItems() {
+template <class E> Listing ListItems() {
     Listing listing;
-    for (const auto& item : EnumItems::GetItems<E>()) listing.emplace_back(static_cast<int>(item.Value()), item.Name());
+    for (const auto& item : EnumItems::GetItems<E>())
+        listing.emplace_back(static_cast<int>(item.Value()), item.Name());
     return listing;
 }
 
@@ -177,15 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"ParallelAspectDisplay",
                     ListItems<ParallelAspectDisplay>,
                     {{0, "None"}, {1, "All"}, {2, "Parallels"}, {3, "Contraparallels"}}},
-        ListingCase{"TimeStepUnit",
-                    ListItems<TimeStepUnit>,
-                    {{0, "Seconds"},
-                     {1, "Minutes"},
-                     {2, "Hours"},
-                     {3, "Days"},
-                     {4, "Weeks"},
-                     {5, "Months"},
-                     {6, "Years"}}},
+        ListingCase{
+            "TimeStepUnit",
+            ListItems<TimeStepUnit>,
+            {{0, "Seconds"}, {1, "Minutes"}, {2, "Hours"}, {3, "Days"}, {4, "Weeks"}, {5, "Months"}, {6, "Years"}}},
         // Enumerations without fixed texts show their member names.
         ListingCase{"AmbiguousTimeResolution",
                     ListItems<AmbiguousTimeResolution>,
@@ -206,11 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EnumItemsTest, HouseSystemsSortedByNameFollowOrdinalOrderOfTheirTexts) {
     std::vector<std::string> names;
-    for (const auto& item : EnumItems::GetItemsSortedByName<HouseSystem>()) names.push_back(item.Name());
-    EXPECT_THAT(names, ::testing::ElementsAre("Alcabitus", "Campanus", "Equal (Ascendant)", "Koch",
-                                              "Meridian (Axial Rotation)", "Morinus", "Placidus", "Porphyry",
-                                              "Regiomontanus", "Topocentric (Polich/Page)", "Vehlow Equal",
-                                              "Whole Sign"));
+    for (const auto& item : EnumItems::GetItemsSortedByName<HouseSystem>())
+        names.push_back(item.Name());
+    EXPECT_THAT(names,
+                ::testing::ElementsAre("Alcabitus", "Campanus", "Equal (Ascendant)", "Koch",
+                                       "Meridian (Axial Rotation)", "Morinus", "Placidus", "Porphyry", "Regiomontanus",
+                                       "Topocentric (Polich/Page)", "Vehlow Equal", "Whole Sign"));
     // Each item still carries its own value.
     EXPECT_EQ(EnumItems::GetItemsSortedByName<HouseSystem>().front().Value(), HouseSystem::Alcabitus);
     EXPECT_EQ(EnumItems::GetItemsSortedByName<HouseSystem>().back().Value(), HouseSystem::WholeSign);
@@ -220,7 +216,8 @@ TEST(EnumItemsTest, SortingByNameIsOrdinalSoUpperCaseComesBeforeLowerCase) {
     // "Q2 ..." and "Q1 ..." sort by digit; "True Solar Arc" (T) before "User-Defined Rate" (U) but
     // after "Naibod ..." (N) and "1° per Year" (a digit sorts first).
     std::vector<SolarArcRate> values;
-    for (const auto& item : EnumItems::GetItemsSortedByName<SolarArcRate>()) values.push_back(item.Value());
+    for (const auto& item : EnumItems::GetItemsSortedByName<SolarArcRate>())
+        values.push_back(item.Value());
     EXPECT_THAT(values, ::testing::ElementsAre(SolarArcRate::OneDegreePerYear, SolarArcRate::Naibod,
                                                SolarArcRate::TrueSolarArc, SolarArcRate::UserDefined));
 }

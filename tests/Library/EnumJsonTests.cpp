@@ -58,8 +58,7 @@ TEST_P(HouseSystemFromJson, ReadsOnlyIntegersThatNameAMember) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HouseSystemFromJson,
     ::testing::Values(
-        NumberCase{"Member", "75", HouseSystem::Koch, ""},
-        NumberCase{"WholeFloat", "80.0", HouseSystem::Placidus, ""},
+        NumberCase{"Member", "75", HouseSystem::Koch, ""}, NumberCase{"WholeFloat", "80.0", HouseSystem::Placidus, ""},
         NumberCase{"UnknownValueIsNotTheFirstMember", "90", std::nullopt, "The value 90 is not a valid HouseSystem."},
         NumberCase{"Zero", "0", std::nullopt, "The value 0 is not a valid HouseSystem."},
         NumberCase{"Negative", "-65", std::nullopt, "The value -65 is not a valid HouseSystem."},

@@ -49,9 +49,11 @@ TEST(LocationTest, SortingIsOrdinalSoUpperCaseInitialsComeFirst) {
         std::make_shared<Location>("\xC3\x85lesund", "Europe/Oslo", 62.47, 6.15, 0.0), // Å: after every ASCII name
         std::make_shared<Location>("Bern", "Europe/Zurich", 46.95, 7.45, 1770.0),
     };
-    std::sort(locations.begin(), locations.end(), [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
+    std::sort(locations.begin(), locations.end(),
+              [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
     std::vector<std::string> names;
-    for (const auto& location : locations) names.push_back(location->Name());
+    for (const auto& location : locations)
+        names.push_back(location->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"Bern", "Zurich", "amsterdam", "\xC3\x85lesund"}));
     EXPECT_EQ(locations[0]->CompareTo(locations[0].get()), 0);
 }
@@ -126,21 +128,42 @@ TEST_P(NatalRecordUtcOffset, IsTheOffsetInForceAtTheClockTime) {
 INSTANTIATE_TEST_SUITE_P(
     Zones, NatalRecordUtcOffset,
     ::testing::Values(
-        OffsetCase{"LocalMeanTime1792", "America/New_York", {1792, 5, 17, 10, 0, 0}, AmbiguousTimeResolution::Default,
+        OffsetCase{"LocalMeanTime1792",
+                   "America/New_York",
+                   {1792, 5, 17, 10, 0, 0},
+                   AmbiguousTimeResolution::Default,
                    -(hours(4) + minutes(56) + seconds(2))},
-        OffsetCase{"WinterStandardTime", "America/New_York", {2021, 1, 15, 12, 0, 0}, AmbiguousTimeResolution::Default,
+        OffsetCase{"WinterStandardTime",
+                   "America/New_York",
+                   {2021, 1, 15, 12, 0, 0},
+                   AmbiguousTimeResolution::Default,
                    -hours(5)},
-        OffsetCase{"GapGivesTheOffsetAfterIt", "America/New_York", {2021, 3, 14, 2, 30, 0},
-                   AmbiguousTimeResolution::Default, -hours(4)},
-        OffsetCase{"RepeatedDefaultIsEarlier", "America/New_York", {2021, 11, 7, 1, 30, 0},
-                   AmbiguousTimeResolution::Default, -hours(4)},
-        OffsetCase{"RepeatedEarlier", "America/New_York", {2021, 11, 7, 1, 30, 0}, AmbiguousTimeResolution::Earlier,
+        OffsetCase{"GapGivesTheOffsetAfterIt",
+                   "America/New_York",
+                   {2021, 3, 14, 2, 30, 0},
+                   AmbiguousTimeResolution::Default,
                    -hours(4)},
-        OffsetCase{"RepeatedLater", "America/New_York", {2021, 11, 7, 1, 30, 0}, AmbiguousTimeResolution::Later,
-                   -hours(5)},
-        OffsetCase{"LaterOnAnUnambiguousTimeChangesNothing", "Europe/Berlin", {2021, 7, 1, 12, 0, 0},
-                   AmbiguousTimeResolution::Later, hours(2)},
-        OffsetCase{"HalfHourZone", "Asia/Kolkata", {2000, 1, 1, 0, 0, 0}, AmbiguousTimeResolution::Default,
+        OffsetCase{"RepeatedDefaultIsEarlier",
+                   "America/New_York",
+                   {2021, 11, 7, 1, 30, 0},
+                   AmbiguousTimeResolution::Default,
+                   -hours(4)},
+        OffsetCase{"RepeatedEarlier",
+                   "America/New_York",
+                   {2021, 11, 7, 1, 30, 0},
+                   AmbiguousTimeResolution::Earlier,
+                   -hours(4)},
+        OffsetCase{
+            "RepeatedLater", "America/New_York", {2021, 11, 7, 1, 30, 0}, AmbiguousTimeResolution::Later, -hours(5)},
+        OffsetCase{"LaterOnAnUnambiguousTimeChangesNothing",
+                   "Europe/Berlin",
+                   {2021, 7, 1, 12, 0, 0},
+                   AmbiguousTimeResolution::Later,
+                   hours(2)},
+        OffsetCase{"HalfHourZone",
+                   "Asia/Kolkata",
+                   {2000, 1, 1, 0, 0, 0},
+                   AmbiguousTimeResolution::Default,
                    hours(5) + minutes(30)},
         OffsetCase{"Utc", "UTC", {1, 1, 1, 0, 0, 0}, AmbiguousTimeResolution::Default, seconds(0)}),
     [](const auto& info) { return std::string(info.param.Name); });

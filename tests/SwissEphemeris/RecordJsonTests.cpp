@@ -79,22 +79,20 @@ TEST_P(WallClockText, IsIsoWithoutOffsetAndWithTheFractionOnlyWhenNotZero) {
     EXPECT_EQ(WallClockDateTimeJsonConverter::Read(json(GetParam().Text)), GetParam().Value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WallClockText,
-                         ::testing::Values(WallClockTextCase{"Whole", {1792, 5, 17, 10, 0, 0}, "1792-05-17T10:00:00"},
-                                           WallClockTextCase{"Half", {1792, 5, 17, 10, 0, 0, 5'000'000},
-                                                             "1792-05-17T10:00:00.5"},
-                                           WallClockTextCase{"OneTick", {2000, 2, 29, 23, 59, 59, 1},
-                                                             "2000-02-29T23:59:59.0000001"},
-                                           WallClockTextCase{"AllTicks", {9999, 12, 31, 23, 59, 59, 9'999'999},
-                                                             "9999-12-31T23:59:59.9999999"},
-                                           WallClockTextCase{"FirstDay", {1, 1, 1, 0, 0, 0}, "0001-01-01T00:00:00"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WallClockText,
+    ::testing::Values(WallClockTextCase{"Whole", {1792, 5, 17, 10, 0, 0}, "1792-05-17T10:00:00"},
+                      WallClockTextCase{"Half", {1792, 5, 17, 10, 0, 0, 5'000'000}, "1792-05-17T10:00:00.5"},
+                      WallClockTextCase{"OneTick", {2000, 2, 29, 23, 59, 59, 1}, "2000-02-29T23:59:59.0000001"},
+                      WallClockTextCase{
+                          "AllTicks", {9999, 12, 31, 23, 59, 59, 9'999'999}, "9999-12-31T23:59:59.9999999"},
+                      WallClockTextCase{"FirstDay", {1, 1, 1, 0, 0, 0}, "0001-01-01T00:00:00"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- round trips -------------------------------------------------------------------------------------
 
 // Write, serialise to text, parse, read, and write again: the second text equals the first.
-template <class Read, class Write>
-std::string RoundTrip(const std::string& first, Read read, Write write) {
+template <class Read, class Write> std::string RoundTrip(const std::string& first, Read read, Write write) {
     return write(read(Lumo::Json::Parse(first))).dump();
 }
 
@@ -107,8 +105,8 @@ TEST(RecordJsonRoundTripTest, EveryRecordReadsBackToTheSameValue) {
     EXPECT_EQ(RoundTrip(locationText, LocationJson::Read, [](const auto& l) { return LocationJson::Write(*l); }),
               locationText);
 
-    const NatalRecord natal("Birth", WallClockDateTime(1969, 7, 20, 20, 17, 40, 1'234'567), "Europe/London",
-                            "London", 51.5072, -0.1276, 36.0, AmbiguousTimeResolution::Later);
+    const NatalRecord natal("Birth", WallClockDateTime(1969, 7, 20, 20, 17, 40, 1'234'567), "Europe/London", "London",
+                            51.5072, -0.1276, 36.0, AmbiguousTimeResolution::Later);
     const auto natalText = NatalRecordJson::Write(natal).dump();
     const auto natalBack = NatalRecordJson::Read(Lumo::Json::Parse(natalText));
     EXPECT_EQ(natalBack->NatalDateTime(), natal.NatalDateTime());
@@ -125,15 +123,16 @@ TEST(RecordJsonRoundTripTest, EveryRecordReadsBackToTheSameValue) {
     const PrimaryDirectionSettings primary(DirectionMethod::SemiArc, DirectionFrame::Zodiacal,
                                            DirectionLatitudeMode::Both, ConverseDefinition::Classical,
                                            DirectionKey::UserDefined, 0.98564733, YearReckoning::Tropical);
-    EXPECT_EQ(PrimaryDirectionSettingsJson::Read(Lumo::Json::Parse(PrimaryDirectionSettingsJson::Write(primary).dump())),
-              primary);
+    EXPECT_EQ(
+        PrimaryDirectionSettingsJson::Read(Lumo::Json::Parse(PrimaryDirectionSettingsJson::Write(primary).dump())),
+        primary);
     const SolarArcDirectionSettings arc(SolarArcRate::UserDefined, 1.0 / 3.0, ProgressionDayType::Q1Bija,
                                         ArcMultiple::Half, YearReckoning::Prophetic);
     EXPECT_EQ(SolarArcDirectionSettingsJson::Read(Lumo::Json::Parse(SolarArcDirectionSettingsJson::Write(arc).dump())),
               arc);
-    const SecondaryProgressionSettings progression(SecondaryProgressionRate::UserDefined, 27.321661,
-                                                   ProgressionDayType::Q2Standard,
-                                                   ProgressedAngleMethod::NaibodRightAscension, YearReckoning::Tropical);
+    const SecondaryProgressionSettings progression(
+        SecondaryProgressionRate::UserDefined, 27.321661, ProgressionDayType::Q2Standard,
+        ProgressedAngleMethod::NaibodRightAscension, YearReckoning::Tropical);
     EXPECT_EQ(SecondaryProgressionSettingsJson::Read(
                   Lumo::Json::Parse(SecondaryProgressionSettingsJson::Write(progression).dump())),
               progression);
@@ -156,7 +155,7 @@ TEST(RecordJsonRoundTripTest, ListsAndOptionalMembersConvertThroughTheLibraryHoo
     const std::vector<std::shared_ptr<Location>> locations{Location::Default(),
                                                            std::make_shared<Location>("B", "UTC", 1.0, 2.0, 3.0)};
     const ordered_json written = locations;
-    const auto back = Lumo::Json::Parse(written.dump()).get<std::vector<std::shared_ptr<Location>>>();
+    const auto back = LocationJson::ReadList(Lumo::Json::Parse(written.dump()));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1]->Snapshot(), locations[1]->Snapshot());
     EXPECT_NE(back[1], locations[1]) << "reading makes new objects";
@@ -176,9 +175,9 @@ TEST(RecordJsonTest, NumbersJsonCannotHoldAreRefusedOnWriting) {
     natal->SetHeight(std::numeric_limits<double>::infinity());
     EXPECT_THROW((void)NatalRecordJson::Write(*natal), JsonException);
     // A NaN rate is a valid setting while the key is not user-defined, but has no JSON form.
-    const PrimaryDirectionSettings naibod(DirectionMethod::SemiArc, DirectionFrame::Zodiacal, DirectionLatitudeMode::None,
-                                          ConverseDefinition::Classical, DirectionKey::Naibod, NaN,
-                                          YearReckoning::Tropical);
+    const PrimaryDirectionSettings naibod(DirectionMethod::SemiArc, DirectionFrame::Zodiacal,
+                                          DirectionLatitudeMode::None, ConverseDefinition::Classical,
+                                          DirectionKey::Naibod, NaN, YearReckoning::Tropical);
     EXPECT_THROW((void)PrimaryDirectionSettingsJson::Write(naibod), JsonException);
     std::vector<std::shared_ptr<Location>> withNull{nullptr};
     EXPECT_EQ(ordered_json(withNull).dump(), "[null]");
@@ -226,14 +225,30 @@ void ExpectResolution(const json& j, AmbiguousTimeResolution expected) {
     EXPECT_EQ(NatalRecordJson::Read(j)->AmbiguousTimeResolution(), expected);
 }
 
-void ReadPrimary(const json& j) { (void)PrimaryDirectionSettingsJson::Read(j); }
-void ReadSolarArc(const json& j) { (void)SolarArcDirectionSettingsJson::Read(j); }
-void ReadProgression(const json& j) { (void)SecondaryProgressionSettingsJson::Read(j); }
-void ReadUtc(const json& j) { (void)DateTimeUTCJsonConverter::Read(j); }
-void ReadClock(const json& j) { (void)WallClockDateTimeJsonConverter::Read(j); }
-void ReadBody(const json& j) { (void)BodyJsonConverter::Read(j); }
-void ReadLocation(const json& j) { (void)LocationJson::Read(j); }
-void ReadNatal(const json& j) { (void)NatalRecordJson::Read(j); }
+void ReadPrimary(const json& j) {
+    (void)PrimaryDirectionSettingsJson::Read(j);
+}
+void ReadSolarArc(const json& j) {
+    (void)SolarArcDirectionSettingsJson::Read(j);
+}
+void ReadProgression(const json& j) {
+    (void)SecondaryProgressionSettingsJson::Read(j);
+}
+void ReadUtc(const json& j) {
+    (void)DateTimeUTCJsonConverter::Read(j);
+}
+void ReadClock(const json& j) {
+    (void)WallClockDateTimeJsonConverter::Read(j);
+}
+void ReadBody(const json& j) {
+    (void)BodyJsonConverter::Read(j);
+}
+void ReadLocation(const json& j) {
+    (void)LocationJson::Read(j);
+}
+void ReadNatal(const json& j) {
+    (void)NatalRecordJson::Read(j);
+}
 
 constexpr const char* NotADate = "The JSON value is not a date and time.";
 
@@ -264,24 +279,43 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NameOfTheWrongKind", ReadBody, R"({"Nbr":2,"Name":7})", "Expected a string for Name, found number."},
         ReadCase{"BodyThatIsNotAnObject", ReadBody, "[15]", "Expected an object for Body, found array."},
         // DateTimeUTC: text only, parse failures named.
-        ReadCase{"UtcAsNumberFailsInTheReader", ReadUtc, "2460000.5", "Expected a string for DateTimeUTC, found number."},
+        ReadCase{"UtcAsNumberFailsInTheReader", ReadUtc, "2460000.5",
+                 "Expected a string for DateTimeUTC, found number."},
         ReadCase{"UtcMonth13", ReadUtc, R"("2024-13-01T00:00:00.000")",
                  R"(Could not parse "2024-13-01T00:00:00.000" as a DateTimeUTC timestamp.)"},
         ReadCase{"UtcNullIsEmptyText", ReadUtc, "null", R"(Could not parse "" as a DateTimeUTC timestamp.)"},
         ReadCase{"UtcGarbage", ReadUtc, R"("yesterday at noon")",
                  R"(Could not parse "yesterday at noon" as a DateTimeUTC timestamp.)"},
         // Wall clock: an offset is dropped, the clock time kept.
-        ReadCase{"OffsetDropped", [](const json& j) { ExpectClock(j, {2000, 6, 1, 12, 0, 0}); },
+        ReadCase{"OffsetDropped",
+                 [](const json& j) {
+                     ExpectClock(j, {2000, 6, 1, 12, 0, 0});
+                 },
                  R"("2000-06-01T12:00:00+02:00")", nullptr},
-        ReadCase{"NegativeOffsetDropped", [](const json& j) { ExpectClock(j, {2000, 6, 1, 23, 45, 0}); },
+        ReadCase{"NegativeOffsetDropped",
+                 [](const json& j) {
+                     ExpectClock(j, {2000, 6, 1, 23, 45, 0});
+                 },
                  R"("2000-06-01T23:45:00-05:30")", nullptr},
-        ReadCase{"ZuluDropped", [](const json& j) { ExpectClock(j, {1792, 5, 17, 10, 0, 0, 5'000'000}); },
+        ReadCase{"ZuluDropped",
+                 [](const json& j) {
+                     ExpectClock(j, {1792, 5, 17, 10, 0, 0, 5'000'000});
+                 },
                  R"("1792-05-17T10:00:00.5Z")", nullptr},
-        ReadCase{"DateOnly", [](const json& j) { ExpectClock(j, {1999, 12, 31, 0, 0, 0}); }, R"("1999-12-31")",
-                 nullptr},
-        ReadCase{"NoSeconds", [](const json& j) { ExpectClock(j, {1999, 12, 31, 8, 15, 0}); }, R"("1999-12-31T08:15")",
-                 nullptr},
-        ReadCase{"LongFractionCutTo100ns", [](const json& j) { ExpectClock(j, {2000, 1, 1, 0, 0, 0, 1'234'567}); },
+        ReadCase{"DateOnly",
+                 [](const json& j) {
+                     ExpectClock(j, {1999, 12, 31, 0, 0, 0});
+                 },
+                 R"("1999-12-31")", nullptr},
+        ReadCase{"NoSeconds",
+                 [](const json& j) {
+                     ExpectClock(j, {1999, 12, 31, 8, 15, 0});
+                 },
+                 R"("1999-12-31T08:15")", nullptr},
+        ReadCase{"LongFractionCutTo100ns",
+                 [](const json& j) {
+                     ExpectClock(j, {2000, 1, 1, 0, 0, 0, 1'234'567});
+                 },
                  R"("2000-01-01T00:00:00.123456789")", nullptr},
         ReadCase{"DayThatDoesNotExist", ReadClock, R"("2001-02-29T00:00:00")", NotADate},
         ReadCase{"HourTwentyFour", ReadClock, R"("2001-02-28T24:00:00")", NotADate},
@@ -289,8 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OffsetBeyondFourteenHours", ReadClock, R"("2001-02-28T10:00:00+15:00")", NotADate},
         ReadCase{"TrailingText", ReadClock, R"("2001-02-28T10:00:00 ")", NotADate},
         ReadCase{"EmptyFraction", ReadClock, R"("2001-02-28T10:00:00.")", NotADate},
-        ReadCase{"ClockAsNumber", ReadClock, "17920517", NotADate},
-        ReadCase{"ClockNull", ReadClock, "null", NotADate},
+        ReadCase{"ClockAsNumber", ReadClock, "17920517", NotADate}, ReadCase{"ClockNull", ReadClock, "null", NotADate},
         // Natal records: the resolution by name or integer, missing means Default.
         ReadCase{"ResolutionByName", [](const json& j) { ExpectResolution(j, AmbiguousTimeResolution::Later); },
                  R"({"Name":"A","AmbiguousTimeResolution":"Later"})", nullptr},
@@ -331,8 +364,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Expected a number for Latitude, found string."},
         ReadCase{"LocationNullNumber", ReadLocation, R"({"Height":null})", "Expected a number for Height, found null."},
         ReadCase{"LocationThatIsNotAnObject", ReadLocation, "null", "Expected an object for Location, found null."},
+        ReadCase{"LocationListThatIsNotAnArray", [](const json& j) { (void)LocationJson::ReadList(j); },
+                 R"({"Name":"A"})", "Expected an array of Location, found object."},
+        ReadCase{"NatalRecordListWithANullEntry", [](const json& j) { (void)NatalRecordJson::ReadList(j); },
+                 R"([{"Name":"A"},null])", "Expected an object for NatalRecord, found null."},
         // Technique settings: enumerations refuse unknown values, user-defined rates must be positive.
-        ReadCase{"UnknownMethod", ReadPrimary, R"({"Method":7,"Key":0})", "The value 7 is not a valid DirectionMethod."},
+        ReadCase{"UnknownMethod", ReadPrimary, R"({"Method":7,"Key":0})",
+                 "The value 7 is not a valid DirectionMethod."},
         ReadCase{"UserDefinedKeyRateZero", ReadPrimary, R"({"Key":6,"UserKeyRate":0})",
                  "The user-defined key rate must be a positive number of degrees of arc per year."},
         ReadCase{"UserDefinedKeyRateMissing", ReadPrimary, R"({"Key":6})",
@@ -347,10 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingMembersReadAsZero",
                  [](const json& j) {
                      EXPECT_EQ(SecondaryProgressionSettingsJson::Read(j),
-                               SecondaryProgressionSettings(SecondaryProgressionRate::Secondary, 0.0,
-                                                            ProgressionDayType::Q2Standard,
-                                                            ProgressedAngleMethod::SolarArcLongitude,
-                                                            YearReckoning::Tropical));
+                               SecondaryProgressionSettings(
+                                   SecondaryProgressionRate::Secondary, 0.0, ProgressionDayType::Q2Standard,
+                                   ProgressedAngleMethod::SolarArcLongitude, YearReckoning::Tropical));
                  },
                  "{}", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });

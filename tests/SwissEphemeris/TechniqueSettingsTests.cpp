@@ -55,7 +55,8 @@ TEST_P(TechniqueSettingsRate, UserDefinedRatesMustBePositive) {
     }
 }
 
-constexpr const char* KeyRateMessage = "The user-defined key rate must be a positive number of degrees of arc per year.";
+constexpr const char* KeyRateMessage =
+    "The user-defined key rate must be a positive number of degrees of arc per year.";
 constexpr const char* ArcRateMessage = "The user-defined rate must be a positive number of degrees of arc per year.";
 constexpr const char* DaysRateMessage =
     "The user-defined rate must be a positive number of progressed days per year of life.";

@@ -22,7 +22,26 @@ std::string ReadOptionalString(const Json::json& object, std::string_view name) 
     return member ? ReadNullableString(*member, name) : std::string();
 }
 
+template <class T, class ReadItem>
+std::vector<std::shared_ptr<T>> ReadListOf(const Json::json& value, const char* type, ReadItem readItem) {
+    if (!value.is_array())
+        throw JsonException("Expected an array of " + std::string(type) + ", found " + Json::KindName(value) + ".");
+    std::vector<std::shared_ptr<T>> items;
+    items.reserve(value.size());
+    for (const auto& entry : value)
+        items.push_back(readItem(entry));
+    return items;
+}
+
 } // namespace
+
+std::vector<std::shared_ptr<Location>> LocationJson::ReadList(const Json::json& value) {
+    return ReadListOf<Location>(value, "Location", LocationJson::Read);
+}
+
+std::vector<std::shared_ptr<NatalRecord>> NatalRecordJson::ReadList(const Json::json& value) {
+    return ReadListOf<NatalRecord>(value, "NatalRecord", NatalRecordJson::Read);
+}
 
 std::shared_ptr<Location> LocationJson::Read(const Json::json& value) {
     RequireObject(value, "Location");

@@ -15,6 +15,7 @@
 #include "SwissEphemeris/NatalRecord.h"
 
 #include <memory>
+#include <vector>
 
 namespace Lumo::SwissEphemeris::JsonConverters {
 
@@ -24,6 +25,8 @@ public:
     // A new object.
     static std::shared_ptr<Location> Read(const Json::json& value);
     static Json::ordered_json Write(const Location& location);
+    // A JSON array of locations; every entry must be an object. Throws JsonException.
+    static std::vector<std::shared_ptr<Location>> ReadList(const Json::json& value);
 };
 
 class NatalRecordJson {
@@ -32,13 +35,16 @@ public:
     // A new object.
     static std::shared_ptr<NatalRecord> Read(const Json::json& value);
     static Json::ordered_json Write(const NatalRecord& record);
+    // A JSON array of natal records; every entry must be an object. Throws JsonException.
+    static std::vector<std::shared_ptr<NatalRecord>> ReadList(const Json::json& value);
 };
 
 } // namespace Lumo::SwissEphemeris::JsonConverters
 
-// Lists of shared locations and natal records convert directly: j.get<std::vector<std::shared_ptr<
-// Location>>>(). A null pointer is written as null; reading null fails (the collections skip null
-// entries themselves before reading an item).
+// Shared locations and natal records also convert through the library's hooks (a null pointer is
+// written as null; reading null fails). Read whole lists with ReadList: nlohmann's own list
+// conversion, j.get<std::vector<...>>(), reports a value that is not an array with its own
+// exception type rather than JsonException.
 template <> struct nlohmann::adl_serializer<std::shared_ptr<Lumo::SwissEphemeris::Location>> {
     template <class BasicJson>
     static void to_json(BasicJson& j, const std::shared_ptr<Lumo::SwissEphemeris::Location>& value) {
