@@ -126,3 +126,21 @@ TEST(ChartPresetTest, CategoryChangesAreNotified) {
 }
 
 } // namespace
+
+#include "SwissEphemeris/GeoEphemerisBodies.h"
+
+namespace {
+
+TEST(ChartBodyPresetCategoriesTest, BuiltInBodiesAreChartPointsOfTheGeocentricCatalogue) {
+    Lumo::SwissEphemeris::GeoEphemerisBodies catalogue;
+    for (const auto& preset : ChartBodyPresetCategories::CreateBaselinePresets())
+        for (auto nbr : preset->BodyNumbers())
+            EXPECT_EQ(catalogue.GetBody(nbr).Nbr, nbr) << preset->Name() << " holds " << nbr;
+    std::vector<std::string> names;
+    auto presets = ChartBodyPresetCategories::CreateBaselinePresets();
+    for (auto nbr : presets[1]->BodyNumbers())
+        names.push_back(catalogue.GetBody(nbr).Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Sun", "Moon", "Ascendant", "Medium Coeli"}));
+}
+
+} // namespace
