@@ -1,4 +1,5 @@
 #include "AppServices.SwissEph/ReferenceData/LocationsDataService.h"
+#include "AppServices.SwissEph/ReferenceData/LocationsSerializationContext.h"
 #include "AppServices.SwissEph/ReferenceData/NatalRecordsDataService.h"
 #include "GeoTimeZone/TimeZoneLookup.h"
 #include "Infrastructure/AppDataService.h"
@@ -7,6 +8,9 @@
 #include "TestSupport/Await.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/TempDir.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -174,7 +178,11 @@ TEST_F(LocationsFixture, ReplacingItemsRaisesOneResetThenOneAdditionPerItem) {
     WriteTheFile(FileText("A B"));
     auto service = MakeService();
     std::vector<Lumo::ListChangeAction> actions;
-    service->Items().CollectionChanged.Subscribe([&](const auto& change) { actions.push_back(change.Action); });
+    bool offThread = false;
+    service->Items().CollectionChanged.Subscribe([&](const auto& change) {
+        actions.push_back(change.Action);
+        offThread = offThread || QThread::currentThread() != QCoreApplication::instance()->thread();
+    });
     Await(service->LoadAsync());
     using enum Lumo::ListChangeAction;
     EXPECT_EQ(actions, (std::vector{Reset, Add, Add}));
@@ -183,6 +191,17 @@ TEST_F(LocationsFixture, ReplacingItemsRaisesOneResetThenOneAdditionPerItem) {
     Await(service->SaveAsync(Make("A B C")));
     EXPECT_EQ(actions, (std::vector{Reset, Add, Add, Add}));
     EXPECT_EQ(&service->Items(), &itemsBefore);
+    EXPECT_FALSE(offThread) << "Items changed on a worker thread";
+}
+
+TEST_F(LocationsFixture, AFileThatTurnedMalformedIsBackedUpAndOursWritten) {
+    WriteTheFile(FileText("A B"));
+    auto service = MakeService();
+    Await(service->LoadAsync());
+    WriteTheFile("[{\"Name\":\"A\"");
+    EXPECT_EQ(Describe(Await(service->SaveAsync(Make("C A")))), "C A");
+    EXPECT_EQ(TestSupport::ReadFile(FilePath().string() + ".bak"), "[{\"Name\":\"A\"");
+    EXPECT_EQ(DescribeFile(FilePath()), "C A");
 }
 
 TEST_F(LocationsFixture, LoadsOnlyOnce) {
@@ -214,6 +233,38 @@ TEST_F(LocationsFixture, OverlappingSavesRunOneAfterTheOther) {
     EXPECT_EQ(Describe(Await(first)), "A X");
     EXPECT_EQ(Describe(Await(second)), "A X Y");
     EXPECT_EQ(DescribeFile(FilePath()), "A X Y");
+}
+
+// A collection whose upgrade fails, standing in for any unexpected failure while loading.
+class FailingUpgradeCollection final
+    : public Lumo::AppServices::SwissEph::ReferenceData::SharedCollectionDataService<Location> {
+public:
+    explicit FailingUpgradeCollection(Lumo::Infrastructure::Interfaces::IAppDataService& appData)
+        : SharedCollectionDataService(appData, "Locations.json",
+                                      Lumo::AppServices::SwissEph::ReferenceData::LocationsSerializationContext::ListTypeInfo()) {}
+    bool Fail = true;
+
+protected:
+    void UpgradeItem(Location&) override {
+        if (Fail) throw Lumo::IOException("upgrade failed");
+    }
+};
+
+TEST_F(LocationsFixture, ALoadThatFailsStillCountsAsLoaded) {
+    WriteTheFile(FileText("A"));
+    FailingUpgradeCollection collection(appData);
+    EXPECT_THROW(Await(collection.LoadAsync()), Lumo::IOException);
+    EXPECT_EQ(collection.Items().Count(), 0u);
+    collection.Fail = false;
+    Await(collection.LoadAsync()); // not retried
+    EXPECT_EQ(collection.Items().Count(), 0u);
+}
+
+TEST_F(LocationsFixture, AByteOrderMarkBeforeTheArrayIsRead) {
+    WriteTheFile("\xEF\xBB\xBF" + FileText("A B"));
+    auto service = MakeService();
+    Await(service->LoadAsync());
+    EXPECT_EQ(Describe(service->Items()), "A B");
 }
 
 TEST_F(LocationsFixture, AMalformedFileLoadsAsEmptyAndIsBackedUpBeforeTheNextSave) {
