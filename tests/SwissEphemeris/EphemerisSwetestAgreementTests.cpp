@@ -197,3 +197,261 @@ TEST_P(EphemerisSwetestTest, EveryLibraryBodyAgreesAtEveryMoment) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, EphemerisSwetestTest, ::testing::ValuesIn(FrameCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Chart angles, Tenet, obliquity, ayanamsa and the sidereal right-ascension frame ----
+
+namespace {
+// swetest's house block ("house  1" ... "house 12", "Ascendant", "MC", "ARMC", "Vertex", ...) by name,
+// each with its value and its speed.
+struct HouseRow {
+    Printed Value;
+    Printed Speed;
+};
+std::map<std::string, HouseRow> HouseRows(double jd, const PlaceSnapshot& place, char letter,
+                                         const QStringList& extra = {}) {
+    QStringList args = BaseArguments(jd);
+    args << "-p" << "-fPls" << QString::fromStdString("-house" + Number(place.Longitude) + "," + Number(place.Latitude) + "," +
+                                           std::string(1, letter));
+    args << extra;
+    std::map<std::string, HouseRow> rows;
+    for (const auto& fields : SwetestRunner::Run(args)) {
+        if (fields.size() == 3) rows[fields[0]] = HouseRow{ParsePrinted(fields[1]), ParsePrinted(fields[2])};
+    }
+    EXPECT_TRUE(rows.count("Ascendant") && rows.count("MC") && rows.count("ARMC") && rows.count("Vertex"));
+    return rows;
+}
+
+// Longitude of one special "body" of swetest: 'b' the ayanamsa, 'o' the true obliquity.
+double SpecialValue(double jd, char letter) {
+    QStringList args = BaseArguments(jd);
+    args << QString("-p%1").arg(letter) << "-fpl";
+    const auto rows = SwetestRunner::Run(args);
+    EXPECT_EQ(rows.size(), 1u);
+    return rows.empty() || rows[0].size() < 2 ? NAN : std::stod(rows[0][1]);
+}
+
+// The right ascension of the ecliptic point at longitude L (latitude 0), with obliquity eps.
+double RightAscensionOfEclipticPoint(double L, double eps) {
+    double ra = std::atan2(std::sin(L / Deg) * std::cos(eps / Deg), std::cos(L / Deg)) * Deg;
+    return ra < 0 ? ra + 360 : ra;
+}
+
+// The sidereal anchor from swetest's ayanamsa and obliquity.
+double AnchorFromSwetest(double jd) { return RightAscensionOfEclipticPoint(SpecialValue(jd, 'b'), SpecialValue(jd, 'o')); }
+
+double Travel(double from, double to) {
+    double d = std::fmod(to - from + 540.0, 360.0) - 180.0;
+    return d;
+}
+
+// Some of the 24 moments, for the checks that need many swetest runs per moment.
+std::vector<Moment> EveryThirdMoment() {
+    std::vector<Moment> some;
+    const auto all = Moments();
+    for (std::size_t i = 0; i < all.size(); i += 3) some.push_back(all[i]);
+    return some;
+}
+
+class EphemerisSecondComputationTest : public ::testing::Test {
+protected:
+    void SetUp() override { Ephemeris::Initialize(TestSupport::EphemeridesDir().string()); }
+};
+
+// Ascendant, Midheaven, Descendant, Imum Coeli and Vertex at jd (ecliptic longitudes), then their speeds.
+std::array<double, 10> AnglesFromSwetest(double jd, const PlaceSnapshot& place, const QStringList& extra = {}) {
+    auto rows = HouseRows(jd, place, 'A', extra);
+    const double asc = rows["Ascendant"].Value.Value;
+    const double mc = rows["MC"].Value.Value;
+    const double ascSpeed = rows["Ascendant"].Speed.Value;
+    const double mcSpeed = rows["MC"].Speed.Value;
+    return {asc, mc, std::fmod(asc + 180, 360), std::fmod(mc + 180, 360), rows["Vertex"].Value.Value,
+            ascSpeed, mcSpeed, ascSpeed, mcSpeed, rows["Vertex"].Speed.Value};
+}
+} // namespace
+
+TEST_F(EphemerisSecondComputationTest, ChartAnglesAreTheLibrarysEqualHouseAnglesInBothPlanes) {
+    auto ecliptic = EphemerisFactory::Build(ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+    auto equatorial =
+        EphemerisFactory::Build(ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial);
+    for (const Moment& moment : EveryThirdMoment()) {
+        const double jd = moment.JulianDayUt;
+        const PlaceSnapshot& place = moment.Where->Snapshot;
+        const auto now = AnglesFromSwetest(jd, place);
+        const double eps = SpecialValue(jd, 'o');
+        for (int i = 0; i < 5; ++i) {
+            const std::int32_t nbr = Ephemeris::AscendantNbr + i;
+            const std::string what = "angle " + std::to_string(nbr) + " at JD " + Number(jd) + " in " + moment.Where->Name;
+            const BodyPosition ecl = ecliptic->GetBodyPos(nbr, jd, place);
+            EXPECT_NEAR(ZodiacMath::SignedSeparation(ecl.Longitude, now[i]), 0, 1e-9) << what;
+            EXPECT_EQ(ecl.Latitude, 0.0);
+            EXPECT_EQ(ecl.Distance, 0.0);
+            EXPECT_FALSE(ecl.HasMotionState);
+            EXPECT_NEAR(ecl.LongitudeSpeed, now[i + 5], 1e-9) << what;
+
+            const BodyPosition equ = equatorial->GetBodyPos(nbr, jd, place);
+            const double ra = RightAscensionOfEclipticPoint(now[i], eps);
+            const double decl = std::asin(std::sin(now[i] / Deg) * std::sin(eps / Deg)) * Deg;
+            EXPECT_NEAR(ZodiacMath::SignedSeparation(equ.Longitude, ra), 0, 1e-8) << what;
+            EXPECT_NEAR(equ.Latitude, decl, 1e-8) << what;
+            // Chain rule with the library's angle speed: d(RA)/dL and d(decl)/dL by central differences.
+            constexpr double dL = 1e-6;
+            const double raRate = Travel(RightAscensionOfEclipticPoint(now[i] - dL, eps),
+                                         RightAscensionOfEclipticPoint(now[i] + dL, eps)) / (2 * dL) * now[i + 5];
+            const double declRate = (std::asin(std::sin((now[i] + dL) / Deg) * std::sin(eps / Deg)) -
+                                     std::asin(std::sin((now[i] - dL) / Deg) * std::sin(eps / Deg))) * Deg /
+                                    (2 * dL) * now[i + 5];
+            EXPECT_NEAR(equ.LongitudeSpeed, raRate, 1e-7 * std::fabs(raRate) + 1e-6) << what;
+            EXPECT_NEAR(equ.LatitudeSpeed, declRate, 1e-7 * std::fabs(declRate) + 1e-6) << what;
+        }
+    }
+}
+
+TEST_F(EphemerisSecondComputationTest, SiderealAnglesComeFromTheLibrarysSiderealHouses) {
+    auto sidereal = EphemerisFactory::Build(ZodiacSystem::Sidereal, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+    for (const Moment& moment : EveryThirdMoment()) {
+        const auto expected = AnglesFromSwetest(moment.JulianDayUt, moment.Where->Snapshot, {"-sid0"});
+        for (int i = 0; i < 5; ++i) {
+            const BodyPosition p = sidereal->GetBodyPos(Ephemeris::AscendantNbr + i, moment.JulianDayUt,
+                                                        moment.Where->Snapshot);
+            EXPECT_NEAR(ZodiacMath::SignedSeparation(p.Longitude, expected[i]), 0, 1e-9)
+                << "angle " << Ephemeris::AscendantNbr + i << " at JD " << Number(moment.JulianDayUt);
+        }
+    }
+}
+
+TEST_F(EphemerisSecondComputationTest, ObliquityAndAyanamsaAgree) {
+    auto ephemeris = EphemerisFactory::Build(ZodiacSystem::Sidereal, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+    for (const Moment& moment : Moments()) {
+        EXPECT_NEAR(ephemeris->GetAyanamsa(moment.JulianDayUt), SpecialValue(moment.JulianDayUt, 'b'), 1e-10)
+            << "ayanamsa at JD " << Number(moment.JulianDayUt);
+        EXPECT_NEAR(ephemeris->GetTrueObliquity(moment.JulianDayUt), SpecialValue(moment.JulianDayUt, 'o'), 1e-10)
+            << "obliquity at JD " << Number(moment.JulianDayUt);
+    }
+}
+
+// In the sidereal equatorial frame a right ascension is the tropical one less the right ascension of
+// the ecliptic point at the ayanamsa; its speed loses that point's daily motion.
+TEST_F(EphemerisSecondComputationTest, SiderealRightAscensionsAreTropicalOnesLessTheAnchor) {
+    auto ephemeris =
+        EphemerisFactory::Build(ZodiacSystem::Sidereal, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial);
+    const std::vector<std::int32_t> bodies{0, 1, 2, 5, 9, 11, 13, 15, 17, 40};
+    std::string letters;
+    for (std::int32_t nbr : bodies) letters += SwetestLetter(nbr);
+    for (const Moment& moment : EveryThirdMoment()) {
+        const double jd = moment.JulianDayUt;
+        const double anchor = AnchorFromSwetest(jd);
+        const double rate = Travel(AnchorFromSwetest(jd - 0.5), AnchorFromSwetest(jd + 0.5));
+        EXPECT_NEAR(ephemeris->GetSiderealRightAscensionAnchor(jd), anchor, 1e-9);
+        const auto rows = BodyRows(jd, letters, 2306, nullptr);
+        ASSERT_EQ(rows.size(), bodies.size());
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const BodyPosition p = ephemeris->GetBodyPos(bodies[i], jd, moment.Where->Snapshot);
+            const std::string what = "body " + std::to_string(bodies[i]) + " at JD " + Number(jd);
+            EXPECT_NEAR(ZodiacMath::SignedSeparation(p.Longitude, rows[i].Values[0].Value - anchor), 0, 1e-9) << what;
+            EXPECT_NEAR(p.Latitude, rows[i].Values[1].Value, 1e-10) << what;
+            // Near a station the speed is the sampled rate, which differs from the library's a little.
+            EXPECT_NEAR(p.LongitudeSpeed, rows[i].Values[3].Value - rate, p.HasMotionState ? 1e-6 : 1e-8) << what;
+        }
+        const auto angles = AnglesFromSwetest(jd, moment.Where->Snapshot);
+        const double eps = SpecialValue(jd, 'o');
+        const BodyPosition asc = ephemeris->GetBodyPos(Ephemeris::AscendantNbr, jd, moment.Where->Snapshot);
+        EXPECT_NEAR(ZodiacMath::SignedSeparation(asc.Longitude, RightAscensionOfEclipticPoint(angles[0], eps) - anchor),
+                    0, 1e-8);
+    }
+}
+
+namespace {
+struct TenetCase {
+    const char* Name;
+    ZodiacSystem Zodiac;
+    CoordinateOrigin Origin;
+    ReferencePlane Plane;
+    std::int32_t BaseFlags;
+};
+
+// Tenet's longitude, latitude and distance rebuilt from swetest's barycentric vectors.
+std::array<double, 3> TenetFromSwetest(const TenetCase& frame, double jd, const PlaceSnapshot& place) {
+    const std::int32_t bary = frame.BaseFlags | 16384 | 4096 | 256;
+    QStringList args = BaseArguments(jd);
+    args << "-p23C456780" << "-fpx" << QString("-i%1").arg(bary);
+    const auto rows = SwetestRunner::Run(args);
+    EXPECT_EQ(rows.size(), 9u);
+    if (rows.size() != 9u) return {NAN, NAN, NAN};
+    const double weights[8] = {0.00012372056792348357, 0.0018242524189006648, 0.0022658835928930925,
+                               0.00024050393033755665, 0.7115590355541968,    0.21305640477614193,
+                               0.03253949191886028,    0.0383907072407462};
+    auto vector = [&](std::size_t row) {
+        const auto& f = rows[row];
+        const std::size_t n = f.size();
+        return std::array<double, 3>{std::stod(f[n - 3]), std::stod(f[n - 2]), std::stod(f[n - 1])};
+    };
+    std::array<double, 3> v{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto p = vector(i);
+        for (int k = 0; k < 3; ++k) v[k] += weights[i] * p[k];
+    }
+    const auto centre = vector(frame.Origin == CoordinateOrigin::Heliocentric ? 8 : 2);
+    for (int k = 0; k < 3; ++k) v[k] -= centre[k];
+    if (frame.Origin == CoordinateOrigin::Topocentric) {
+        const std::int32_t trueFlags = frame.BaseFlags | 4096 | 16 | 1024 | 512 | 256;
+        QStringList geo = BaseArguments(jd);
+        geo << "-p0" << "-fpx" << QString("-i%1").arg(trueFlags);
+        QStringList topo = BaseArguments(jd);
+        topo << "-p0" << "-fpx" << QString("-i%1").arg(trueFlags | 32768) << TopoArgument(place);
+        const auto g = SwetestRunner::Run(geo);
+        const auto t = SwetestRunner::Run(topo);
+        EXPECT_TRUE(g.size() == 1 && t.size() == 1);
+        if (g.size() != 1 || t.size() != 1) return {NAN, NAN, NAN};
+        for (int k = 0; k < 3; ++k) {
+            v[k] -= std::stod(g[0][g[0].size() - 3 + k]) - std::stod(t[0][t[0].size() - 3 + k]);
+        }
+    }
+    const double r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    double lon = std::atan2(v[1], v[0]) * Deg;
+    if (lon < 0) lon += 360;
+    return {lon, std::asin(v[2] / r) * Deg, r};
+}
+
+const TenetCase TenetCases[] = {
+    {"GeocentricEcliptic", ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic, 2},
+    {"HeliocentricEcliptic", ZodiacSystem::Tropical, CoordinateOrigin::Heliocentric, ReferencePlane::Ecliptic, 2},
+    {"GeocentricEquatorial", ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial, 2050},
+    {"TopocentricEcliptic", ZodiacSystem::Tropical, CoordinateOrigin::Topocentric, ReferencePlane::Ecliptic, 2},
+    {"GeocentricSiderealEcliptic", ZodiacSystem::Sidereal, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic, 65538},
+};
+
+class TenetSwetestTest : public ::testing::TestWithParam<TenetCase> {
+protected:
+    void SetUp() override { Ephemeris::Initialize(TestSupport::EphemeridesDir().string()); }
+};
+} // namespace
+
+TEST_P(TenetSwetestTest, TenetIsTheMassWeightedBarycentreSeenFromTheCentre) {
+    const TenetCase& frame = GetParam();
+    auto ephemeris = EphemerisFactory::Build(frame.Zodiac, frame.Origin, frame.Plane);
+    constexpr double h = 0.01;
+    for (const Moment& moment : EveryThirdMoment()) {
+        const double jd = moment.JulianDayUt;
+        const PlaceSnapshot& place = moment.Where->Snapshot;
+        if (frame.Origin == CoordinateOrigin::Topocentric) ephemeris->SetTopocentricLocation(place);
+        const auto now = TenetFromSwetest(frame, jd, place);
+        const auto before = TenetFromSwetest(frame, jd - h, place);
+        const auto after = TenetFromSwetest(frame, jd + h, place);
+        const BodyPosition p = ephemeris->GetBodyPos(Ephemeris::TenetNbr, jd, place);
+        const std::string what = std::string(frame.Name) + " at JD " + Number(jd);
+        // swetest prints vectors to 1e-9 AU, so the angles it allows shrink with the distance.
+        const double angleTolerance = 1e-7 + 2e-7 / now[2];
+        const double speedTolerance = 1e-5 + 2e-5 / now[2];
+        EXPECT_NEAR(ZodiacMath::SignedSeparation(p.Longitude, now[0]), 0, angleTolerance) << what;
+        EXPECT_NEAR(p.Latitude, now[1], angleTolerance) << what;
+        EXPECT_NEAR(p.Distance, now[2], 1e-8) << what;
+        if (!p.HasMotionState) {
+            EXPECT_NEAR(p.LongitudeSpeed, Travel(before[0], after[0]) / (2 * h), speedTolerance) << what;
+        }
+        EXPECT_NEAR(p.LatitudeSpeed, (after[1] - before[1]) / (2 * h), speedTolerance) << what;
+        EXPECT_NEAR(p.DistanceSpeed, (after[2] - before[2]) / (2 * h), 1e-6) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TenetSwetestTest, ::testing::ValuesIn(TenetCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
