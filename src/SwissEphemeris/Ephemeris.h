@@ -133,6 +133,10 @@ public:
 
     // The anchor memo for the Julian day, computed when the memo holds another day.
     SiderealRaAnchorMemo EnsureSiderealRightAscensionAnchor(double julianDayUt) const;
+    // How many times the calling thread has computed the Sun for the solar-disk test (its Sun cache
+    // answers the other times). A diagnostic of the cache; it never changes a result.
+    static std::uint64_t SolarDiskSunLookUps();
+
     // The memos as they stand (absent until first computed).
     std::optional<SiderealRaAnchorMemo> SiderealAnchorMemo() const;
     std::optional<TrueObliquityMemo> ObliquityMemo() const;

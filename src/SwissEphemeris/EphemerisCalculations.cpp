@@ -38,6 +38,7 @@ struct SunCache {
     double Latitude = 0.0;
 };
 thread_local SunCache t_sunCache;
+thread_local std::uint64_t t_sunLookUps = 0;
 
 // Takes and clears the calling thread's error text.
 std::string TakeErrorText() {
@@ -151,6 +152,7 @@ BodyPosition Ephemeris::GetBodyPos(std::int32_t body, double julianDayUt, const 
                                                 julianDayUt - cache.JulianDay);
         if (!clear) {
             Values sun{};
+            ++t_sunLookUps;
             if (Compute::swe_calc_ut(julianDayUt, LibBodies::SE_SUN, flags, sun, ErrDesc()) < 0) {
                 std::rethrow_exception(
                     DescribeCalculationFailure(LibBodies::SE_SUN, julianDayUt, BodyCalculationFlag()));
@@ -378,6 +380,8 @@ void Ephemeris::ApplyAnchor(double& longitude, double& longitudeSpeed, double ju
     longitude = ZodiacMath::Norm360(longitude - anchor.Anchor);
     longitudeSpeed -= anchor.DailyRate;
 }
+
+std::uint64_t Ephemeris::SolarDiskSunLookUps() { return t_sunLookUps; }
 
 std::optional<SiderealRaAnchorMemo> Ephemeris::SiderealAnchorMemo() const {
     auto memo = m_siderealAnchorMemo.load();

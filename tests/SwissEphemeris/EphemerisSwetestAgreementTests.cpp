@@ -455,3 +455,70 @@ TEST_P(TenetSwetestTest, TenetIsTheMassWeightedBarycentreSeenFromTheCentre) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, TenetSwetestTest, ::testing::ValuesIn(TenetCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- House cusps and angles ----
+
+namespace {
+struct HouseCase {
+    const char* Name;
+    char Letter;
+};
+// Every house system the application offers, by its library letter.
+const HouseCase HouseCases[] = {
+    {"Equal", 'A'},   {"Alcabitus", 'B'},     {"Campanus", 'C'},   {"Koch", 'K'},
+    {"Morinus", 'M'}, {"Porphyry", 'O'},      {"Placidus", 'P'},   {"Regiomontanus", 'R'},
+    {"PolichPage", 'T'}, {"VehlowEqual", 'V'}, {"WholeSign", 'W'}, {"Meridian", 'X'},
+};
+
+class HousesSwetestTest : public ::testing::TestWithParam<HouseCase> {
+protected:
+    void SetUp() override { Ephemeris::Initialize(TestSupport::EphemeridesDir().string()); }
+};
+} // namespace
+
+TEST_P(HousesSwetestTest, CuspsAndAnglesAgreeAtLatitudesZeroFiftyAndSixtySix) {
+    const HouseCase& system = GetParam();
+    struct FrameRow {
+        ZodiacSystem Zodiac;
+        QStringList Extra;
+    };
+    const FrameRow frames[] = {{ZodiacSystem::Tropical, {}}, {ZodiacSystem::Sidereal, {"-sid0"}}};
+    for (const FrameRow& frame : frames) {
+        auto ephemeris = EphemerisFactory::Build(frame.Zodiac, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+        for (const Moment& moment : EveryThirdMoment()) {
+            for (double latitude : {0.0, 50.0, 66.0}) {
+                PlaceSnapshot place = moment.Where->Snapshot;
+                place.Latitude = latitude;
+                auto rows = HouseRows(moment.JulianDayUt, place, system.Letter, frame.Extra);
+                bool fallback = true;
+                const HousePositions houses =
+                    ephemeris->GetHouses(moment.JulianDayUt, place, system.Letter, fallback, false);
+                EXPECT_FALSE(fallback);
+                const std::string what = std::string(system.Name) + " at latitude " + Number(latitude) + ", JD " +
+                                         Number(moment.JulianDayUt) + (frame.Extra.isEmpty() ? "" : " sidereal");
+                for (int i = 0; i < 12; ++i) {
+                    char name[16];
+                    std::snprintf(name, sizeof name, "house %2d", i + 1);
+                    ASSERT_TRUE(rows.count(name)) << what;
+                    EXPECT_NEAR(ZodiacMath::SignedSeparation(houses.Cusps()[static_cast<std::size_t>(i)],
+                                                             rows[name].Value.Value),
+                                0, Tolerance(rows[name].Value, 1e-10))
+                        << what << " cusp " << i + 1;
+                }
+                const double asc = rows["Ascendant"].Value.Value;
+                double mc = rows["MC"].Value.Value;
+                if (ZodiacMath::Norm360(asc - mc) >= 180) mc = ZodiacMath::Norm360(mc + 180);
+                EXPECT_NEAR(ZodiacMath::SignedSeparation(houses.Ascendant(), asc), 0, 1e-10) << what;
+                EXPECT_NEAR(ZodiacMath::SignedSeparation(houses.Midheaven(), mc), 0, 1e-10) << what;
+                EXPECT_NEAR(ZodiacMath::SignedSeparation(houses.ImumCoeli(), mc + 180), 0, 1e-10) << what;
+                EXPECT_NEAR(ZodiacMath::SignedSeparation(houses.Armc(), rows["ARMC"].Value.Value), 0, 1e-10) << what;
+                EXPECT_NEAR(ZodiacMath::SignedSeparation(houses.Vertex(), rows["Vertex"].Value.Value), 0, 1e-10)
+                    << what;
+                EXPECT_NEAR(houses.AscendantSpeed(), rows["Ascendant"].Speed.Value, 1e-9) << what;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, HousesSwetestTest, ::testing::ValuesIn(HouseCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
