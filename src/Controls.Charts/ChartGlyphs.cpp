@@ -51,7 +51,7 @@ const std::map<int, std::string_view>& ChartGlyphCatalog::BodyKeys() {
 
 Geometry ChartGlyphCatalog::Load(std::string_view key) {
     if (!m_dictionary) m_dictionary = m_createDictionary();
-    return m_dictionary->Get(key);
+    return PresentationServices::GetGeometry(*m_dictionary, QString::fromUtf8(key));
 }
 
 bool ChartGlyphCatalog::TryGetBody(int bodyNumber, Geometry& geometry) {

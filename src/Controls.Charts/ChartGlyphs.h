@@ -2,7 +2,8 @@
 // The chart wheel's vector glyphs: a sign's geometry by its index, a body's by its body number.
 // Geometries are 100 x 100 unit outlines, only ever filled; the same geometry object is handed out
 // on every lookup. UI thread only.
-#include "PresentationServices/GeometryDictionary.h"
+#include "PresentationServices/Theming/GeometryResource.h"
+#include "PresentationServices/Theming/ResourceDictionary.h"
 
 #include <array>
 #include <functional>
@@ -19,7 +20,7 @@ using PresentationServices::Geometry;
 // the lookup caches. Tests build their own instance to watch the dictionary being built.
 class ChartGlyphCatalog {
 public:
-    using DictionaryFactory = std::function<std::unique_ptr<const PresentationServices::GeometryDictionary>()>;
+    using DictionaryFactory = std::function<std::unique_ptr<const PresentationServices::ResourceDictionary>()>;
 
     explicit ChartGlyphCatalog(DictionaryFactory createDictionary);
 
@@ -37,7 +38,7 @@ public:
 
 private:
     DictionaryFactory m_createDictionary;
-    std::unique_ptr<const PresentationServices::GeometryDictionary> m_dictionary;
+    std::unique_ptr<const PresentationServices::ResourceDictionary> m_dictionary;
     std::map<int, Geometry> m_bodyCache;  // a null entry records a number without a glyph
     std::array<Geometry, 12> m_signCache;
 };

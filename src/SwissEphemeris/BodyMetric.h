@@ -1,4 +1,6 @@
 #pragma once
+#include "Library/EnumTable.h"
+
 #include <cstdint>
 
 namespace Lumo::SwissEphemeris {
@@ -14,5 +16,14 @@ enum class BodyMetric : std::int32_t {
     LatitudeSpeed = 4,
     DistanceSpeed = 5,
 };
+
+LUMO_ENUM_TABLE(BodyMetric,
+    {BodyMetric::Longitude, "Longitude", ""},
+    {BodyMetric::Latitude, "Latitude", ""},
+    {BodyMetric::Distance, "Distance", ""},
+    {BodyMetric::LongitudeSpeed, "LongitudeSpeed", ""},
+    {BodyMetric::LatitudeSpeed, "LatitudeSpeed", ""},
+    {BodyMetric::DistanceSpeed, "DistanceSpeed", ""})
+LUMO_ENUM_JSON_AS_NUMBER(BodyMetric)
 
 } // namespace Lumo::SwissEphemeris

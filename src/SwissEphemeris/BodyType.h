@@ -1,4 +1,6 @@
 #pragma once
+#include "Library/EnumTable.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,18 @@ enum class BodyType : std::int32_t {
     Uranian = 7,       // the eight Uranian points
     MeanLunarAxis = 8, // mean node, mean apogee
 };
+
+LUMO_ENUM_TABLE(BodyType,
+    {BodyType::Undefined, "Undefined", ""},
+    {BodyType::DiurnalAngle, "DiurnalAngle", ""},
+    {BodyType::Planet, "Planet", ""},
+    {BodyType::LunarAxis, "LunarAxis", ""},
+    {BodyType::Barycenter, "Barycenter", ""},
+    {BodyType::Asteroid, "Asteroid", ""},
+    {BodyType::Centaur, "Centaur", ""},
+    {BodyType::Uranian, "Uranian", ""},
+    {BodyType::MeanLunarAxis, "MeanLunarAxis", ""})
+LUMO_ENUM_JSON_AS_NUMBER(BodyType)
 
 // The member's name ("Planet"); a value outside the enumeration gives its number as text.
 std::string ToString(BodyType type);

@@ -1,4 +1,6 @@
 #pragma once
+#include "Library/EnumTable.h"
+
 #include <cstdint>
 
 namespace Lumo::SwissEphemeris {
@@ -9,5 +11,11 @@ enum class LocalTimeKind : std::int32_t {
     Ambiguous = 1,   // the wall-clock time occurs twice (clocks were set back)
     Nonexistent = 2, // the wall-clock time falls into a gap (clocks were set forward)
 };
+
+LUMO_ENUM_TABLE(LocalTimeKind,
+    {LocalTimeKind::Unambiguous, "Unambiguous", ""},
+    {LocalTimeKind::Ambiguous, "Ambiguous", ""},
+    {LocalTimeKind::Nonexistent, "Nonexistent", ""})
+LUMO_ENUM_JSON_AS_NUMBER(LocalTimeKind)
 
 } // namespace Lumo::SwissEphemeris

@@ -1,4 +1,6 @@
 #pragma once
+#include "Library/EnumTable.h"
+
 #include <cstdint>
 
 namespace Lumo::SwissEphemeris {
@@ -9,5 +11,11 @@ enum class MotionState : std::int32_t {
     Retrograde = 1,
     Stationary = 2,
 };
+
+LUMO_ENUM_TABLE(MotionState,
+    {MotionState::Direct, "Direct", ""},
+    {MotionState::Retrograde, "Retrograde", ""},
+    {MotionState::Stationary, "Stationary", ""})
+LUMO_ENUM_JSON_AS_NUMBER(MotionState)
 
 } // namespace Lumo::SwissEphemeris

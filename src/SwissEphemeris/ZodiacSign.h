@@ -1,4 +1,6 @@
 #pragma once
+#include "Library/EnumTable.h"
+
 #include <cstdint>
 
 namespace Lumo::SwissEphemeris {
@@ -18,5 +20,20 @@ enum class ZodiacSign : std::int32_t {
     Aquarius = 11,
     Pisces = 12,
 };
+
+LUMO_ENUM_TABLE(ZodiacSign,
+    {ZodiacSign::Aries, "Aries", ""},
+    {ZodiacSign::Taurus, "Taurus", ""},
+    {ZodiacSign::Gemini, "Gemini", ""},
+    {ZodiacSign::Cancer, "Cancer", ""},
+    {ZodiacSign::Leo, "Leo", ""},
+    {ZodiacSign::Virgo, "Virgo", ""},
+    {ZodiacSign::Libra, "Libra", ""},
+    {ZodiacSign::Scorpio, "Scorpio", ""},
+    {ZodiacSign::Sagittarius, "Sagittarius", ""},
+    {ZodiacSign::Capricorn, "Capricorn", ""},
+    {ZodiacSign::Aquarius, "Aquarius", ""},
+    {ZodiacSign::Pisces, "Pisces", ""})
+LUMO_ENUM_JSON_AS_NUMBER(ZodiacSign)
 
 } // namespace Lumo::SwissEphemeris

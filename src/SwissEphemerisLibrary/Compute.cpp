@@ -2,6 +2,9 @@
 
 #include <swephexp.h>
 
+#include <cmath>
+#include <cstdio>
+
 namespace Lumo::SwissEphemerisLibrary {
 
 std::string ErrorBuffer::Text() const {
@@ -34,6 +37,21 @@ std::int32_t Compute::swe_houses_ex2(double jd, std::int32_t flags, double geola
 std::int32_t Compute::swe_utc_to_jd(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
                                     std::int32_t minute, double seconds, std::int32_t calendar,
                                     std::array<double, 2>& julianDays, ErrorBuffer& error) {
+    // The library prints a refused time with "%.2f" into its 256-character message buffer, so a
+    // seconds value near the double range (1e300 has 300 digits) would overrun it. Such a value is
+    // refused by the library anyway: let it check the date with a harmless out-of-range second,
+    // then write its time message ourselves, bounded.
+    if (!std::isnan(seconds) && !(std::fabs(seconds) < 1.0e100)) {
+        const std::int32_t result =
+            ::swe_utc_to_jd(year, month, day, hour, minute, -1.0, calendar, julianDays.data(), error.Data());
+        if (result >= 0) return result; // cannot happen: -1 s is always refused
+        if (error.Text().rfind("invalid time:", 0) == 0) {
+            const int written =
+                std::snprintf(error.Data(), ErrorBuffer::Capacity, "invalid time: %d:%d:%.2g", hour, minute, seconds);
+            if (written < 0) error.Clear();
+        }
+        return result;
+    }
     return ::swe_utc_to_jd(year, month, day, hour, minute, seconds, calendar, julianDays.data(), error.Data());
 }
 

@@ -92,6 +92,12 @@ TEST_F(AppThemeTest, SheetResourcesAreFoundFromAnyWindow) {
     EXPECT_EQ(theme.FindResource(child, "DataEntryControlHeight").toDouble(), 24.0);
     EXPECT_EQ(theme.Color(child, "CheckBoxCheckGlyphForegroundUncheckedDisabled"),
               theme.Color("ControlStrokeColorSecondary"));
+    // Geometries too: the sheet's chevrons and the application's icons, one object for every window.
+    const Geometry chevron = theme.FindGeometry(child, "ChevronPathDataRight");
+    EXPECT_EQ(chevron->boundingRect(), QRectF(0, 0, 10, 20));
+    QWidget other;
+    EXPECT_EQ(theme.FindGeometry(&other, "ChevronPathDataRight"), chevron);
+    EXPECT_EQ(theme.FindGeometry(child, "SaveGeometry"), theme.FindGeometry(&other, "SaveGeometry"));
 }
 
 TEST_F(AppThemeTest, KeyboardFocusShowsNoFocusRectangle) {

@@ -51,6 +51,16 @@ TEST(ChartGlyphs, DictionaryIsBuiltOnceAndEveryLookupReturnsTheSameObject) {
     EXPECT_EQ(c.builds, 1);
 }
 
+TEST(ChartGlyphs, AnEntryThatIsNotAGeometryIsRefused) {
+    ChartGlyphCatalog catalog([] {
+        auto dictionary = std::make_unique<Lumo::PresentationServices::ResourceDictionary>();
+        dictionary->Add("ChartSunGlyph", 1.0);
+        return std::unique_ptr<const Lumo::PresentationServices::ResourceDictionary>(std::move(dictionary));
+    });
+    Geometry geometry;
+    EXPECT_THROW(catalog.TryGetBody(0, geometry), Lumo::InvalidOperationException);
+}
+
 struct BodyCase {
     int number;
     const char* key;
@@ -117,13 +127,13 @@ TEST(ChartGlyphs, LookupFromAWorkerThreadFailsEvenWhenCached) {
 
 TEST(ChartGlyphs, KeyTablesMatchTheDictionary) {
     auto dictionary = CreateChartGlyphResources();
-    ASSERT_EQ(dictionary->Count(), 46u);
+    ASSERT_EQ(dictionary->Count(), 46);
     std::set<std::string_view> used;
     for (auto key : ChartGlyphCatalog::SignKeys()) used.insert(key);
     for (const auto& [number, key] : ChartGlyphCatalog::BodyKeys()) used.insert(key);
     EXPECT_EQ(ChartGlyphCatalog::BodyKeys().size(), 34u);
     EXPECT_EQ(used.size(), 46u);
-    for (auto key : used) EXPECT_TRUE(dictionary->Contains(key)) << key;
+    for (auto key : used) EXPECT_TRUE(dictionary->ContainsKey(QString::fromUtf8(key))) << key;
 }
 
 // ----- The artwork itself ---------------------------------------------------------------------------
@@ -159,9 +169,9 @@ double Difference(const QImage& a, const QImage& b) {
 }
 
 TEST(ChartGlyphArtwork, EveryGlyphIsCentredInsideItsBoxWithTheStatedFillRule) {
-    auto dictionary = CreateChartGlyphResources();
+    ChartGlyphCatalog glyphs(&CreateChartGlyphResources);
     for (const GlyphPathEntry& entry : ChartGlyphPathData()) {
-        const QPainterPath path = *dictionary->Get(entry.key);
+        const QPainterPath path = *glyphs.Load(entry.key);
         const QRectF box = path.controlPointRect();
         EXPECT_GE(box.left(), -1.0) << entry.key;
         EXPECT_GE(box.top(), -1.0) << entry.key;
@@ -175,17 +185,17 @@ TEST(ChartGlyphArtwork, EveryGlyphIsCentredInsideItsBoxWithTheStatedFillRule) {
 
 TEST(ChartGlyphArtwork, OutlinesFillAlikeUnderBothFillRules) {
     // Outlines without overlapping figures look the same whichever rule fills them.
-    auto dictionary = CreateChartGlyphResources();
+    ChartGlyphCatalog glyphs(&CreateChartGlyphResources);
     for (const GlyphPathEntry& entry : ChartGlyphPathData()) {
-        const QPainterPath path = *dictionary->Get(entry.key);
+        const QPainterPath path = *glyphs.Load(entry.key);
         EXPECT_LT(Difference(Render(path, 64, Qt::OddEvenFill), Render(path, 64, Qt::WindingFill)), 1.0) << entry.key;
     }
 }
 
 TEST(ChartGlyphArtwork, AnglesAreWideAndLow) {
-    auto dictionary = CreateChartGlyphResources();
+    ChartGlyphCatalog glyphs(&CreateChartGlyphResources);
     for (const char* key : {"ChartAscGlyph", "ChartMcGlyph", "ChartDscGlyph", "ChartIcGlyph"}) {
-        const QRectF box = dictionary->Get(key)->boundingRect();
+        const QRectF box = glyphs.Load(key)->boundingRect();
         EXPECT_GE(box.width(), 75.0) << key;
         EXPECT_LE(box.width(), 90.0) << key;
         EXPECT_NEAR(box.height(), 38.0, 1.0) << key;
@@ -193,7 +203,7 @@ TEST(ChartGlyphArtwork, AnglesAreWideAndLow) {
 }
 
 TEST(ChartGlyphArtwork, EasilyConfusedGlyphsDifferAtSixteenPixels) {
-    auto dictionary = CreateChartGlyphResources();
+    ChartGlyphCatalog glyphs(&CreateChartGlyphResources);
     const std::vector<std::pair<const char*, const char*>> pairs = {
         {"ChartNorthNodeGlyph", "ChartMeanNorthNodeGlyph"}, {"ChartLunarApogeeGlyph", "ChartMeanLunarApogeeGlyph"},
         {"ChartCeresGlyph", "ChartPallasGlyph"},           {"ChartCeresGlyph", "ChartJunoGlyph"},
@@ -202,8 +212,8 @@ TEST(ChartGlyphArtwork, EasilyConfusedGlyphsDifferAtSixteenPixels) {
         {"ChartChironGlyph", "ChartPholusGlyph"},          {"ChartSunGlyph", "ChartTenetGlyph"},
         {"ChartEarthGlyph", "ChartTenetGlyph"},            {"ChartVenusGlyph", "ChartHadesGlyph"}};
     for (const auto& [a, b] : pairs) {
-        const double difference = Difference(Render(*dictionary->Get(a), 16, Qt::WindingFill),
-                                             Render(*dictionary->Get(b), 16, Qt::WindingFill));
+        const double difference = Difference(Render(*glyphs.Load(a), 16, Qt::WindingFill),
+                                             Render(*glyphs.Load(b), 16, Qt::WindingFill));
         // At least the ink of a dozen whole pixels tells them apart.
         EXPECT_GT(difference, 12.0) << a << " / " << b;
     }

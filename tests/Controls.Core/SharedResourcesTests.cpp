@@ -2,6 +2,7 @@
 #include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
 #include "Controls.Core/Styles/CoreStyleSheet.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
+#include "PresentationServices/Theming/GeometryResource.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
 #include "Common/Exceptions.h"
@@ -104,6 +105,62 @@ TEST(CheckBoxResourceDictionaryTest, BrushesAreBuiltLazilyOncePerDictionaryAndFo
     EXPECT_EQ(theme.Color("CheckBoxForegroundUncheckedDisabled"), QColor::fromRgba(0xFF14181Eu));
     theme.SetVariant(ThemeVariant::Dark);
     EXPECT_EQ(theme.Color("CheckBoxForegroundUncheckedDisabled"), QColor::fromRgba(0xFFD5DDE4u));
+}
+
+TEST(ControlResourceDictionaryTest, GeometriesComeFirstThenTheNumbers) {
+    ResourceDictionary d;
+    ControlResourceDictionary::Populate(d);
+    EXPECT_EQ(d.Keys(), (QStringList{"ChevronPathDataRight", "ChevronPathDataLeft", "ChevronPathDataUp",
+                                     "ChevronPathDataDown", "TimeSeparatorGeometry", "ControlContentThemeFontSize",
+                                     "DataEntryControlHeight"}));
+    EXPECT_EQ(d.TryGetResource("ControlContentThemeFontSize", ThemeVariant::Light)->toDouble(), 12.0);
+    EXPECT_EQ(d.TryGetResource("DataEntryControlHeight", ThemeVariant::Dark)->toDouble(), 24.0);
+    for (const QString& key : d.Keys().first(5)) {
+        EXPECT_FALSE(d.IsBuilt(key)) << key.toStdString();
+        const Geometry geometry = GetGeometry(d, key);
+        EXPECT_EQ(geometry->fillRule(), Qt::OddEvenFill) << key.toStdString();
+        EXPECT_EQ(geometry, GetGeometry(d, key)) << key.toStdString();
+    }
+}
+
+TEST(ControlResourceDictionaryTest, ChevronsHaveTheirStatedTipsAndExtents) {
+    ResourceDictionary d;
+    ControlResourceDictionary::Populate(d);
+    struct Case { const char* key; QRectF box; QPointF tip; };
+    for (const Case& c : {Case{"ChevronPathDataRight", QRectF(0, 0, 10, 20), QPointF(10, 10)},
+                          Case{"ChevronPathDataLeft", QRectF(-10, -20, 10, 20), QPointF(-10, -10)},
+                          Case{"ChevronPathDataUp", QRectF(0, -10, 20, 10), QPointF(10, -10)},
+                          Case{"ChevronPathDataDown", QRectF(-20, 0, 20, 10), QPointF(-10, 10)}}) {
+        const Geometry path = GetGeometry(d, c.key);
+        EXPECT_EQ(path->boundingRect(), c.box) << c.key;
+        bool tipFound = false;
+        for (int i = 0; i < path->elementCount(); ++i) tipFound |= QPointF(path->elementAt(i)) == c.tip;
+        EXPECT_TRUE(tipFound) << c.key;
+    }
+}
+
+TEST(ControlResourceDictionaryTest, TimeSeparatorIsTwoDotsWithTheStatedExtents) {
+    ResourceDictionary d;
+    ControlResourceDictionary::Populate(d);
+    const auto figures = GetGeometry(d, "TimeSeparatorGeometry")->toSubpathPolygons();
+    ASSERT_EQ(figures.size(), 2);
+    const QRectF lower = figures[0].boundingRect(), upper = figures[1].boundingRect();
+    EXPECT_NEAR(lower.left(), 229.09, 0.3);
+    EXPECT_NEAR(lower.right(), 282.78, 0.3);
+    EXPECT_NEAR(lower.top(), 287.29, 0.3);
+    EXPECT_NEAR(lower.bottom(), 341.17, 0.3);
+    EXPECT_NEAR(upper.left(), 229.06, 0.3);
+    EXPECT_NEAR(upper.top(), 178.86, 0.3);
+    EXPECT_NEAR(upper.bottom(), 232.63, 0.3);
+}
+
+TEST(ControlResourceDictionaryTest, EachDictionaryBuildsItsOwnGeometryObjects) {
+    ResourceDictionary first, second;
+    ControlResourceDictionary::Populate(first);
+    ControlResourceDictionary::Populate(second);
+    const Geometry down = GetGeometry(first, "ChevronPathDataDown");
+    EXPECT_NE(down, GetGeometry(second, "ChevronPathDataDown"));
+    EXPECT_EQ(*down, *GetGeometry(second, "ChevronPathDataDown"));
 }
 
 TEST(SharedResourcesTest, ADictionaryThatAlreadyHoldsAKeyCannotBeFilledAgain) {

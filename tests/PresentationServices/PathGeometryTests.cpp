@@ -1,5 +1,5 @@
-#include "PresentationServices/GeometryDictionary.h"
 #include "PresentationServices/PathGeometry.h"
+#include "PresentationServices/Theming/GeometryResource.h"
 
 #include "Common/Exceptions.h"
 
@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-using Lumo::PresentationServices::GeometryDictionary;
-using Lumo::PresentationServices::GeometryScope;
+using Lumo::PresentationServices::AddGeometry;
+using Lumo::PresentationServices::GetGeometry;
 using Lumo::PresentationServices::ParsePathGeometry;
+using Lumo::PresentationServices::ResourceDictionary;
 
 namespace {
 
@@ -206,52 +207,42 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"TruncatedCubic", "M0,0 C1,1 2,2", 13}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ----- Geometry dictionaries and scopes ----------------------------------------------------------
+// ----- Geometry resources ----------------------------------------------------------------------
 
-TEST(GeometryDictionary, ParsesOnFirstLookupAndReturnsTheSameObject) {
-    GeometryDictionary dictionary;
-    dictionary.Add("Box", "M0,0 H10 V10 H0 Z");
+TEST(GeometryResource, ParsesOnFirstLookupAndReturnsTheSameObject) {
+    ResourceDictionary dictionary;
+    AddGeometry(dictionary, "Box", "M0,0 H10 V10 H0 Z");
     EXPECT_FALSE(dictionary.IsBuilt("Box"));
-    const auto first = dictionary.Get("Box");
+    const auto first = GetGeometry(dictionary, "Box");
     EXPECT_TRUE(dictionary.IsBuilt("Box"));
-    EXPECT_EQ(first, dictionary.Get("Box"));
+    EXPECT_EQ(first, GetGeometry(dictionary, "Box"));
     EXPECT_EQ(first->boundingRect(), QRectF(0, 0, 10, 10));
 }
 
-TEST(GeometryDictionary, RefusesDuplicateKeysAndReportsMissingOnes) {
-    GeometryDictionary dictionary;
-    dictionary.Add("A", "M0,0 L1,1");
-    EXPECT_THROW(dictionary.Add("A", "M0,0 L2,2"), Lumo::ArgumentException);
-    EXPECT_EQ(dictionary.TryGet("B"), nullptr);
-    EXPECT_THROW(dictionary.Get("B"), Lumo::KeyNotFoundException);
+TEST(GeometryResource, RefusesDuplicateKeysAndReportsMissingKeysAndOtherValues) {
+    ResourceDictionary dictionary;
+    AddGeometry(dictionary, "A", "M0,0 L1,1");
+    EXPECT_THROW(AddGeometry(dictionary, "A", "M0,0 L2,2"), Lumo::ArgumentException);
+    dictionary.Add("Height", 24.0);
+    EXPECT_THROW(AddGeometry(dictionary, "Height", "M0,0 L2,2"), Lumo::ArgumentException);
+    EXPECT_EQ(GetGeometry(dictionary, "A")->boundingRect(), QRectF(0, 0, 1, 1));
+    EXPECT_THROW(GetGeometry(dictionary, "B"), Lumo::KeyNotFoundException);
+    EXPECT_THROW(GetGeometry(dictionary, "Height"), Lumo::InvalidOperationException);
 }
 
-TEST(GeometryDictionary, MalformedEntryNamesKeyAndPositionAndStaysUnbuilt) {
-    GeometryDictionary dictionary;
-    dictionary.Add("Broken", "M0,0 L5");
-    try {
-        dictionary.Get("Broken");
-        FAIL();
-    } catch (const Lumo::FormatException& error) {
-        EXPECT_NE(error.Message().find("'Broken'"), std::string::npos) << error.Message();
-        EXPECT_NE(error.Message().find("position 7"), std::string::npos) << error.Message();
+TEST(GeometryResource, MalformedEntryNamesKeyAndPositionAndStaysUnbuilt) {
+    ResourceDictionary dictionary;
+    AddGeometry(dictionary, "Broken", "M0,0 L5");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            GetGeometry(dictionary, "Broken");
+            FAIL();
+        } catch (const Lumo::FormatException& error) {
+            EXPECT_NE(error.Message().find("'Broken'"), std::string::npos) << error.Message();
+            EXPECT_NE(error.Message().find("position 7"), std::string::npos) << error.Message();
+        }
+        EXPECT_FALSE(dictionary.IsBuilt("Broken"));
     }
-    EXPECT_FALSE(dictionary.IsBuilt("Broken"));
-}
-
-TEST(GeometryScope, InnerDictionaryAnswersBeforeOuter) {
-    auto outer = std::make_shared<GeometryDictionary>();
-    outer->Add("Shared", "M0,0 H1 V1 Z");
-    outer->Add("OuterOnly", "M0,0 H2 V2 Z");
-    auto inner = std::make_shared<GeometryDictionary>();
-    inner->Add("Shared", "M0,0 H5 V5 Z");
-    const GeometryScope outerScope({outer});
-    const GeometryScope scope = GeometryScope::Nested(inner, outerScope);
-    EXPECT_EQ(scope.Find("Shared"), inner->Get("Shared"));
-    EXPECT_EQ(scope.Find("OuterOnly"), outer->Get("OuterOnly"));
-    EXPECT_EQ(outerScope.Find("Shared"), outer->Get("Shared"));
-    EXPECT_EQ(scope.TryFind("Nowhere"), nullptr);
-    EXPECT_THROW(scope.Find("Nowhere"), Lumo::KeyNotFoundException);
 }
 
 } // namespace

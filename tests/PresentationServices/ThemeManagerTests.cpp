@@ -3,7 +3,6 @@
 
 #include "Common/Exceptions.h"
 
-#include <QPainterPath>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -77,9 +76,7 @@ TEST_F(ThemeManagerTest, ElementScopesAreSearchedInnermostFirstThenTheApplicatio
     auto* leaf = new QWidget(panel);
     auto windowScope = std::make_shared<ResourceDictionary>();
     windowScope->Add("Background", QColor(Qt::red));
-    QPainterPath clock;
-    clock.addEllipse(1, 1, 22, 22);
-    windowScope->Add("ClockGeometry", QVariant::fromValue(clock));
+    AddGeometry(*windowScope, "ClockGeometry", "M1,1 H23 V23 H1 Z");
     auto panelScope = std::make_shared<ResourceDictionary>();
     panelScope->Add("Background", QColor(Qt::green));
     ThemeManager::SetResourceScope(&window, windowScope);
@@ -88,9 +85,13 @@ TEST_F(ThemeManagerTest, ElementScopesAreSearchedInnermostFirstThenTheApplicatio
     EXPECT_EQ(theme.Color(leaf, "Background"), QColor(Qt::green));
     EXPECT_EQ(theme.Color(&window, "Background"), QColor(Qt::red));
     EXPECT_EQ(theme.Color(leaf, "Text"), QColor(0x10, 0x10, 0x10)); // falls through to the application
-    // Non-colour values live in scopes too: the geometry is found inside the window only.
-    EXPECT_EQ(theme.FindResource(leaf, "ClockGeometry").value<QPainterPath>().boundingRect(), QRectF(1, 1, 22, 22));
+    // Geometries live in scopes too: the clock is found inside the window only, one object for all.
+    const Geometry clock = theme.FindGeometry(leaf, "ClockGeometry");
+    EXPECT_EQ(clock->boundingRect(), QRectF(1, 1, 22, 22));
+    EXPECT_EQ(theme.FindGeometry(&window, "ClockGeometry"), clock);
     EXPECT_FALSE(theme.TryFindResource("ClockGeometry").has_value());
+    EXPECT_THROW(theme.FindGeometry("ClockGeometry"), Lumo::KeyNotFoundException);
+    EXPECT_THROW(theme.FindGeometry(leaf, "Background"), Lumo::InvalidOperationException);
 
     ThemeManager::SetResourceScope(panel, nullptr);
     EXPECT_EQ(theme.Color(leaf, "Background"), QColor(Qt::red));

@@ -7,17 +7,19 @@
 // centred, longer side scaled to the size), dark ink on white above light ink on #181C22.
 // glyphs-16-zoom.png: the 16 px sheet enlarged four times, pixel for pixel.
 // icons.png: the application and chart icons at 16, 24 and 48 px in both colour schemes.
+#include "App/Resources/AppResources.h"
 #include "Controls.Charts/ChartGlyphPathData.h"
 #include "Controls.Charts/ChartGlyphs.h"
 #include "Controls.Charts/ResourceDictionaries/ChartIconResources.h"
 #include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
-#include "Controls.Core/ResourceDictionaries/ControlGeometries.h"
+#include "PresentationServices/Theming/ThemeManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cstdio>
 #include <string>
@@ -99,7 +101,7 @@ bool Save(const QImage& image, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: orrivel-contactsheet <output folder>\n");
         return 2;
@@ -122,12 +124,18 @@ int main(int argc, char** argv) {
     for (Item& item : glyphs)
         if (item.label.rfind("Chart", 0) == 0) item.label = item.label.substr(5, item.label.size() - 10);
 
+    // Icons, looked up from inside a window of the chart library: its own icons first, then the
+    // application resources and the application's style list.
+    Lumo::PresentationServices::ThemeManager theme;
+    Orrivel::AppResources::Populate(theme.ApplicationResources());
+    Orrivel::AppResources::PopulateStyles(theme);
+    QWidget chartWindow;
+    Lumo::Controls::Charts::AttachChartLibraryResources(chartWindow);
     std::vector<Item> icons;
-    const auto& scope = Lumo::Controls::Charts::ChartLibraryGeometryScope();
     for (std::string_view key : Lumo::Controls::Core::ApplicationIconKeys())
-        icons.push_back({std::string(key), scope.Find(key)});
-    icons.push_back({"ClockGeometry", scope.Find("ClockGeometry")});
-    icons.push_back({"TimeSeparatorGeometry", scope.Find("TimeSeparatorGeometry")});
+        icons.push_back({std::string(key), theme.FindGeometry(&chartWindow, QString::fromUtf8(key))});
+    for (const char* key : {"ClockGeometry", "TimeSeparatorGeometry"})
+        icons.push_back({key, theme.FindGeometry(&chartWindow, QString::fromLatin1(key))});
     for (Item& item : icons)
         if (item.label.size() > 8 && item.label.ends_with("Geometry")) item.label.resize(item.label.size() - 8);
 

@@ -2,6 +2,7 @@
 
 #include "App/Resources/AppPalette.h"
 #include "Controls.Charts/Styles/ChartsStyleSheet.h"
+#include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
 #include "Controls.Core/Styles/CoreStyleSheet.h"
 #include "PresentationServices/Styling/StyleCollection.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
@@ -22,6 +23,7 @@ std::shared_ptr<ResourceDictionary> AppResources::PaletteDictionary(ThemeVariant
 
 void AppResources::Populate(ResourceDictionary& resources) {
     resources.Add(QStringLiteral("MenuIconPresenterMargin"), QVariant::fromValue(MenuIconPresenterMargin));
+    Lumo::Controls::Core::PopulateApplicationIcons(resources);
     resources.SetThemeDictionary(ThemeVariant::Light, PaletteDictionary(ThemeVariant::Light));
     resources.SetThemeDictionary(ThemeVariant::Dark, PaletteDictionary(ThemeVariant::Dark));
 }

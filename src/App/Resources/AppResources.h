@@ -1,7 +1,7 @@
 #pragma once
 // The application-wide resources and style list, put in place once at start-up before any window:
-// - resources: the menu icon margin and one palette dictionary per theme variant (the icon
-//   geometries join them here);
+// - resources: the menu icon margin, the 26 application icon geometries (each parsed on its first
+//   lookup) and one palette dictionary per theme variant;
 // - styles, in order (a later one wins): the toolkit theme, the window rule (every window's
 //   background is SolidBackgroundFillColorBase), the control library's sheet, the chart library's
 //   sheet.

@@ -1,6 +1,7 @@
 #include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
 
 #include "Controls.Core/ResourceDictionaries/DrawnIconPathData.h"
+#include "PresentationServices/Theming/GeometryResource.h"
 
 #include <string>
 #include <unordered_map>
@@ -65,9 +66,9 @@ std::string_view ApplicationIconMarkup(std::string_view key) {
     return it == markup.end() ? std::string_view() : it->second;
 }
 
-void PopulateApplicationIcons(PresentationServices::GeometryDictionary& dictionary) {
+void PopulateApplicationIcons(PresentationServices::ResourceDictionary& dictionary) {
     for (std::string_view key : ApplicationIconKeys())
-        dictionary.Add(std::string(key), std::string(ApplicationIconMarkup(key)));
+        PresentationServices::AddGeometry(dictionary, QString::fromUtf8(key), ApplicationIconMarkup(key));
 }
 
 } // namespace Lumo::Controls::Core

@@ -1,6 +1,7 @@
 #pragma once
-// Resources shared by the data-entry style files: the content font size and the height of data-entry
-// controls (the chevron and time-separator geometries join them, ahead of the numbers).
+// Resources shared by the data-entry style files: the four chevrons and the time separator
+// (geometries, each parsed on its first lookup in the dictionary that holds it), the content font
+// size and the height of data-entry controls.
 #include "PresentationServices/Theming/ResourceDictionary.h"
 
 namespace Lumo::Controls::Core {
@@ -10,7 +11,8 @@ public:
     static constexpr double ControlContentThemeFontSize = 12;
     static constexpr double DataEntryControlHeight = 24;
 
-    // Adds the entries to the dictionary; one already there is an ArgumentException.
+    // Adds the seven entries to the dictionary; one already there is an ArgumentException. Each call
+    // adds new entries, so every dictionary builds its own geometry objects.
     static void Populate(PresentationServices::ResourceDictionary& dictionary);
 };
 

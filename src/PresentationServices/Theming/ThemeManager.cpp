@@ -69,6 +69,12 @@ QColor ThemeManager::Color(const QWidget* element, const QString& key) const {
     return ColorOf(FindResource(element, key), key);
 }
 
+Geometry ThemeManager::FindGeometry(const QString& key) const { return GeometryOf(FindResource(key), key); }
+
+Geometry ThemeManager::FindGeometry(const QWidget* element, const QString& key) const {
+    return GeometryOf(FindResource(element, key), key);
+}
+
 void ThemeManager::SetResourceScope(QWidget* element, std::shared_ptr<ResourceDictionary> dictionary) {
     if (!element) throw ArgumentNullException("The element must not be null.", "element");
     if (dictionary) element->setProperty(kScopeProperty, QVariant::fromValue(std::move(dictionary)));

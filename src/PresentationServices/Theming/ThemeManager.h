@@ -8,6 +8,7 @@
 // library can attach a dictionary of its own to a widget), then the application resources (their own
 // entries, the current variant's dictionary, their merged dictionaries), then the resources of the
 // application style collections, the most recently added first.
+#include "PresentationServices/Theming/GeometryResource.h"
 #include "PresentationServices/Theming/ResourceDictionary.h"
 #include "PresentationServices/Theming/ThemeBrush.h"
 #include "PresentationServices/Theming/ThemeVariant.h"
@@ -58,6 +59,12 @@ public:
     QColor Color(const QWidget* element, const QString& key) const;
     // The colour of a resource value already looked up (QColor or ThemeBrush).
     QColor ColorOf(const QVariant& value, const QString& keyForMessages) const;
+
+    // The geometry under a key, found like any other resource (an element's scopes first). A missing
+    // key is a KeyNotFoundException, a resource that is not a geometry an InvalidOperationException.
+    // Each geometry is parsed on its first lookup; later lookups return the same object.
+    Geometry FindGeometry(const QString& key) const;
+    Geometry FindGeometry(const QWidget* element, const QString& key) const;
 
     // Attaches a resource dictionary to a widget (a window's or a panel's own resources); null removes it.
     static void SetResourceScope(QWidget* element, std::shared_ptr<ResourceDictionary> dictionary);

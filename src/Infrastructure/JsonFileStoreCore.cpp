@@ -1,0 +1,194 @@
+#include "Infrastructure/JsonFileStoreCore.h"
+
+#include "Common/Exceptions.h"
+#include "Infrastructure/AtomicFileWriter.h"
+#include "Infrastructure/BackgroundWork.h"
+#include "Infrastructure/FileErrors.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace Lumo::Infrastructure::detail {
+
+namespace {
+
+constexpr int MaxAttempts = 3;
+constexpr std::size_t BufferSize = 4096;
+
+// Like the platform's "file exists": false for a folder or a path that cannot be examined.
+bool FileExists(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void FailIfInjected(FileOperation operation, const std::filesystem::path& path) {
+    if (int error = InjectedFileError(operation, path)) ThrowFileError(error, path);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads from the current position to the end.
+std::string ReadAll(int fd, const std::filesystem::path& path, std::size_t sizeHint) {
+    std::string content;
+    content.reserve(sizeHint);
+    char buffer[BufferSize];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError(errno, path);
+        }
+        if (n == 0) return content;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    FailIfInjected(FileOperation::CopyBackup, to);
+    FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0) ThrowFileError(errno, from);
+    std::string content = ReadAll(source.Get(), from, 0);
+    FileDescriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (target.Get() < 0) ThrowFileError(errno, to);
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(target.Get(), content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError(errno, to);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void CreateFolders(const std::filesystem::path& folder) {
+    FailIfInjected(FileOperation::CreateFolder, folder);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) ThrowFileError(error.value(), folder);
+}
+
+} // namespace
+
+JsonFileStoreCore::JsonFileStoreCore(std::filesystem::path filePath, std::shared_ptr<Logging::ILogger> logger)
+    : m_filePath(std::move(filePath)), m_logger(logger ? std::move(logger) : Logging::NullLogger::Instance()) {}
+
+void JsonFileStoreCore::Load(bool retry, std::stop_token token,
+                             const std::function<void(std::string_view)>& deserialize) {
+    const std::string path = m_filePath.string();
+    for (int attempt = 1;; ++attempt) {
+        bool accessDenied = false;
+        std::exception_ptr failure;
+        try {
+            if (!FileExists(m_filePath)) {
+                m_degraded = false;
+                return;
+            }
+            FailIfInjected(FileOperation::OpenForRead, m_filePath);
+            FileDescriptor file(::open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
+            if (file.Get() < 0) ThrowFileError(errno, m_filePath);
+            struct stat st {};
+            if (::fstat(file.Get(), &st) != 0) ThrowFileError(errno, m_filePath);
+            if (st.st_size == 0) {
+                m_logger->LogWarning("JSON file '{FilePath}' is empty; treating it as absent", path);
+                m_degraded = false;
+                return;
+            }
+            FailIfInjected(FileOperation::Read, m_filePath);
+            std::string content = ReadAll(file.Get(), m_filePath, static_cast<std::size_t>(st.st_size));
+            ThrowIfCancellationRequested(token);
+            deserialize(content);
+            m_degraded = false;
+            return;
+        } catch (const nlohmann::json::exception&) {
+            m_logger->LogWarning(std::current_exception(), "JSON file '{FilePath}' is malformed; treating it as absent",
+                                 path);
+            m_degraded = true;
+            return;
+        } catch (const JsonException&) {
+            m_logger->LogWarning(std::current_exception(), "JSON file '{FilePath}' is malformed; treating it as absent",
+                                 path);
+            m_degraded = true;
+            return;
+        } catch (const UnauthorizedAccessException&) {
+            accessDenied = true;
+            failure = std::current_exception();
+        } catch (const IOException&) {
+            failure = std::current_exception();
+        }
+        if (retry && attempt < MaxAttempts) {
+            Pause(std::chrono::milliseconds(attempt * 100), token);
+            continue;
+        }
+        if (accessDenied)
+            m_logger->LogWarning(failure, "JSON file '{FilePath}' is inaccessible; treating it as absent", path);
+        else
+            m_logger->LogWarning(failure, "JSON file '{FilePath}' could not be read; treating it as absent", path);
+        m_degraded = true;
+        return;
+    }
+}
+
+void JsonFileStoreCore::BackUp(std::stop_token token) {
+    const std::filesystem::path backupPath = m_filePath.string() + ".bak";
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            if (FileExists(m_filePath)) {
+                CopyFile(m_filePath, backupPath);
+                m_logger->LogWarning(
+                    "JSON file '{FilePath}' was unusable when last loaded; backed it up to '{BackupFilePath}' before overwriting",
+                    m_filePath.string(), backupPath.string());
+            }
+            m_degraded = false;
+            return;
+        } catch (const UnauthorizedAccessException&) {
+            failure = std::current_exception();
+        } catch (const IOException&) {
+            failure = std::current_exception();
+        }
+        if (attempt < MaxAttempts) {
+            Pause(std::chrono::milliseconds(attempt * 100), token);
+            continue;
+        }
+        m_logger->LogWarning(failure,
+                             "JSON file '{FilePath}' could not be backed up before overwriting a degraded load; the save is refused",
+                             m_filePath.string());
+        throw IOException("'" + m_filePath.string() + "' was not overwritten, because it could not first be backed up to '" +
+                              backupPath.string() + "': " + ExceptionMessage(failure),
+                          failure);
+    }
+}
+
+void JsonFileStoreCore::Save(std::stop_token token, const std::function<std::string()>& serialize) {
+    ThrowIfCancellationRequested(token);
+    const std::filesystem::path folder = m_filePath.parent_path();
+    if (!folder.empty()) CreateFolders(folder);
+    if (m_degraded) BackUp(token);
+    AtomicFileWriter::Write(m_filePath, [&](QIODevice& stream) {
+        ThrowIfCancellationRequested(token);
+        const std::string text = serialize();
+        ThrowIfCancellationRequested(token);
+        stream.write(text.data(), static_cast<qint64>(text.size()));
+    });
+}
+
+} // namespace Lumo::Infrastructure::detail

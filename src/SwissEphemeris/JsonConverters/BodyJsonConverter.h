@@ -1,0 +1,34 @@
+#pragma once
+// Body in JSON: {"Nbr":15,"Name":"Chiron","ShortName":"Chi","BodyType":6}. GoesRetrograde is not
+// written; on reading, the type of every body number the system knows and the retrograde flag are
+// derived from the number (BodyTypeResolver), so a stored type counts only for unknown numbers.
+#include "Common/Json.h"
+#include "SwissEphemeris/Body.h"
+
+namespace Lumo::SwissEphemeris::JsonConverters {
+
+class BodyJsonConverter {
+public:
+    BodyJsonConverter() = delete;
+
+    // Members are matched exactly (case-sensitive); others are ignored. "Nbr" and "BodyType" must
+    // be whole numbers in the 32-bit range and "BodyType" a member of BodyType; "Name" and
+    // "ShortName" text or null (null reads as empty). A missing member reads as 0 or empty text.
+    // Throws JsonException otherwise.
+    static Body Read(const Json::json& value);
+    static Json::ordered_json Write(const Body& body);
+};
+
+} // namespace Lumo::SwissEphemeris::JsonConverters
+
+template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::Body> {
+    template <class BasicJson> static void to_json(BasicJson& j, const Lumo::SwissEphemeris::Body& value) {
+        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::BodyJsonConverter::Write(value));
+    }
+    template <class BasicJson> static Lumo::SwissEphemeris::Body from_json(const BasicJson& j) {
+        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
+            return Lumo::SwissEphemeris::JsonConverters::BodyJsonConverter::Read(j);
+        else
+            return Lumo::SwissEphemeris::JsonConverters::BodyJsonConverter::Read(nlohmann::json(j));
+    }
+};

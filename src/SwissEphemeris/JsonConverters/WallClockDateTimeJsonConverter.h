@@ -1,0 +1,44 @@
+#pragma once
+// Wall-clock date-times in JSON (natal times, the local times of chart parameters): ISO 8601 text
+// without offset, "1792-05-17T10:00:00", with the fraction of the second only when it is not zero
+// ("1792-05-17T10:00:00.5", up to 7 digits).
+//
+// Reading accepts "yyyy-MM-dd", "yyyy-MM-ddTHH:mm", "yyyy-MM-ddTHH:mm:ss" and a fraction of any
+// length (cut to 100 ns), optionally followed by "Z" or an offset "+hh:mm" / "-hh:mm". An offset
+// is dropped and the clock time kept as written: "2000-06-01T12:00:00+02:00" reads as 12:00.
+#include "Common/Json.h"
+#include "SwissEphemeris/WallClockDateTime.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Lumo::SwissEphemeris::JsonConverters {
+
+class WallClockDateTimeJsonConverter {
+public:
+    WallClockDateTimeJsonConverter() = delete;
+
+    // Throws JsonException "The JSON value is not a date and time." for anything else (a value that
+    // is not a string, a malformed text, a date that does not exist).
+    static WallClockDateTime Read(const Json::json& value);
+    static Json::ordered_json Write(const WallClockDateTime& value);
+
+    // The text form, and its reading (nothing when the text is not a date and time).
+    static std::string ToText(const WallClockDateTime& value);
+    static std::optional<WallClockDateTime> TryParse(std::string_view text);
+};
+
+} // namespace Lumo::SwissEphemeris::JsonConverters
+
+template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::WallClockDateTime> {
+    template <class BasicJson> static void to_json(BasicJson& j, const Lumo::SwissEphemeris::WallClockDateTime& value) {
+        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::WallClockDateTimeJsonConverter::Write(value));
+    }
+    template <class BasicJson> static Lumo::SwissEphemeris::WallClockDateTime from_json(const BasicJson& j) {
+        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
+            return Lumo::SwissEphemeris::JsonConverters::WallClockDateTimeJsonConverter::Read(j);
+        else
+            return Lumo::SwissEphemeris::JsonConverters::WallClockDateTimeJsonConverter::Read(nlohmann::json(j));
+    }
+};

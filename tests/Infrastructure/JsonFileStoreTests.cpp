@@ -1,0 +1,246 @@
+#include "FileFaults.h"
+#include "Infrastructure/JsonFileStore.h"
+
+#include "Common/Json.h"
+#include "TestSupport/Await.h"
+#include "TestSupport/RecordingLogger.h"
+#include "TestSupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+using namespace Lumo;
+using namespace Lumo::Infrastructure;
+using Lumo::Logging::LogLevel;
+using TestSupport::Await;
+using TestSupport::ReadFile;
+using TestSupport::RecordingLogger;
+using TestSupport::TempDir;
+using TestSupport::WriteFile;
+
+namespace {
+
+struct Sample {
+    std::string Name;
+    int Count = 0;
+    bool operator==(const Sample&) const = default;
+};
+
+void to_json(nlohmann::json& j, const Sample& s) { j = nlohmann::json{{"Name", s.Name}, {"Count", s.Count}}; }
+void from_json(const nlohmann::json& j, Sample& s) {
+    s.Name = Json::ReadString(Json::Require(j, "Name"), "Name");
+    s.Count = Json::ReadInt32(Json::Require(j, "Count"), "Count");
+}
+
+class JsonFileStoreTest : public ::testing::Test {
+protected:
+    std::optional<Sample> Load(bool async) { return async ? Await(store.LoadAsync()) : store.Load(); }
+    std::size_t Logged(const std::string& text) const {
+        std::size_t n = 0;
+        for (const auto& e : logger->Entries())
+            if (e.Message.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    TempDir dir;
+    std::filesystem::path path = dir / "Data" / "Sample.json";
+    std::filesystem::path backup = dir / "Data" / "Sample.json.bak";
+    std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
+    JsonFileStore<Sample> store{path, MakeJsonTypeInfo<Sample>(), logger};
+};
+
+// What a load makes of the file's content, and whether the next save keeps a copy of it.
+struct LoadCase {
+    const char* Name;
+    std::optional<std::string> Content;  // none: no file
+    std::optional<Sample> Expected;
+    const char* Message;                 // the warning logged, or nullptr for none
+    bool BackedUpOnSave;
+};
+
+class JsonFileStoreLoadTest : public JsonFileStoreTest,
+                              public ::testing::WithParamInterface<std::tuple<LoadCase, bool>> {};
+
+} // namespace
+
+TEST_P(JsonFileStoreLoadTest, TreatsUnusableFilesAsAbsentAndBacksUpDamagedOnes) {
+    const auto& [c, async] = GetParam();
+    std::filesystem::create_directories(path.parent_path());
+    if (c.Content) WriteFile(path, *c.Content);
+
+    EXPECT_EQ(Load(async), c.Expected);
+    const auto entries = logger->Entries();
+    if (c.Message) {
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].Level, LogLevel::Warning);
+        EXPECT_EQ(entries[0].Message, "JSON file '" + path.string() + "' " + c.Message + "; treating it as absent");
+        EXPECT_EQ(entries[0].Exception != nullptr, std::string(c.Message) == "is malformed");
+    } else {
+        EXPECT_TRUE(entries.empty());
+    }
+
+    Await(store.SaveAsync(Sample{"new", 2}));
+    EXPECT_EQ(ReadFile(path), R"({"Count":2,"Name":"new"})");
+    EXPECT_EQ(std::filesystem::exists(backup), c.BackedUpOnSave);
+    if (c.BackedUpOnSave) {
+        EXPECT_EQ(ReadFile(backup), *c.Content);
+        EXPECT_EQ(Logged("was unusable when last loaded; backed it up to '" + backup.string() + "' before overwriting"), 1u);
+    }
+    // Once saved, later saves overwrite without another copy.
+    if (c.BackedUpOnSave) std::filesystem::remove(backup);
+    Await(store.SaveAsync(Sample{"newer", 3}));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, JsonFileStoreLoadTest,
+    ::testing::Combine(
+        ::testing::Values(
+            LoadCase{"NoFile", std::nullopt, std::nullopt, nullptr, false},
+            LoadCase{"Empty", std::string(), std::nullopt, "is empty", false},
+            LoadCase{"OnlySpaces", std::string("    "), std::nullopt, "is malformed", true},
+            LoadCase{"JsonNull", std::string("null"), std::nullopt, nullptr, false},
+            LoadCase{"Valid", std::string(R"({"Name":"a","Count":1})"), Sample{"a", 1}, nullptr, false},
+            LoadCase{"Truncated", std::string(R"({"Name":"a","Cou)"), std::nullopt, "is malformed", true},
+            LoadCase{"WrongMemberKind", std::string(R"({"Name":5,"Count":1})"), std::nullopt, "is malformed", true},
+            LoadCase{"WrongDocumentKind", std::string("[1,2]"), std::nullopt, "is malformed", true}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "Async" : "Sync");
+    });
+
+TEST_F(JsonFileStoreTest, ADamagedFileDeletedBeforeTheSaveIsWrittenWithoutBackupAndTheFlagIsCleared) {
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, "{");
+    EXPECT_EQ(store.Load(), std::nullopt);
+    std::filesystem::remove(path);
+    Await(store.SaveAsync(Sample{"a", 1}));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    // The flag is clear: a save over a (now valid) file makes no backup either.
+    Await(store.SaveAsync(Sample{"b", 2}));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_EQ(store.Load(), (Sample{"b", 2}));
+}
+
+TEST_F(JsonFileStoreTest, AValidLoadAfterADamagedOneClearsTheFlag) {
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, "{");
+    EXPECT_EQ(store.Load(), std::nullopt);
+    WriteFile(path, R"({"Name":"a","Count":1})");
+    EXPECT_EQ(store.Load(), (Sample{"a", 1}));
+    Await(store.SaveAsync(Sample{"b", 2}));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+TEST_F(JsonFileStoreTest, SaveCreatesTheFoldersAndWritesUtf8WithoutByteOrderMark) {
+    JsonFileStore<std::string> text(dir / "a" / "b" / "Text.json", MakeJsonTypeInfo<std::string>());
+    Await(text.SaveAsync("Zürich"));
+    EXPECT_EQ(ReadFile(dir / "a" / "b" / "Text.json"), "\"Z\xC3\xBCrich\"");
+    EXPECT_EQ(text.Load(), "Zürich");
+}
+
+TEST_F(JsonFileStoreTest, AnIndentedFormatIsWrittenIndented) {
+    JsonFileStore<Sample> indented(path, MakeJsonTypeInfo<Sample>(2));
+    Await(indented.SaveAsync(Sample{"a", 1}));
+    EXPECT_EQ(ReadFile(path), "{\n  \"Count\": 1,\n  \"Name\": \"a\"\n}");
+}
+
+// A file held by another program for the first two attempts loads on the third.
+struct ReadRetryCase {
+    const char* Name;
+    std::vector<int> Errors;
+    bool Async;
+    std::size_t Attempts;
+    const char* Message;  // nullptr: loads normally
+};
+
+class JsonFileStoreReadRetryTest : public JsonFileStoreTest, public ::testing::WithParamInterface<ReadRetryCase> {};
+
+TEST_P(JsonFileStoreReadRetryTest, RetriesBusyAndInaccessibleFiles) {
+    const ReadRetryCase& c = GetParam();
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, R"({"Name":"a","Count":1})");
+    FileFaults faults(FileOperation::OpenForRead, c.Errors);
+    const auto loaded = Load(c.Async);
+    EXPECT_EQ(faults.Calls().size(), c.Attempts);
+    auto gaps = faults.Gaps();
+    for (std::size_t i = 0; i < gaps.size(); ++i) EXPECT_GE(gaps[i], 100.0 * static_cast<double>(i + 1) - 1.0);
+    if (!c.Message) {
+        EXPECT_EQ(loaded, (Sample{"a", 1}));
+        EXPECT_TRUE(logger->Entries().empty());
+        return;
+    }
+    EXPECT_EQ(loaded, std::nullopt);
+    ASSERT_EQ(logger->Entries().size(), 1u);
+    EXPECT_EQ(logger->Entries()[0].Message, "JSON file '" + path.string() + "' " + c.Message + "; treating it as absent");
+    EXPECT_NE(logger->Entries()[0].Exception, nullptr);
+    // The unreadable load counts as damaged: the next save keeps a copy.
+    Await(store.SaveAsync(Sample{"b", 2}));
+    EXPECT_EQ(ReadFile(backup), R"({"Name":"a","Count":1})");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonFileStoreReadRetryTest,
+    ::testing::Values(ReadRetryCase{"BusyTwiceThenFree", {EBUSY, EBUSY}, true, 3, nullptr},
+                      ReadRetryCase{"DeniedTwiceThenFree", {EACCES, EACCES}, true, 3, nullptr},
+                      ReadRetryCase{"BusyThreeTimes", {EBUSY, EBUSY, EBUSY}, true, 3, "could not be read"},
+                      ReadRetryCase{"DeniedThreeTimes", {EIO, EIO, EACCES}, true, 3, "is inaccessible"},
+                      ReadRetryCase{"SyncLoadDoesNotRetry", {EBUSY}, false, 1, "could not be read"},
+                      ReadRetryCase{"SyncLoadDeniedDoesNotRetry", {EPERM}, false, 1, "is inaccessible"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(JsonFileStoreTest, ABackupThatKeepsFailingRefusesTheSaveAndLeavesTheFileUntouched) {
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, "damaged");
+    EXPECT_EQ(store.Load(), std::nullopt);
+    FileFaults faults(FileOperation::CopyBackup, {EIO, EIO, EIO});
+    try {
+        Await(store.SaveAsync(Sample{"a", 1}));
+        FAIL() << "the save went through";
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.Message(), "'" + path.string() + "' was not overwritten, because it could not first be backed up to '" +
+                                   backup.string() + "': Input/output error : '" + backup.string() + "'");
+        EXPECT_NE(e.InnerException(), nullptr);
+    }
+    EXPECT_EQ(faults.Calls().size(), 3u);
+    EXPECT_EQ(ReadFile(path), "damaged");
+    EXPECT_EQ(Logged("JSON file '" + path.string() +
+                     "' could not be backed up before overwriting a degraded load; the save is refused"),
+              1u);
+    // Still damaged: a later save tries the backup again and, once it works, goes ahead.
+    Await(store.SaveAsync(Sample{"a", 1}));
+    EXPECT_EQ(ReadFile(backup), "damaged");
+    EXPECT_EQ(ReadFile(path), R"({"Count":1,"Name":"a"})");
+}
+
+TEST_F(JsonFileStoreTest, ABackupBusyOnceIsRetried) {
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, "damaged");
+    EXPECT_EQ(store.Load(), std::nullopt);
+    FileFaults faults(FileOperation::CopyBackup, {EBUSY});
+    Await(store.SaveAsync(Sample{"a", 1}));
+    EXPECT_EQ(faults.Calls().size(), 2u);
+    EXPECT_EQ(ReadFile(backup), "damaged");
+}
+
+TEST_F(JsonFileStoreTest, CancellationStopsTheRetriesAndTheSave) {
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, R"({"Name":"a","Count":1})");
+    std::stop_source cancel;
+    FileFaults faults(FileOperation::OpenForRead, {EBUSY, EBUSY}, [&] { cancel.request_stop(); });
+    EXPECT_THROW(Await(store.LoadAsync(cancel.get_token())), OperationCanceledException);
+    EXPECT_EQ(faults.Calls().size(), 1u);
+    EXPECT_THROW(Await(store.SaveAsync(Sample{"b", 2}, cancel.get_token())), OperationCanceledException);
+    EXPECT_EQ(ReadFile(path), R"({"Name":"a","Count":1})");
+}
+
+TEST_F(JsonFileStoreTest, ASaveThatCannotWriteFailsAndKeepsTheOldFile) {
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, R"({"Name":"a","Count":1})");
+    FileFaults faults(FileOperation::FlushTemporary, {ENOSPC});
+    EXPECT_THROW(Await(store.SaveAsync(Sample{"b", 2})), SystemIOException);
+    EXPECT_EQ(ReadFile(path), R"({"Name":"a","Count":1})");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+}
