@@ -118,10 +118,13 @@ public:
     // non-finite number or a latitude outside [-90, 90] (the library would compute nonsense from
     // it without a word). Height is in feet.
     void SetTopocentricLocation(const PlaceSnapshot& place) const override;
+    // Any failure reading the place is reported the same way, without its cause.
+    void SetTopocentricLocation(const ILocation& place) const override;
 
     BodyPosition GetBodyPos(std::int32_t body, double julianDayUt, const PlaceSnapshot& place) const override;
     double GetBodyMetric(std::int32_t body, BodyMetric metric, double julianDayUt,
                          const PlaceSnapshot& place) const override;
+    using IEphemeris::GetHouses;
     HousePositions GetHouses(double julianDayUt, const PlaceSnapshot& place, std::int32_t houseSystemLetter,
                              bool& fallbackUsed, bool fallbackAllowed) const override;
 

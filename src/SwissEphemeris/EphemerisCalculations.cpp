@@ -123,11 +123,26 @@ std::int32_t Ephemeris::HouseCalculationFlag() const {
     return flags;
 }
 
+namespace {
+constexpr const char* kTopocentricFailure = "An error occurred while setting the topocentric location.";
+}
+
+void Ephemeris::SetTopocentricLocation(const ILocation& place) const {
+    EnsureThreadInitialized();
+    PlaceSnapshot snapshot;
+    try {
+        snapshot = place.Snapshot();
+    } catch (...) {
+        throw Exception(kTopocentricFailure);
+    }
+    SetTopocentricLocation(snapshot);
+}
+
 void Ephemeris::SetTopocentricLocation(const PlaceSnapshot& place) const {
     EnsureThreadInitialized();
     const bool usable = std::isfinite(place.Latitude) && std::isfinite(place.Longitude) &&
                         std::isfinite(place.Height) && std::fabs(place.Latitude) <= 90.0;
-    if (!usable) throw Exception("An error occurred while setting the topocentric location.");
+    if (!usable) throw Exception(kTopocentricFailure);
     Compute::swe_set_topo(place.Longitude, place.Latitude, place.Height * 0.3048);
 }
 

@@ -10,6 +10,8 @@
 #include "SwissEphemeris/BodyPosition.h"
 #include "SwissEphemeris/FrameEnums.h"
 #include "SwissEphemeris/HousePositions.h"
+#include "SwissEphemeris/HouseSystem.h"
+#include "SwissEphemeris/ILocation.h"
 #include "SwissEphemeris/PlaceSnapshot.h"
 
 #include <cstdint>
@@ -39,6 +41,8 @@ public:
     // Sets the calling thread's topocentric observer (lasts until the thread's library state is
     // reset after the work item).
     virtual void SetTopocentricLocation(const PlaceSnapshot& place) const = 0;
+    // The same from a Location or NatalRecord, read on the calling thread.
+    virtual void SetTopocentricLocation(const ILocation& place) const = 0;
 
     // Position and speeds of a body, with the solar-disk and station handling.
     virtual BodyPosition GetBodyPos(std::int32_t body, double julianDayUt, const PlaceSnapshot& place) const = 0;
@@ -49,6 +53,10 @@ public:
     // system that fails near the poles gives the library's Porphyry cusps and sets fallbackUsed.
     virtual HousePositions GetHouses(double julianDayUt, const PlaceSnapshot& place, std::int32_t houseSystemLetter,
                                      bool& fallbackUsed, bool fallbackAllowed) const = 0;
+    HousePositions GetHouses(double julianDayUt, const PlaceSnapshot& place, HouseSystem system, bool& fallbackUsed,
+                             bool fallbackAllowed) const {
+        return GetHouses(julianDayUt, place, static_cast<std::int32_t>(system), fallbackUsed, fallbackAllowed);
+    }
 
     virtual double GetTrueObliquity(double julianDayUt) const = 0;
     virtual double GetMemoizedTrueObliquity(double julianDayUt) const = 0;

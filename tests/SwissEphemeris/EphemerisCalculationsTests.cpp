@@ -7,6 +7,7 @@
 #include "SwissEphemeris/EphemerisNotInitializedException.h"
 #include "SwissEphemeris/EphemerisRangeException.h"
 #include "SwissEphemeris/EventTimeMath.h"
+#include "SwissEphemeris/Location.h"
 #include "SwissEphemeris/SolarDisk.h"
 #include "SwissEphemeris/ZodiacMath.h"
 #include "TestSupport/TestPaths.h"
@@ -49,7 +50,7 @@ void OnFreshThread(const std::function<void()>& work) {
 }
 
 // The library's six values for a body, straight from the library.
-std::array<double, 6> Library(double jd, std::int32_t body, std::int32_t flags) {
+std::array<double, 6> LibraryValues(double jd, std::int32_t body, std::int32_t flags) {
     std::array<double, 6> xx{};
     ErrorBuffer error;
     EXPECT_GE(Compute::swe_calc_ut(jd, body, flags, xx, error), 0) << error.Text();
@@ -59,12 +60,12 @@ std::array<double, 6> Library(double jd, std::int32_t body, std::int32_t flags) 
 // A station of Mercury after J2000, found on the library's own speed by bisection.
 double MercuryStation() {
     double a = J2000;
-    while (Library(a, 2, 258)[3] * Library(a + 1, 2, 258)[3] > 0) a += 1;
+    while (LibraryValues(a, 2, 258)[3] * LibraryValues(a + 1, 2, 258)[3] > 0) a += 1;
     double b = a + 1;
-    const bool positiveAtA = Library(a, 2, 258)[3] > 0;
+    const bool positiveAtA = LibraryValues(a, 2, 258)[3] > 0;
     while (b - a > 1e-8) {
         const double m = (a + b) / 2;
-        ((Library(m, 2, 258)[3] > 0) == positiveAtA ? a : b) = m;
+        ((LibraryValues(m, 2, 258)[3] > 0) == positiveAtA ? a : b) = m;
     }
     return (a + b) / 2;
 }
@@ -203,7 +204,7 @@ TEST_F(EphemerisCalculationsTest, MidheavenIsTurnedWhenTheAscendantLiesHalfACirc
 TEST_F(EphemerisCalculationsTest, NearAStationTheSpeedIsTheSampledRateWithAMotionState) {
     auto geo = Geocentric();
     const double station = MercuryStation();
-    const double acceleration = (Library(station + 0.01, 2, 258)[3] - Library(station - 0.01, 2, 258)[3]) / 0.02;
+    const double acceleration = (LibraryValues(station + 0.01, 2, 258)[3] - LibraryValues(station - 0.01, 2, 258)[3]) / 0.02;
     constexpr double h = 0.00390625;
     struct Row {
         double Jd;
@@ -216,12 +217,12 @@ TEST_F(EphemerisCalculationsTest, NearAStationTheSpeedIsTheSampledRateWithAMotio
         {station + (acceleration > 0 ? -aside : aside), MotionState::Retrograde},
     };
     for (const Row& row : rows) {
-        const auto library = Library(row.Jd, 2, 258);
+        const auto library = LibraryValues(row.Jd, 2, 258);
         ASSERT_LE(std::fabs(library[3]), 5e-5) << "the library speed must be inside the station band";
         const BodyPosition p = geo->GetBodyPos(2, row.Jd, NewYork);
         EXPECT_TRUE(p.HasMotionState);
         EXPECT_EQ(p.MotionState, row.Expected) << row.Jd;
-        const double rate = ZodiacMath::Travel(Library(row.Jd - h, 2, 258)[0], Library(row.Jd + h, 2, 258)[0]) / (2 * h);
+        const double rate = ZodiacMath::Travel(LibraryValues(row.Jd - h, 2, 258)[0], LibraryValues(row.Jd + h, 2, 258)[0]) / (2 * h);
         EXPECT_DOUBLE_EQ(p.LongitudeSpeed, rate);
         EXPECT_EQ(p.Longitude, library[0]);
         EXPECT_EQ(p.LatitudeSpeed, library[4]);
@@ -229,7 +230,7 @@ TEST_F(EphemerisCalculationsTest, NearAStationTheSpeedIsTheSampledRateWithAMotio
     // Away from the station the library's speed stands, without a motion state.
     const BodyPosition moving = geo->GetBodyPos(2, station + 5, NewYork);
     EXPECT_FALSE(moving.HasMotionState);
-    EXPECT_EQ(moving.LongitudeSpeed, Library(station + 5, 2, 258)[3]);
+    EXPECT_EQ(moving.LongitudeSpeed, LibraryValues(station + 5, 2, 258)[3]);
 }
 
 TEST_F(EphemerisCalculationsTest, ClassifyMotionTrustsASpeedAboveTheStationBand) {
@@ -275,8 +276,8 @@ TEST_F(EphemerisCalculationsTest, OnTheSolarDiskTheSpeedsAreUndeflected) {
     auto geo = Geocentric();
     const double transit = 2458799.1389;
     ASSERT_TRUE(SolarDisk::Contains(*geo, 2, transit, NewYork));
-    const auto deflected = Library(transit, 2, 258);
-    const auto undeflected = Library(transit, 2, 258 | 512);
+    const auto deflected = LibraryValues(transit, 2, 258);
+    const auto undeflected = LibraryValues(transit, 2, 258 | 512);
     ASSERT_GT(std::fabs(deflected[3] - undeflected[3]), 1e-9) << "the case cannot tell the two apart";
     const BodyPosition p = geo->GetBodyPos(2, transit, NewYork);
     EXPECT_EQ(p.Longitude, deflected[0]);
@@ -288,7 +289,7 @@ TEST_F(EphemerisCalculationsTest, OnTheSolarDiskTheSpeedsAreUndeflected) {
     EXPECT_FALSE(p.HasMotionState);
     // A week later Mercury is clear of the disk and keeps the library's deflected speeds.
     const BodyPosition later = geo->GetBodyPos(2, transit + 7, NewYork);
-    EXPECT_EQ(later.LongitudeSpeed, Library(transit + 7, 2, 258)[3]);
+    EXPECT_EQ(later.LongitudeSpeed, LibraryValues(transit + 7, 2, 258)[3]);
 }
 
 TEST_F(EphemerisCalculationsTest, TheSunCacheIsPerThreadKeyedByFlagsAndUnusedInHeliocentricFrames) {
@@ -430,6 +431,38 @@ TEST_F(EphemerisCalculationsTest, UnusableObserverIsRefusedWithoutTheCause) {
     EXPECT_NO_THROW(topo->SetTopocentricLocation(NewYork));
 }
 
+namespace {
+// A place whose numbers cannot be read.
+class UnreadablePlace final : public ILocation {
+public:
+    std::string TimeZoneId() const override { return "UTC"; }
+    double Latitude() const override { throw InvalidOperationException("the place is gone"); }
+    double Longitude() const override { return 0; }
+    double Height() const override { return 0; }
+};
+} // namespace
+
+TEST_F(EphemerisCalculationsTest, ObserverFromALocationAndFromAnUnreadablePlace) {
+    auto topo = Build(ZodiacSystem::Tropical, CoordinateOrigin::Topocentric, ReferencePlane::Ecliptic);
+    const Location london("London", "Europe/London", 51.5, -0.12, 115.0);
+    topo->SetTopocentricLocation(london);
+    std::array<double, 6> expected{};
+    ErrorBuffer error;
+    Compute::swe_set_topo(-0.12, 51.5, 115.0 * 0.3048);
+    ASSERT_GE(Compute::swe_calc_ut(J2000, 1, 33026, expected, error), 0);
+    topo->SetTopocentricLocation(NewYork); // another observer in between
+    topo->SetTopocentricLocation(london);
+    EXPECT_EQ(topo->GetBodyPos(1, J2000, NewYork).Longitude, expected[0]);
+    try {
+        topo->SetTopocentricLocation(UnreadablePlace{});
+        ADD_FAILURE() << "an unreadable place was accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "An error occurred while setting the topocentric location.");
+        EXPECT_EQ(e.InnerException(), nullptr);
+    }
+    EXPECT_THROW(OnFreshThread([&] { topo->SetTopocentricLocation(london); }), EphemerisNotInitializedException);
+}
+
 TEST_F(EphemerisCalculationsTest, MetricsOutsideTheSixValues) {
     auto geo = Geocentric();
     const auto outside = static_cast<BodyMetric>(6);
@@ -437,7 +470,7 @@ TEST_F(EphemerisCalculationsTest, MetricsOutsideTheSixValues) {
     EXPECT_EQ(geo->GetBodyMetric(1000, outside, J2000, NewYork), 0.0);
     EXPECT_THROW(geo->GetBodyMetric(2, outside, J2000, NewYork), ArgumentOutOfRangeException);
     // Every metric of a library body is the library's value.
-    const auto library = Library(J2000, 4, 258);
+    const auto library = LibraryValues(J2000, 4, 258);
     for (int m = 0; m < 6; ++m) {
         EXPECT_EQ(geo->GetBodyMetric(4, static_cast<BodyMetric>(m), J2000, NewYork), library[static_cast<std::size_t>(m)]);
     }
@@ -473,14 +506,14 @@ TEST_F(EphemerisCalculationsTest, CoordinateRateIsTakenOfLongitudeOrLatitudeOnly
         }
     }
     // The Moon crossing 0/360 keeps a sensible longitude rate; the rates match the library's speeds.
-    const auto moon = Library(J2000, 1, 258);
+    const auto moon = LibraryValues(J2000, 1, 258);
     EXPECT_NEAR(EventTimeMath::CoordinateRate(*geo, 1, BodyMetric::Longitude, J2000, NewYork), moon[3], 1e-4);
     EXPECT_NEAR(EventTimeMath::CoordinateRate(*geo, 1, BodyMetric::Latitude, J2000, NewYork), moon[4], 1e-4);
     double crossing = J2000;
-    while (Library(crossing, 1, 258)[0] < 350) crossing += 0.25;
-    while (Library(crossing, 1, 258)[0] > 10) crossing += 0.01;
+    while (LibraryValues(crossing, 1, 258)[0] < 350) crossing += 0.25;
+    while (LibraryValues(crossing, 1, 258)[0] > 10) crossing += 0.01;
     EXPECT_NEAR(EventTimeMath::CoordinateRate(*geo, 1, BodyMetric::Longitude, crossing, NewYork),
-                Library(crossing, 1, 258)[3], 1e-4);
+                LibraryValues(crossing, 1, 258)[3], 1e-4);
 }
 
 TEST_F(EphemerisCalculationsTest, RefinementsFindTheStationAndTheThresholdCrossing) {
@@ -499,6 +532,6 @@ TEST_F(EphemerisCalculationsTest, RefinementsFindTheStationAndTheThresholdCrossi
     const double t = EventTimeMath::RefineMetricThresholdCrossing(state, from, to,
                                                                   EventTimeMath::MetricThresholdError(state, from),
                                                                   EventTimeMath::MetricThresholdError(state, to));
-    EXPECT_NEAR(ZodiacMath::SignedSeparation(Library(t, 0, 258)[0], 0.0), 0.0, 1e-8);
+    EXPECT_NEAR(ZodiacMath::SignedSeparation(LibraryValues(t, 0, 258)[0], 0.0), 0.0, 1e-8);
     EXPECT_NEAR(t, 2451623.816, 0.001);
 }

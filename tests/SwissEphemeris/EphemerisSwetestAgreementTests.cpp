@@ -459,25 +459,29 @@ INSTANTIATE_TEST_SUITE_P(Frames, TenetSwetestTest, ::testing::ValuesIn(TenetCase
 // ---- House cusps and angles ----
 
 namespace {
-struct HouseCase {
-    const char* Name;
-    char Letter;
-};
-// Every house system the application offers, by its library letter.
-const HouseCase HouseCases[] = {
-    {"Equal", 'A'},   {"Alcabitus", 'B'},     {"Campanus", 'C'},   {"Koch", 'K'},
-    {"Morinus", 'M'}, {"Porphyry", 'O'},      {"Placidus", 'P'},   {"Regiomontanus", 'R'},
-    {"PolichPage", 'T'}, {"VehlowEqual", 'V'}, {"WholeSign", 'W'}, {"Meridian", 'X'},
-};
+// Every house system the application offers.
+std::vector<HouseSystem> AllHouseSystems() {
+    std::vector<HouseSystem> systems;
+    for (const auto& member : LumoEnumMembers(HouseSystem{})) systems.push_back(member.Value);
+    return systems;
+}
 
-class HousesSwetestTest : public ::testing::TestWithParam<HouseCase> {
+std::string HouseSystemName(HouseSystem system) {
+    for (const auto& member : LumoEnumMembers(HouseSystem{})) {
+        if (member.Value == system) return std::string(member.Name);
+    }
+    return "Unknown";
+}
+
+class HousesSwetestTest : public ::testing::TestWithParam<HouseSystem> {
 protected:
     void SetUp() override { Ephemeris::Initialize(TestSupport::EphemeridesDir().string()); }
 };
 } // namespace
 
 TEST_P(HousesSwetestTest, CuspsAndAnglesAgreeAtLatitudesZeroFiftyAndSixtySix) {
-    const HouseCase& system = GetParam();
+    const HouseSystem system = GetParam();
+    const char letter = static_cast<char>(system);
     struct FrameRow {
         ZodiacSystem Zodiac;
         QStringList Extra;
@@ -489,12 +493,12 @@ TEST_P(HousesSwetestTest, CuspsAndAnglesAgreeAtLatitudesZeroFiftyAndSixtySix) {
             for (double latitude : {0.0, 50.0, 66.0}) {
                 PlaceSnapshot place = moment.Where->Snapshot;
                 place.Latitude = latitude;
-                auto rows = HouseRows(moment.JulianDayUt, place, system.Letter, frame.Extra);
+                auto rows = HouseRows(moment.JulianDayUt, place, letter, frame.Extra);
                 bool fallback = true;
                 const HousePositions houses =
-                    ephemeris->GetHouses(moment.JulianDayUt, place, system.Letter, fallback, false);
+                    ephemeris->GetHouses(moment.JulianDayUt, place, system, fallback, false);
                 EXPECT_FALSE(fallback);
-                const std::string what = std::string(system.Name) + " at latitude " + Number(latitude) + ", JD " +
+                const std::string what = HouseSystemName(system) + " at latitude " + Number(latitude) + ", JD " +
                                          Number(moment.JulianDayUt) + (frame.Extra.isEmpty() ? "" : " sidereal");
                 for (int i = 0; i < 12; ++i) {
                     char name[16];
@@ -520,5 +524,7 @@ TEST_P(HousesSwetestTest, CuspsAndAnglesAgreeAtLatitudesZeroFiftyAndSixtySix) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, HousesSwetestTest, ::testing::ValuesIn(HouseCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+TEST(HouseSystemCoverageTest, TheTableHoldsTwelveSystems) { EXPECT_EQ(AllHouseSystems().size(), 12u); }
+
+INSTANTIATE_TEST_SUITE_P(Systems, HousesSwetestTest, ::testing::ValuesIn(AllHouseSystems()),
+                         [](const auto& info) { return HouseSystemName(info.param); });
