@@ -3,6 +3,7 @@
 // the thread check and the numerical rates and refinements built on the ephemeris.
 #include "Common/Exceptions.h"
 #include "SwissEphemeris/Ephemeris.h"
+#include "SwissEphemeris/EphemerisDataCheck.h"
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/EphemerisNotInitializedException.h"
 #include "SwissEphemeris/EphemerisRangeException.h"
@@ -10,6 +11,7 @@
 #include "SwissEphemeris/Location.h"
 #include "SwissEphemeris/SolarDisk.h"
 #include "SwissEphemeris/ZodiacMath.h"
+#include "TestSupport/TempDir.h"
 #include "TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -534,4 +536,28 @@ TEST_F(EphemerisCalculationsTest, RefinementsFindTheStationAndTheThresholdCrossi
                                                                   EventTimeMath::MetricThresholdError(state, to));
     EXPECT_NEAR(ZodiacMath::SignedSeparation(LibraryValues(t, 0, 258)[0], 0.0), 0.0, 1e-8);
     EXPECT_NEAR(t, 2451623.816, 0.001);
+}
+
+// A missing planet file is not an error: positions come from the library's Moshier ephemeris, and
+// the data check, not the calculation, is what reports it.
+TEST_F(EphemerisCalculationsTest, WithAMissingFileCalculationsUseMoshierAndTheDataCheckSaysSo) {
+    TestSupport::TempDir temp;
+    for (const std::string& name : EphemerisDataCheck::CoreFileNames()) {
+        if (name != "sepl_18.se1") std::filesystem::create_symlink(TestSupport::EphemeridesDir() / name, temp.Path() / name);
+    }
+    const EphemerisDataCheck check = EphemerisDataCheck::Of(temp.Path().string());
+    EXPECT_FALSE(check.IsComplete());
+    EXPECT_EQ(*check.MissingCoreFiles(), std::vector<std::string>{"sepl_18.se1"});
+    OnFreshThread([&] {
+        Ephemeris::Initialize(temp.Path().string());
+        std::array<double, 6> xx{};
+        ErrorBuffer error;
+        const std::int32_t flags = Compute::swe_calc_ut(J2000, 5, 258, xx, error);
+        ASSERT_GE(flags, 0);
+        EXPECT_TRUE(Ephemeris::CameFromMoshier(flags));
+        const BodyPosition p = Geocentric()->GetBodyPos(5, J2000, NewYork);
+        EXPECT_EQ(p.Longitude, xx[0]);
+        Ephemeris::CloseThread();
+    });
+    Ephemeris::Initialize(TestSupport::EphemeridesDir().string());
 }
