@@ -10,7 +10,7 @@ using SwissEphemeris::Detail::RecordNumberText;
 
 std::string StationInstant::ToString() const {
     return "StationInstant { Degree = " + RecordNumberText(m_degree) + ", Travel = " + RecordNumberText(m_travel) +
-           ", Turn = " + std::string(Library::EnumExtensions::GetName(m_turn)) +
+           ", Turn = " + std::string(Library::Enums::EnumExtensions::GetName(m_turn)) +
            ", LocalDateTime = " + m_localDateTime.ToString() + ", Instant = " + m_instant.ToString() + " }";
 }
 
