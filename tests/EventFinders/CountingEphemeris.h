@@ -3,6 +3,7 @@
 // calculations (positions and single metrics), optionally running a hook on each count.
 #include "SwissEphemeris/EphemerisBodies.h"
 #include "SwissEphemeris/IEphemeris.h"
+#include "SwissEphemeris/ILocation.h"
 
 #include <atomic>
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
     std::int32_t HouseCalculationFlag() const override { return m_inner->HouseCalculationFlag(); }
     void SetTopocentricLocation(const Lumo::SwissEphemeris::PlaceSnapshot& place) const override {
         m_inner->SetTopocentricLocation(place);
+    }
+    // Overrides the interface's ILocation form where the interface declares one.
+    void SetTopocentricLocation(const Lumo::SwissEphemeris::ILocation& place) const {
+        m_inner->SetTopocentricLocation(place.Snapshot());
     }
     Lumo::SwissEphemeris::BodyPosition GetBodyPos(std::int32_t body, double julianDayUt,
                                                   const Lumo::SwissEphemeris::PlaceSnapshot& place) const override {
