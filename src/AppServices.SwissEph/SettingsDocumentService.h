@@ -114,8 +114,6 @@ protected:
     // An independent deep copy: the snapshot that a save writes.
     virtual TDocument Clone(const TDocument& document) const = 0;
 
-    const std::shared_ptr<Logging::ILogger>& Logger() const { return m_logger; }
-
 private:
     std::shared_ptr<TaskCompletionSource<void>> StartOrJoinLoad() {
         std::shared_ptr<TaskCompletionSource<void>> load;
