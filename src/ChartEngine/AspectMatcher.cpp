@@ -52,17 +52,43 @@ bool IsEligiblePair(const ChartPoint& a, const ChartPoint& b) noexcept {
     return !(a.IsDiurnalAngle() && b.IsDiurnalAngle());
 }
 
-void MatchPair(const ChartPoint& a, const ChartPoint& b, std::span<const AspectDefinition> definitions,
-               std::vector<AspectHit>& hits) {
-    if (!IsEligiblePair(a, b)) return;
-    for (const auto& definition : definitions) {
-        if (!ZodiacMath::IsAspecting(a.Longitude, b.Longitude, definition.Angle, definition.Orb)) continue;
-        const double phase = ZodiacMath::Norm360(a.Longitude - b.Longitude);
-        double offset = ZodiacMath::Norm360(phase - definition.Angle);
-        if (offset > 180.0) offset -= 360.0;
-        hits.push_back(AspectHit{a, b, definition.Angle, phase > 180.0 ? 360.0 - phase : phase, offset,
-                                 ChartAspectKind::Longitude, phase});
+// An aspect definition with its orb window, worked out once per match rather than once per pair.
+struct AspectWindow {
+    double Angle;
+    double Orb;
+    double Start; // Norm360(angle - orb)
+    double End;   // Norm360(angle + orb)
+
+    // ZodiacMath::IsAspecting for a phase already reduced to [0, 360).
+    bool Admits(double phase) const noexcept {
+        if (std::fabs(phase - Angle) <= Orb) return true;
+        if (!(Start > End)) return false;
+        return (phase >= Start && phase < 360.0) || (phase >= 0.0 && phase <= End);
     }
+};
+
+// One longitude match, kept small so that the hits can be built once their number is known.
+struct LongitudeMatch {
+    const ChartPoint* A;
+    const ChartPoint* B;
+    std::uint32_t Definition;
+    double Phase;
+};
+
+void MatchPair(const ChartPoint& a, const ChartPoint& b, const std::vector<AspectWindow>& windows,
+               std::vector<LongitudeMatch>& matches) {
+    if (!IsEligiblePair(a, b)) return;
+    const double phase = ZodiacMath::Norm360(a.Longitude - b.Longitude);
+    for (std::uint32_t d = 0; d < windows.size(); ++d)
+        if (windows[d].Admits(phase)) matches.push_back(LongitudeMatch{&a, &b, d, phase});
+}
+
+AspectHit LongitudeHit(const LongitudeMatch& match, const AspectWindow& window) {
+    const double phase = match.Phase;
+    double offset = ZodiacMath::Norm360(phase - window.Angle);
+    if (offset > 180.0) offset -= 360.0;
+    return AspectHit{*match.A, *match.B, window.Angle, phase > 180.0 ? 360.0 - phase : phase, offset,
+                     ChartAspectKind::Longitude, phase};
 }
 
 void MatchParallelPair(const ChartPoint& a, const ChartPoint& b,
@@ -130,8 +156,16 @@ std::vector<AspectHit> AspectMatcher::Match(std::span<const ChartPoint> points, 
         pairs = &pairSet;
     }
 
-    if (!aspects.empty())
-        ForEachPair(points, pairs, [&](const ChartPoint& a, const ChartPoint& b) { MatchPair(a, b, aspects, hits); });
+    if (!aspects.empty()) {
+        std::vector<AspectWindow> windows;
+        windows.reserve(aspects.size());
+        for (const auto& d : aspects)
+            windows.push_back({d.Angle, d.Orb, ZodiacMath::Norm360(d.Angle - d.Orb), ZodiacMath::Norm360(d.Angle + d.Orb)});
+        std::vector<LongitudeMatch> matches;
+        ForEachPair(points, pairs, [&](const ChartPoint& a, const ChartPoint& b) { MatchPair(a, b, windows, matches); });
+        hits.reserve(matches.size());
+        for (const auto& match : matches) hits.push_back(LongitudeHit(match, windows[match.Definition]));
+    }
 
     if (!parallels.empty()) {
         const bool equatorial = frame.IsEquatorial();

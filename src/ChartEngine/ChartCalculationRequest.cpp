@@ -51,36 +51,26 @@ ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::Mund
                                                       SharedList<Body> bodies, SharedList<AspectDefinition> aspects,
                                                       std::optional<SwissEphemeris::HouseSystem> houseSystem,
                                                       SharedList<ParallelAspectDefinition> parallelAspects) {
-    return ChartCalculationRequest{
-        .Primary = ChartMoment(params.LocalDateTime(), params.Location(), params.DateTimeUtc()),
-        .Natal = std::nullopt,
-        .Frame = FrameOf(params),
-        .Bodies = OrEmpty(std::move(bodies), EmptyBodies()),
-        .NatalBodies = nullptr,
-        .Aspects = OrEmpty(std::move(aspects), EmptyAspects()),
-        .ParallelAspects = OrEmpty(std::move(parallelAspects), EmptyParallelAspects()),
-        .HouseSystem = houseSystem,
-        .Directed = std::nullopt,
-        .Progressed = std::nullopt,
-    };
+    ChartCalculationRequest request(ChartMoment(params.LocalDateTime(), params.Location(), params.DateTimeUtc()));
+    request.Frame = FrameOf(params);
+    request.Bodies = OrEmpty(std::move(bodies), EmptyBodies());
+    request.Aspects = OrEmpty(std::move(aspects), EmptyAspects());
+    request.ParallelAspects = OrEmpty(std::move(parallelAspects), EmptyParallelAspects());
+    request.HouseSystem = houseSystem;
+    return request;
 }
 
 ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::NatalChartParams& params,
                                                       SharedList<Body> bodies, SharedList<AspectDefinition> aspects,
                                                       std::optional<SwissEphemeris::HouseSystem> houseSystem,
                                                       SharedList<ParallelAspectDefinition> parallelAspects) {
-    return ChartCalculationRequest{
-        .Primary = NatalMoment(params),
-        .Natal = std::nullopt,
-        .Frame = FrameOf(params),
-        .Bodies = OrEmpty(std::move(bodies), EmptyBodies()),
-        .NatalBodies = nullptr,
-        .Aspects = OrEmpty(std::move(aspects), EmptyAspects()),
-        .ParallelAspects = OrEmpty(std::move(parallelAspects), EmptyParallelAspects()),
-        .HouseSystem = houseSystem,
-        .Directed = std::nullopt,
-        .Progressed = std::nullopt,
-    };
+    ChartCalculationRequest request(NatalMoment(params));
+    request.Frame = FrameOf(params);
+    request.Bodies = OrEmpty(std::move(bodies), EmptyBodies());
+    request.Aspects = OrEmpty(std::move(aspects), EmptyAspects());
+    request.ParallelAspects = OrEmpty(std::move(parallelAspects), EmptyParallelAspects());
+    request.HouseSystem = houseSystem;
+    return request;
 }
 
 ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::TransitChartParams& params,
@@ -90,18 +80,15 @@ ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::Tran
                                                       SharedList<ParallelAspectDefinition> parallelAspects) {
     const ChartContracts::NatalChartParams natal(params.NatalRecord(), params.NatalDateTime(), params.ZodiacSystem(),
                                                  params.CoordinateOrigin(), params.ReferencePlane());
-    return ChartCalculationRequest{
-        .Primary = ChartMoment(params.LocalDateTime(), params.Location(), params.DateTimeUtc()),
-        .Natal = NatalMoment(natal),
-        .Frame = FrameOf(params),
-        .Bodies = OrEmpty(std::move(bodies), EmptyBodies()),
-        .NatalBodies = std::move(natalBodies),
-        .Aspects = OrEmpty(std::move(aspects), EmptyAspects()),
-        .ParallelAspects = OrEmpty(std::move(parallelAspects), EmptyParallelAspects()),
-        .HouseSystem = houseSystem,
-        .Directed = std::nullopt,
-        .Progressed = std::nullopt,
-    };
+    ChartCalculationRequest request(ChartMoment(params.LocalDateTime(), params.Location(), params.DateTimeUtc()));
+    request.Natal = NatalMoment(natal);
+    request.Frame = FrameOf(params);
+    request.Bodies = OrEmpty(std::move(bodies), EmptyBodies());
+    request.NatalBodies = std::move(natalBodies);
+    request.Aspects = OrEmpty(std::move(aspects), EmptyAspects());
+    request.ParallelAspects = OrEmpty(std::move(parallelAspects), EmptyParallelAspects());
+    request.HouseSystem = houseSystem;
+    return request;
 }
 
 ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::SolarArcDirectionsChartParams& params,
@@ -109,18 +96,16 @@ ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::Sola
                                                       SharedList<Body> natalBodies, SharedList<AspectDefinition> aspects,
                                                       std::optional<SwissEphemeris::HouseSystem> houseSystem) {
     ChartMoment natal = NatalMoment(params.Natal());
-    return ChartCalculationRequest{
-        .Primary = natal,
-        .Natal = natal,
-        .Frame = FrameOf(params),
-        .Bodies = OrEmpty(std::move(bodies), EmptyBodies()),
-        .NatalBodies = std::move(natalBodies),
-        .Aspects = OrEmpty(std::move(aspects), EmptyAspects()),
-        .ParallelAspects = EmptyParallelAspects(),
-        .HouseSystem = houseSystem,
-        .Directed = std::move(directed),
-        .Progressed = std::nullopt,
-    };
+    ChartCalculationRequest request(natal);
+    request.Natal = natal;
+    request.Frame = FrameOf(params);
+    request.Bodies = OrEmpty(std::move(bodies), EmptyBodies());
+    request.NatalBodies = std::move(natalBodies);
+    request.Aspects = OrEmpty(std::move(aspects), EmptyAspects());
+    request.ParallelAspects = EmptyParallelAspects();
+    request.HouseSystem = houseSystem;
+    request.Directed = std::move(directed);
+    return request;
 }
 
 ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::SecondaryProgressionsChartParams& params,
@@ -128,18 +113,16 @@ ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::Seco
                                                       SharedList<Body> natalBodies, SharedList<AspectDefinition> aspects,
                                                       std::optional<SwissEphemeris::HouseSystem> houseSystem) {
     ChartMoment natal = NatalMoment(params.Natal());
-    return ChartCalculationRequest{
-        .Primary = natal,
-        .Natal = natal,
-        .Frame = FrameOf(params),
-        .Bodies = OrEmpty(std::move(bodies), EmptyBodies()),
-        .NatalBodies = std::move(natalBodies),
-        .Aspects = OrEmpty(std::move(aspects), EmptyAspects()),
-        .ParallelAspects = EmptyParallelAspects(),
-        .HouseSystem = houseSystem,
-        .Directed = std::nullopt,
-        .Progressed = std::move(progressed),
-    };
+    ChartCalculationRequest request(natal);
+    request.Natal = natal;
+    request.Frame = FrameOf(params);
+    request.Bodies = OrEmpty(std::move(bodies), EmptyBodies());
+    request.NatalBodies = std::move(natalBodies);
+    request.Aspects = OrEmpty(std::move(aspects), EmptyAspects());
+    request.ParallelAspects = EmptyParallelAspects();
+    request.HouseSystem = houseSystem;
+    request.Progressed = std::move(progressed);
+    return request;
 }
 
 std::string ChartCalculationRequest::ToString() const {

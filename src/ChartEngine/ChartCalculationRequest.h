@@ -27,6 +27,11 @@
 namespace Lumo::ChartEngine {
 
 struct ChartCalculationRequest {
+    // A request for the moment with every other member at its default: no natal moment, the tropical
+    // geocentric ecliptic frame, empty lists, no house system, no directed or progressed set. Set the
+    // members after construction.
+    explicit ChartCalculationRequest(ChartMoment primary) : Primary(std::move(primary)) {}
+
     ChartMoment Primary;
     std::optional<ChartMoment> Natal;
     ChartFrame Frame;

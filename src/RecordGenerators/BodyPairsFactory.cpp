@@ -10,6 +10,8 @@ std::vector<BodyPair> BodyPairsFactory::GetValidBodyPairs(const SwissEphemeris::
     for (const auto& b : second) secondRanks.push_back(catalogue.AspectRank(b.Nbr));
 
     std::vector<BodyPair> pairs;
+    // Two views of one list give at most n(n-1)/2 pairs; reserve that much to avoid regrowing.
+    pairs.reserve(first.size() * second.size() / 2 + first.size());
     for (const auto& a : first) {
         const std::int32_t rankA = catalogue.AspectRank(a.Nbr);
         for (std::size_t k = 0; k < second.size(); ++k) {
