@@ -484,3 +484,28 @@ TEST_F(ChartCalculatorTest, CallerResumesOnItsOwnThread) {
     TestSupport::Await(run());
     EXPECT_EQ(resumedOn, caller);
 }
+
+TEST_F(ChartCalculatorTest, SiderealEquatorialAnglesAndCuspsLoseTheAnchor) {
+    const ChartFrame siderealEquatorial{ZodiacSystem::Sidereal, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial};
+    const auto sidereal = Calculate(ChartCalculationRequest::From(NatalParams(siderealEquatorial), Pick({0, 1000, 1001}),
+                                                                  DefaultAspects(), HouseSystem::Placidus));
+    const auto tropical = Calculate(ChartCalculationRequest::From(NatalParams(GeoEquatorial), Pick({0, 1000, 1001}),
+                                                                  DefaultAspects(), HouseSystem::Placidus));
+    const double jd = DateTimeUTC(1990, 6, 15, 13, 30, 0).JulianDayNbr();
+    // The anchor: the right ascension of the ecliptic point whose tropical longitude is the ayanamsa.
+    const double anchor = OnPool<double>([&] {
+        ErrorBuffer error;
+        double ayanamsa = 0;
+        Compute::swe_get_ayanamsa_ex_ut(jd, Flags::SEFLG_SWIEPH, ayanamsa, error);
+        std::array<double, 6> nut{};
+        Compute::swe_calc_ut(jd, -1, 0, nut, error);
+        const double a = ayanamsa * std::numbers::pi / 180, e = nut[0] * std::numbers::pi / 180;
+        return Norm(std::atan2(std::sin(a) * std::cos(e), std::cos(a)) * 180 / std::numbers::pi);
+    });
+    EXPECT_NEAR(sidereal.Angles->Ascendant, Norm(tropical.Angles->Ascendant - anchor), 1e-9);
+    EXPECT_NEAR(sidereal.Angles->Midheaven, Norm(tropical.Angles->Midheaven - anchor), 1e-9);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR((*sidereal.Cusps)[i], Norm((*tropical.Cusps)[i] - anchor), 1e-9);
+    const auto asc = sidereal.FindPoint(ChartPointGroup::Primary, AscNbr);
+    EXPECT_NEAR(asc->Longitude, sidereal.Angles->Ascendant, 1e-9);
+    EXPECT_DOUBLE_EQ(asc->Latitude, tropical.FindPoint(ChartPointGroup::Primary, AscNbr)->Latitude);
+}
