@@ -23,6 +23,10 @@ public:
 
     const std::filesystem::path& FilePath() const override { return m_core->FilePath(); }
 
+    // True after a load that found the file malformed, unreadable or inaccessible; cleared by every
+    // other load outcome and by a successful backup.
+    bool LastLoadDegraded() const { return m_core->IsDegraded(); }
+
     std::optional<T> Load() override { return LoadOn(*m_core, m_typeInfo, false, {}); }
 
     // (Each operation starts its work in a statement of its own: g++ 12 destroys temporaries of a

@@ -1,0 +1,74 @@
+#include "AppServices.SwissEph/ChartAspectsPreset.h"
+#include "AppServices.SwissEph/SelectableBodiesPreset.h"
+#include "AppServices.SwissEph/SharedPresetSerialization.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo::AppServices::SwissEph;
+
+namespace {
+
+const auto& Options() { return SharedPresetSerialization::Options(); }
+
+TEST(SharedPresetSerializationTest, WritesDeclaredMembersInOrderIndentedByTwo) {
+    auto preset = std::make_shared<ChartAspectsPreset>("Major", std::vector<double>{0, 90.5}, AspectListCategory::ChartNatal);
+    preset->SetIsDefault(true);
+    EXPECT_EQ(Options().WriteList<ChartAspectsPreset>({preset}),
+              "[\n  {\n    \"Items\": [\n      0.0,\n      90.5\n    ],\n    \"Category\": 7,\n"
+              "    \"Name\": \"Major\",\n    \"IsDefault\": true\n  }\n]");
+    auto bodies = std::make_shared<SelectableBodiesPreset>("B", std::vector<std::int32_t>{0, 1000}, BodyListCategory::ChartNatal);
+    EXPECT_EQ(Options().ContentOf(*bodies), R"({"BodyNumbers":[0,1000],"Category":12,"Name":"B"})");
+}
+
+TEST(SharedPresetSerializationTest, ReadsWhatItWrote) {
+    auto preset = std::make_shared<ChartAspectsPreset>("Major", std::vector<double>{0, 60, 144.5},
+                                                       AspectListCategory::ChartSecondaryProgressions);
+    preset->SetIsDefault(true);
+    auto read = Options().ReadList<ChartAspectsPreset>(Options().WriteList<ChartAspectsPreset>({preset, nullptr}));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 2u);
+    EXPECT_EQ((*read)[0]->Name(), "Major");
+    EXPECT_EQ((*read)[0]->Items(), preset->Items());
+    EXPECT_EQ((*read)[0]->Category(), AspectListCategory::ChartSecondaryProgressions);
+    EXPECT_TRUE((*read)[0]->IsDefault());
+    EXPECT_EQ((*read)[1], nullptr);
+}
+
+TEST(SharedPresetSerializationTest, MissingMembersReadAsTheirFallbacks) {
+    auto aspects = Options().ReadList<ChartAspectsPreset>(
+        R"([{"Name":"Old","Items":[0,180],"Extra":{"x":1}}, {"category":7,"isDefault":true}])");
+    ASSERT_TRUE(aspects);
+    EXPECT_EQ((*aspects)[0]->Category(), AspectListCategory::ChartMundane);
+    EXPECT_EQ((*aspects)[0]->Items(), (std::vector<double>{0, 180}));
+    EXPECT_FALSE((*aspects)[0]->IsDefault());
+    // Member names are matched exactly: lower-case names are unknown members and skipped.
+    EXPECT_EQ((*aspects)[1]->Category(), AspectListCategory::ChartMundane);
+    EXPECT_FALSE((*aspects)[1]->IsDefault());
+    EXPECT_EQ((*aspects)[1]->Name(), "");
+    EXPECT_TRUE((*aspects)[1]->Items().empty());
+
+    auto bodies = Options().ReadList<SelectableBodiesPreset>(R"([{"Name":"Old","BodyNumbers":[0,1]}])");
+    ASSERT_TRUE(bodies);
+    EXPECT_EQ((*bodies)[0]->Category(), BodyListCategory::Single);
+    EXPECT_EQ((*bodies)[0]->BodyNumbers(), (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST(SharedPresetSerializationTest, RefusesValuesOfTheWrongKind) {
+    const char* bad[] = {
+        R"({"Name":"x"})",                       // not an array
+        R"([{"Name":"x","Category":15}])",       // no such category
+        R"([{"Name":"x","Category":"7"}])",
+        R"([{"Name":"x","Items":"0,90"}])",
+        R"([{"Name":"x","Items":[0,"90"]}])",
+        R"([{"Name":5}])",
+        R"([{"Name":"x","IsDefault":"yes"}])",
+        R"([3])",
+        "[{",
+    };
+    for (const char* text : bad) EXPECT_THROW(Options().ReadList<ChartAspectsPreset>(text), Lumo::JsonException) << text;
+    EXPECT_THROW(Options().ReadList<SelectableBodiesPreset>(R"([{"BodyNumbers":[1.5]}])"), Lumo::JsonException);
+    EXPECT_THROW(Options().ReadList<SelectableBodiesPreset>(R"([{"Category":29}])"), Lumo::JsonException);
+    EXPECT_FALSE(Options().ReadList<ChartAspectsPreset>("null").has_value());
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "Common/ObservableList.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+
+TEST(ObservableListTest, EveryChangeIsReportedWithItsPlaceAndItems) {
+    ObservableList<int> list;
+    std::vector<ListChange<int>> changes;
+    list.CollectionChanged.Subscribe([&](const ListChange<int>& c) { changes.push_back(c); });
+
+    list.Add(1);
+    list.Add(3);
+    list.Insert(1, 2);
+    list.Replace(0, 10);
+    EXPECT_TRUE(list.Remove(3));
+    EXPECT_FALSE(list.Remove(42));
+    list.RemoveAt(0);
+    list.Clear();
+
+    ASSERT_EQ(changes.size(), 7u);
+    EXPECT_EQ(changes[2].Action, ListChangeAction::Add);
+    EXPECT_EQ(changes[2].Index, 1u);
+    EXPECT_EQ(changes[2].NewItems, std::vector<int>{2});
+    EXPECT_EQ(changes[3].Action, ListChangeAction::Replace);
+    EXPECT_EQ(changes[3].OldItems, std::vector<int>{1});
+    EXPECT_EQ(changes[3].NewItems, std::vector<int>{10});
+    EXPECT_EQ(changes[4].Action, ListChangeAction::Remove);
+    EXPECT_EQ(changes[4].Index, 2u);
+    EXPECT_EQ(changes[4].OldItems, std::vector<int>{3});
+    EXPECT_EQ(changes[5].OldItems, std::vector<int>{10});
+    EXPECT_EQ(changes[6].Action, ListChangeAction::Reset);
+    EXPECT_TRUE(list.Empty());
+}
+
+TEST(ObservableListTest, OutOfRangeIsRefusedAndChangesNothing) {
+    ObservableList<int> list;
+    int raised = 0;
+    list.CollectionChanged.Subscribe([&](const ListChange<int>&) { ++raised; });
+    EXPECT_THROW(list.Insert(1, 5), ArgumentOutOfRangeException);
+    EXPECT_THROW(list.RemoveAt(0), ArgumentOutOfRangeException);
+    EXPECT_THROW(list.Replace(0, 1), ArgumentOutOfRangeException);
+    EXPECT_THROW((void)list.At(0), ArgumentOutOfRangeException);
+    EXPECT_EQ(raised, 0);
+}
