@@ -8,12 +8,17 @@
 // function or condition exactly once.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
+#include "SwissEphemeris/BodyMetric.h"
 #include "SwissEphemeris/MotionState.h"
 
 namespace Lumo::SwissEphemeris {
+
+class IEphemeris;
+struct PlaceSnapshot;
 
 class EventTimeMath {
 public:
@@ -26,6 +31,43 @@ public:
     // A library speed at or below this magnitude (degrees per day) may be unreliable: the body is
     // near a station and its motion is classified from sampled longitudes.
     static constexpr double StationSpeedThreshold = 5e-5;
+
+    // Half-step of numerical rates, in days: 0.0001 for the true node (11) and the osculating
+    // apogee (13); otherwise 0.001 in a topocentric frame and 2^-8 elsewhere.
+    static double RateHalfIntervalFor(const IEphemeris& ephemeris, std::int32_t body);
+
+    // Central-difference rate of a body's Longitude (wrapped across 0/360) or Latitude at t, in
+    // degrees per day. Any other coordinate is refused (ArgumentOutOfRangeException, "coordinate").
+    static double CoordinateRate(const IEphemeris& ephemeris, std::int32_t body, BodyMetric coordinate, double t,
+                                 const PlaceSnapshot& place);
+
+    // The motion of a body at t whose library speed may be unreliable. Above 5e-5 degrees per day
+    // the speed decides (rate = speed); otherwise longitudes sampled around t do
+    // (ClassifyStationSamples), and rate is their numerical rate.
+    static MotionState ClassifyMotion(const IEphemeris& ephemeris, std::int32_t body, double t, double longitude,
+                                      double speed, const PlaceSnapshot& place, double& rate);
+
+    // Where the rate of the body's coordinate changes sign inside [a, b] (a station in longitude
+    // or latitude); referenceRate is the rate at b.
+    static double RefineCoordinateRateZero(const IEphemeris& ephemeris, std::int32_t body, BodyMetric coordinate,
+                                           double a, double b, double referenceRate, const PlaceSnapshot& place);
+
+    // What the threshold refinement needs: the signed error of one body value against a target.
+    // Holds pointers only, so copying it allocates nothing; ephemeris and place must outlive it.
+    struct MetricThresholdState {
+        const IEphemeris* Ephemeris = nullptr;
+        const PlaceSnapshot* Place = nullptr;
+        double Target = 0.0;
+        std::int32_t Body = 0;
+        BodyMetric Metric = BodyMetric::Longitude;
+        bool IsAngle = false;
+    };
+    // ComputeSignedErrorForThreshold(GetBodyMetric(body, metric, t, place), target, isAngle).
+    static double MetricThresholdError(const MetricThresholdState& state, double t);
+    // RefineZeroCrossing over MetricThresholdError: the moment inside [a, b] at which the value
+    // reaches the target.
+    static double RefineMetricThresholdCrossing(const MetricThresholdState& state, double a, double b, double fa,
+                                                double fb);
 
     // value - target; for angles wrapped once into [-180, 180] (values expected in [0, 360)).
     static double ComputeSignedErrorForThreshold(double value, double target, bool isAngle);
