@@ -103,20 +103,39 @@ inline std::optional<double> PositionCircleAngle(double ra, double dec, double a
     return w;
 }
 
-// Regiomontanus arc: the rotation after which `moving` lies on the position circle that `fixed`
+// Regiomontanus arc: the rotation r after which `moving` lies on the position circle that `fixed`
 // defines, moved by `offset` degrees of meridian distance. The circle stays fixed to the horizon
-// while the sky turns; the moving point's own circle angle falls as it moves west.
+// while the sky turns: it passes through the horizon's north point and meets the equator at the
+// east meridian distance w. Found as the zero of the smooth function P · n(r) (n the circle's
+// normal) at which the point stands on the circle's own side of the meridian (within 90 degrees of
+// the crossing); absent when the point's diurnal circle never meets the circle there.
 inline std::optional<double> PositionCircleArc(double movingRa, double movingDec, double fixedRa, double fixedDec,
                                                double offset, double armc, double latitude) {
-    auto w = PositionCircleAngle(fixedRa, fixedDec, armc, latitude);
-    if (!w) return std::nullopt;
-    const double target = Wrap180(*w - offset);
-    // The point's circle angle, negated so that it grows with the rotation.
-    auto position = [&](double r) {
-        auto a = PositionCircleAngle(movingRa, movingDec, armc + r, latitude);
-        return a ? -*a : NAN;
+    auto fixedAngle = PositionCircleAngle(fixedRa, fixedDec, armc, latitude);
+    if (!fixedAngle) return std::nullopt;
+    const double w = Wrap180(*fixedAngle - offset);
+    const Vec point = Unit(movingRa, movingDec);
+    auto f = [&](double r) {
+        const double u = armc + r;
+        const Vec n = Cross(Unit(u + 180.0, 90.0 - latitude), Unit(u + w, 0.0));
+        return point[0] * n[0] + point[1] * n[1] + point[2] * n[2];
     };
-    return SolveRotation(position, -target);
+    auto onCircleSide = [&](double r) { return std::fabs(Wrap180(movingRa - (armc + r) - w)) <= 90.0; };
+    const double step = 0.125;
+    for (double lo = -step; lo < 360.0; lo += step) {
+        const double hi = lo + step;
+        double flo = f(lo), fhi = f(hi);
+        if (flo == 0.0 && onCircleSide(lo)) return lo;
+        if ((flo < 0) == (fhi < 0)) continue;
+        double l = lo, h = hi;
+        for (int i = 0; i < 200 && h - l > 1e-13; ++i) {
+            const double mid = 0.5 * (l + h);
+            if ((f(mid) < 0) == (flo < 0)) l = mid; else h = mid;
+        }
+        const double root = 0.5 * (l + h);
+        if (onCircleSide(root)) return Wrap360(root);
+    }
+    return std::nullopt;
 }
 
 } // namespace Lumo::EventFinders::TestReference

@@ -21,9 +21,7 @@ DirectionKeyResolver::KeyShape DirectionKeyResolver::ShapeOf(const SwissEphemeri
     case DirectionKey::PlacidusTrueSolarArcRA: return {Shape::Sampled, 0.0};
     case DirectionKey::UserDefined: return {Shape::ConstantRate, settings.UserKeyRate()};
     }
-    throw ArgumentOutOfRangeException("Unsupported primary direction key.", "settings",
-                                      ArgumentOutOfRangeException::Value{
-                                          std::to_string(static_cast<std::int32_t>(settings.Key()))});
+    throw ArgumentOutOfRangeException("Unsupported primary direction key.", "settings");
 }
 
 std::unique_ptr<DirectionKeyResolver>
