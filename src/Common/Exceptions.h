@@ -46,7 +46,22 @@ private:
 };
 
 LUMO_DECLARE_EXCEPTION(ArgumentNullException, ArgumentException)
-LUMO_DECLARE_EXCEPTION(ArgumentOutOfRangeException, ArgumentException)
+// An argument outside its allowed range; may carry the rejected value as text.
+class ArgumentOutOfRangeException : public ArgumentException {
+public:
+    using ArgumentException::ArgumentException;
+    // The rejected value, written as text.
+    struct Value {
+        std::string Text;
+    };
+    ArgumentOutOfRangeException(std::string message, std::string paramName, Value actualValue)
+        : ArgumentException(std::move(message), std::move(paramName)), m_actualValue(std::move(actualValue.Text)) {}
+    const std::optional<std::string>& ActualValue() const noexcept { return m_actualValue; }
+    const char* TypeName() const noexcept override { return "ArgumentOutOfRangeException"; }
+
+private:
+    std::optional<std::string> m_actualValue;
+};
 LUMO_DECLARE_EXCEPTION(InvalidOperationException, Exception)
 LUMO_DECLARE_EXCEPTION(ObjectDisposedException, InvalidOperationException)
 LUMO_DECLARE_EXCEPTION(NotSupportedException, Exception)

@@ -21,7 +21,9 @@ DirectionKeyResolver::KeyShape DirectionKeyResolver::ShapeOf(const SwissEphemeri
     case DirectionKey::PlacidusTrueSolarArcRA: return {Shape::Sampled, 0.0};
     case DirectionKey::UserDefined: return {Shape::ConstantRate, settings.UserKeyRate()};
     }
-    throw ArgumentOutOfRangeException("Unsupported primary direction key.", "settings");
+    throw ArgumentOutOfRangeException("Unsupported primary direction key.", "settings",
+                                      ArgumentOutOfRangeException::Value{
+                                          std::to_string(static_cast<std::int32_t>(settings.Key()))});
 }
 
 std::unique_ptr<DirectionKeyResolver>

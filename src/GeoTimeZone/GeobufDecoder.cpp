@@ -106,12 +106,10 @@ private:
                 ExpectWire(reader, key, WireType::LengthDelimited);
                 values.push_back(ReadStringValue(reader.ReadBytes()));
                 break;
-            case FeatureField::Properties: {
+            case FeatureField::Properties:
                 ExpectWire(reader, key, WireType::LengthDelimited);
-                ProtobufReader packed = Reader(reader.ReadBytes());
-                while (!packed.AtEnd()) properties.push_back(packed.ReadVarint32());
+                AppendPackedVarint32(reader, properties);
                 break;
-            }
             default:
                 reader.Skip(key.wire);
             }
@@ -159,12 +157,10 @@ private:
                 ExpectWire(reader, key, WireType::Varint);
                 type = reader.ReadVarint32();
                 break;
-            case GeometryField::Lengths: {
+            case GeometryField::Lengths:
                 ExpectWire(reader, key, WireType::LengthDelimited);
-                ProtobufReader packed = Reader(reader.ReadBytes());
-                while (!packed.AtEnd()) lengths.push_back(packed.ReadVarint32());
+                AppendPackedVarint32(reader, lengths);
                 break;
-            }
             case GeometryField::Coords:
                 ExpectWire(reader, key, WireType::LengthDelimited);
                 coords = reader.ReadBytes();
@@ -267,6 +263,12 @@ private:
         }
         if (scaled > limit || scaled < -limit) at.Fail("coordinate out of range");
         return static_cast<std::int32_t>(scaled);
+    }
+
+    // Appends the members of a packed repeated unsigned field.
+    void AppendPackedVarint32(ProtobufReader& reader, std::vector<std::uint32_t>& values) const {
+        ProtobufReader packed = Reader(reader.ReadBytes());
+        while (!packed.AtEnd()) values.push_back(packed.ReadVarint32());
     }
 
     // A reader of part of the document whose errors give offsets within the whole document.

@@ -168,44 +168,22 @@ private:
             m_path.lineTo(m_current);
             break;
         }
-        case 'C': {
-            const QPointF c1 = Point(relative, true);
-            const QPointF c2 = Point(relative, false);
-            const QPointF end = Point(relative, false);
-            m_path.cubicTo(c1, c2, end);
-            m_control = c2;
-            m_current = end;
+        case 'C':
+            CubicTo(Point(relative, true), relative, false);
             cubic = true;
             break;
-        }
-        case 'S': {
-            const QPointF c1 = m_lastCubic ? 2 * m_current - m_control : m_current;
-            const QPointF c2 = Point(relative, true);
-            const QPointF end = Point(relative, false);
-            m_path.cubicTo(c1, c2, end);
-            m_control = c2;
-            m_current = end;
+        case 'S':
+            CubicTo(SmoothControl(m_lastCubic), relative, true);
             cubic = true;
             break;
-        }
-        case 'Q': {
-            const QPointF c = Point(relative, true);
-            const QPointF end = Point(relative, false);
-            m_path.quadTo(c, end);
-            m_control = c;
-            m_current = end;
+        case 'Q':
+            QuadTo(Point(relative, true), relative);
             quadratic = true;
             break;
-        }
-        case 'T': {
-            const QPointF c = m_lastQuadratic ? 2 * m_current - m_control : m_current;
-            const QPointF end = Point(relative, true);
-            m_path.quadTo(c, end);
-            m_control = c;
-            m_current = end;
+        case 'T':
+            QuadTo(SmoothControl(m_lastQuadratic), relative, true);
             quadratic = true;
             break;
-        }
         case 'A': {
             const double rx = Number(true);
             const double ry = Number(false);
@@ -227,6 +205,28 @@ private:
         }
         m_lastCubic = cubic;
         m_lastQuadratic = quadratic;
+    }
+
+    // The first control point of a smooth segment: the last one reflected about the current point
+    // when the segment before was of the same kind, otherwise the current point.
+    QPointF SmoothControl(bool afterSameKind) const { return afterSameKind ? 2 * m_current - m_control : m_current; }
+
+    // Reads the second control point and the end of a cubic segment; the second control point is
+    // kept for a smooth segment that follows.
+    void CubicTo(QPointF c1, bool relative, bool leading) {
+        const QPointF c2 = Point(relative, leading);
+        const QPointF end = Point(relative, false);
+        m_path.cubicTo(c1, c2, end);
+        m_control = c2;
+        m_current = end;
+    }
+
+    // Reads the end of a quadratic segment; its control point is kept for a smooth segment that follows.
+    void QuadTo(QPointF c, bool relative, bool leading = false) {
+        const QPointF end = Point(relative, leading);
+        m_path.quadTo(c, end);
+        m_control = c;
+        m_current = end;
     }
 
     // Elliptical arc from the current point, converted to cubic segments of at most a quarter turn

@@ -1,25 +1,8 @@
 #include "SwissEphemeris/PrimaryDirectionSettings.h"
 
-#include "Common/Exceptions.h"
-#include "Library/EnumExtensions.h"
-#include "SwissEphemeris/BodyRecordText.h"
-
-#include <cmath>
+#include "SwissEphemeris/TechniqueSettingsRecord.h"
 
 namespace Lumo::SwissEphemeris {
-
-using Library::Enums::EnumExtensions;
-
-namespace {
-std::size_t HashNumber(double value) noexcept {
-    if (std::isnan(value)) return 0x7ff8;
-    if (value == 0.0) return 0; // 0 and -0 are equal
-    return std::hash<double>{}(value);
-}
-void Combine(std::size_t& seed, std::size_t value) noexcept {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-} // namespace
 
 PrimaryDirectionSettings::PrimaryDirectionSettings(::Lumo::SwissEphemeris::DirectionMethod method,
                                                    ::Lumo::SwissEphemeris::DirectionFrame frame,
@@ -29,19 +12,18 @@ PrimaryDirectionSettings::PrimaryDirectionSettings(::Lumo::SwissEphemeris::Direc
                                                    ::Lumo::SwissEphemeris::YearReckoning yearReckoning)
     : m_method(method), m_frame(frame), m_latitudeMode(latitudeMode), m_converseDefinition(converseDefinition),
       m_key(key), m_userKeyRate(userKeyRate), m_yearReckoning(yearReckoning) {
-    if (key == DirectionKey::UserDefined && !(userKeyRate > 0.0))
-        throw ArgumentOutOfRangeException(
-            "The user-defined key rate must be a positive number of degrees of arc per year.", "userKeyRate");
+    Detail::CheckUserDefinedRate(key == DirectionKey::UserDefined, userKeyRate,
+                                 "The user-defined key rate must be a positive number of degrees of arc per year.",
+                                 "userKeyRate");
 }
 
 std::string PrimaryDirectionSettings::ToString() const {
-    return std::string("PrimaryDirectionSettings { ") + "Method = " + EnumExtensions::GetName(m_method) + ", " +
-           "Frame = " + EnumExtensions::GetName(m_frame) + ", " +
-           "LatitudeMode = " + EnumExtensions::GetName(m_latitudeMode) + ", " +
-           "ConverseDefinition = " + EnumExtensions::GetName(m_converseDefinition) + ", " +
-           "Key = " + EnumExtensions::GetName(m_key) + ", " +
-           "UserKeyRate = " + Detail::RecordNumberText(m_userKeyRate) + ", " +
-           "YearReckoning = " + EnumExtensions::GetName(m_yearReckoning) + " }";
+    return Detail::SettingsText("PrimaryDirectionSettings",
+                                {Detail::Field("Method", m_method), Detail::Field("Frame", m_frame),
+                                 Detail::Field("LatitudeMode", m_latitudeMode),
+                                 Detail::Field("ConverseDefinition", m_converseDefinition), Detail::Field("Key", m_key),
+                                 Detail::Field("UserKeyRate", m_userKeyRate),
+                                 Detail::Field("YearReckoning", m_yearReckoning)});
 }
 
 bool operator==(const PrimaryDirectionSettings& a, const PrimaryDirectionSettings& b) noexcept {
@@ -51,15 +33,8 @@ bool operator==(const PrimaryDirectionSettings& a, const PrimaryDirectionSetting
 }
 
 std::size_t PrimaryDirectionSettings::Hash() const noexcept {
-    std::size_t seed = 0;
-    Combine(seed, static_cast<std::size_t>(m_method));
-    Combine(seed, static_cast<std::size_t>(m_frame));
-    Combine(seed, static_cast<std::size_t>(m_latitudeMode));
-    Combine(seed, static_cast<std::size_t>(m_converseDefinition));
-    Combine(seed, static_cast<std::size_t>(m_key));
-    Combine(seed, HashNumber(m_userKeyRate));
-    Combine(seed, static_cast<std::size_t>(m_yearReckoning));
-    return seed;
+    return Detail::HashSettings(m_method, m_frame, m_latitudeMode, m_converseDefinition, m_key, m_userKeyRate,
+                                m_yearReckoning);
 }
 
 } // namespace Lumo::SwissEphemeris

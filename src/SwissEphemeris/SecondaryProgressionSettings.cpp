@@ -1,25 +1,8 @@
 #include "SwissEphemeris/SecondaryProgressionSettings.h"
 
-#include "Common/Exceptions.h"
-#include "Library/EnumExtensions.h"
-#include "SwissEphemeris/BodyRecordText.h"
-
-#include <cmath>
+#include "SwissEphemeris/TechniqueSettingsRecord.h"
 
 namespace Lumo::SwissEphemeris {
-
-using Library::Enums::EnumExtensions;
-
-namespace {
-std::size_t HashNumber(double value) noexcept {
-    if (std::isnan(value)) return 0x7ff8;
-    if (value == 0.0) return 0; // 0 and -0 are equal
-    return std::hash<double>{}(value);
-}
-void Combine(std::size_t& seed, std::size_t value) noexcept {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-} // namespace
 
 SecondaryProgressionSettings::SecondaryProgressionSettings(::Lumo::SwissEphemeris::SecondaryProgressionRate rate,
                                                            double userRate,
@@ -28,17 +11,16 @@ SecondaryProgressionSettings::SecondaryProgressionSettings(::Lumo::SwissEphemeri
                                                            ::Lumo::SwissEphemeris::YearReckoning yearReckoning)
     : m_rate(rate), m_userRate(userRate), m_dayType(dayType), m_angleMethod(angleMethod),
       m_yearReckoning(yearReckoning) {
-    if (rate == SecondaryProgressionRate::UserDefined && !(userRate > 0.0))
-        throw ArgumentOutOfRangeException(
-            "The user-defined rate must be a positive number of progressed days per year of life.", "userRate");
+    Detail::CheckUserDefinedRate(rate == SecondaryProgressionRate::UserDefined, userRate,
+                                 "The user-defined rate must be a positive number of progressed days per year of life.",
+                                 "userRate");
 }
 
 std::string SecondaryProgressionSettings::ToString() const {
-    return std::string("SecondaryProgressionSettings { ") + "Rate = " + EnumExtensions::GetName(m_rate) + ", " +
-           "UserRate = " + Detail::RecordNumberText(m_userRate) + ", " +
-           "DayType = " + EnumExtensions::GetName(m_dayType) + ", " +
-           "AngleMethod = " + EnumExtensions::GetName(m_angleMethod) + ", " +
-           "YearReckoning = " + EnumExtensions::GetName(m_yearReckoning) + " }";
+    return Detail::SettingsText("SecondaryProgressionSettings",
+                                {Detail::Field("Rate", m_rate), Detail::Field("UserRate", m_userRate),
+                                 Detail::Field("DayType", m_dayType), Detail::Field("AngleMethod", m_angleMethod),
+                                 Detail::Field("YearReckoning", m_yearReckoning)});
 }
 
 bool operator==(const SecondaryProgressionSettings& a, const SecondaryProgressionSettings& b) noexcept {
@@ -47,13 +29,7 @@ bool operator==(const SecondaryProgressionSettings& a, const SecondaryProgressio
 }
 
 std::size_t SecondaryProgressionSettings::Hash() const noexcept {
-    std::size_t seed = 0;
-    Combine(seed, static_cast<std::size_t>(m_rate));
-    Combine(seed, HashNumber(m_userRate));
-    Combine(seed, static_cast<std::size_t>(m_dayType));
-    Combine(seed, static_cast<std::size_t>(m_angleMethod));
-    Combine(seed, static_cast<std::size_t>(m_yearReckoning));
-    return seed;
+    return Detail::HashSettings(m_rate, m_userRate, m_dayType, m_angleMethod, m_yearReckoning);
 }
 
 } // namespace Lumo::SwissEphemeris

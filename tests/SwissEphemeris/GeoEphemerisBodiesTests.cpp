@@ -2,12 +2,12 @@
 // answers depend on its rows.
 #include "SwissEphemeris/GeoEphemerisBodies.h"
 
+#include "BodyCatalogueChecks.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -29,25 +29,11 @@ const BodyStatistics& Row(int nbr) {
 TEST(GeoEphemerisBodiesTableTest, HoldsThirtyThreeRowsInCatalogueOrder) {
     const std::vector<int> expected{1000, 1001, 1002, 1003, 1,  2,  3,  0,  4,  5,  6,  7,  8,  9,  55, 13, 12,
                                     11,   10,   20,   19,   17, 18, 15, 16, 40, 41, 42, 43, 44, 45, 46, 47};
-    std::vector<int> numbers;
-    for (const BodyStatistics& row : GeoEphemerisBodies::Table().Rows())
-        numbers.push_back(row.Nbr);
-    EXPECT_EQ(numbers, expected);
-
-    const GeoEphemerisBodies catalogue;
-    ASSERT_EQ(catalogue.Bodies().size(), 33u);
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(catalogue.Bodies()[i].Nbr, expected[i]);
+    BodyCatalogueChecks::ExpectRowsInCatalogueOrder<GeoEphemerisBodies>(expected);
 }
 
 TEST(GeoEphemerisBodiesTableTest, AspectRanksAreOneToThirtyThreeEachOnce) {
-    std::vector<int> ranks;
-    for (const BodyStatistics& row : GeoEphemerisBodies::Table().Rows())
-        ranks.push_back(row.AspectRank);
-    std::sort(ranks.begin(), ranks.end());
-    std::vector<int> expected(33);
-    std::iota(expected.begin(), expected.end(), 1);
-    EXPECT_EQ(ranks, expected);
+    BodyCatalogueChecks::ExpectAspectRanksOneTo<GeoEphemerisBodies>(33);
 }
 
 TEST(GeoEphemerisBodiesTableTest, SpeedAndLatitudeBoundsAreOrdered) {

@@ -2,11 +2,11 @@
 // answers depend on its rows.
 #include "SwissEphemeris/HelioEphemerisBodies.h"
 
+#include "BodyCatalogueChecks.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,25 +26,11 @@ const BodyStatistics& Row(int nbr) {
 TEST(HelioEphemerisBodiesTableTest, HoldsTwentyFourRowsInCatalogueOrder) {
     const std::vector<int> expected{2,  3,  14, 4,  5,  6,  7,  8,  9,  55, 20, 19,
                                     17, 18, 15, 16, 40, 41, 42, 43, 44, 45, 46, 47};
-    std::vector<int> numbers;
-    for (const BodyStatistics& row : HelioEphemerisBodies::Table().Rows())
-        numbers.push_back(row.Nbr);
-    EXPECT_EQ(numbers, expected);
-
-    const HelioEphemerisBodies catalogue;
-    ASSERT_EQ(catalogue.Bodies().size(), 24u);
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(catalogue.Bodies()[i].Nbr, expected[i]);
+    BodyCatalogueChecks::ExpectRowsInCatalogueOrder<HelioEphemerisBodies>(expected);
 }
 
 TEST(HelioEphemerisBodiesTableTest, AspectRanksAreOneToTwentyFourEachOnce) {
-    std::vector<int> ranks;
-    for (const BodyStatistics& row : HelioEphemerisBodies::Table().Rows())
-        ranks.push_back(row.AspectRank);
-    std::sort(ranks.begin(), ranks.end());
-    std::vector<int> expected(24);
-    std::iota(expected.begin(), expected.end(), 1);
-    EXPECT_EQ(ranks, expected);
+    BodyCatalogueChecks::ExpectAspectRanksOneTo<HelioEphemerisBodies>(24);
 }
 
 TEST(HelioEphemerisBodiesTableTest, NoBodyGoesRetrogradeAndEverySpeedBoundIsPositive) {

@@ -3,6 +3,7 @@
 // written; on reading, the type of every body number the system knows and the retrograde flag are
 // derived from the number (BodyTypeResolver), so a stored type counts only for unknown numbers.
 #include "Common/Json.h"
+#include "SwissEphemeris/JsonConverters/ConverterSerializer.h"
 #include "SwissEphemeris/Body.h"
 
 namespace Lumo::SwissEphemeris::JsonConverters {
@@ -21,14 +22,7 @@ public:
 
 } // namespace Lumo::SwissEphemeris::JsonConverters
 
-template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::Body> {
-    template <class BasicJson> static void to_json(BasicJson& j, const Lumo::SwissEphemeris::Body& value) {
-        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::BodyJsonConverter::Write(value));
-    }
-    template <class BasicJson> static Lumo::SwissEphemeris::Body from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::BodyJsonConverter::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::BodyJsonConverter::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<Lumo::SwissEphemeris::Body>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::ConverterSerializer<Lumo::SwissEphemeris::Body,
+        Lumo::SwissEphemeris::JsonConverters::BodyJsonConverter> {};

@@ -1,6 +1,7 @@
 #pragma once
 // DateTimeUTC in JSON: its text form, "2024-03-20T03:06:21.000", as a JSON string.
 #include "Common/Json.h"
+#include "SwissEphemeris/JsonConverters/ConverterSerializer.h"
 #include "SwissEphemeris/DateTimeUTC.h"
 
 namespace Lumo::SwissEphemeris::JsonConverters {
@@ -19,14 +20,7 @@ public:
 
 } // namespace Lumo::SwissEphemeris::JsonConverters
 
-template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::DateTimeUTC> {
-    template <class BasicJson> static void to_json(BasicJson& j, const Lumo::SwissEphemeris::DateTimeUTC& value) {
-        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::DateTimeUTCJsonConverter::Write(value));
-    }
-    template <class BasicJson> static Lumo::SwissEphemeris::DateTimeUTC from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::DateTimeUTCJsonConverter::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::DateTimeUTCJsonConverter::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<Lumo::SwissEphemeris::DateTimeUTC>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::ConverterSerializer<Lumo::SwissEphemeris::DateTimeUTC,
+        Lumo::SwissEphemeris::JsonConverters::DateTimeUTCJsonConverter> {};

@@ -11,6 +11,7 @@
 // checked. Numbers must be JSON numbers (quoted numbers are refused). Throws JsonException.
 // Writing refuses NaN and infinite numbers (JsonException), which JSON cannot hold.
 #include "Common/Json.h"
+#include "SwissEphemeris/JsonConverters/ConverterSerializer.h"
 #include "SwissEphemeris/Location.h"
 #include "SwissEphemeris/NatalRecord.h"
 
@@ -45,34 +46,12 @@ public:
 // written as null; reading null fails). Read whole lists with ReadList: nlohmann's own list
 // conversion, j.get<std::vector<...>>(), reports a value that is not an array with its own
 // exception type rather than JsonException.
-template <> struct nlohmann::adl_serializer<std::shared_ptr<Lumo::SwissEphemeris::Location>> {
-    template <class BasicJson>
-    static void to_json(BasicJson& j, const std::shared_ptr<Lumo::SwissEphemeris::Location>& value) {
-        if (!value)
-            j = nullptr;
-        else
-            j = BasicJson(Lumo::SwissEphemeris::JsonConverters::LocationJson::Write(*value));
-    }
-    template <class BasicJson> static std::shared_ptr<Lumo::SwissEphemeris::Location> from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::LocationJson::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::LocationJson::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<std::shared_ptr<Lumo::SwissEphemeris::Location>>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::SharedConverterSerializer<Lumo::SwissEphemeris::Location,
+        Lumo::SwissEphemeris::JsonConverters::LocationJson> {};
 
-template <> struct nlohmann::adl_serializer<std::shared_ptr<Lumo::SwissEphemeris::NatalRecord>> {
-    template <class BasicJson>
-    static void to_json(BasicJson& j, const std::shared_ptr<Lumo::SwissEphemeris::NatalRecord>& value) {
-        if (!value)
-            j = nullptr;
-        else
-            j = BasicJson(Lumo::SwissEphemeris::JsonConverters::NatalRecordJson::Write(*value));
-    }
-    template <class BasicJson> static std::shared_ptr<Lumo::SwissEphemeris::NatalRecord> from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::NatalRecordJson::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::NatalRecordJson::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<std::shared_ptr<Lumo::SwissEphemeris::NatalRecord>>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::SharedConverterSerializer<Lumo::SwissEphemeris::NatalRecord,
+        Lumo::SwissEphemeris::JsonConverters::NatalRecordJson> {};

@@ -8,6 +8,7 @@
 // that is not positive are refused with a JsonException (for the rate, its inner exception is the
 // record's own ArgumentOutOfRangeException). Writing refuses a NaN or infinite rate (JsonException).
 #include "Common/Json.h"
+#include "SwissEphemeris/JsonConverters/ConverterSerializer.h"
 #include "SwissEphemeris/PrimaryDirectionSettings.h"
 #include "SwissEphemeris/SolarArcDirectionSettings.h"
 #include "SwissEphemeris/SecondaryProgressionSettings.h"
@@ -37,41 +38,17 @@ public:
 
 } // namespace Lumo::SwissEphemeris::JsonConverters
 
-template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::PrimaryDirectionSettings> {
-    template <class BasicJson>
-    static void to_json(BasicJson& j, const Lumo::SwissEphemeris::PrimaryDirectionSettings& value) {
-        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::PrimaryDirectionSettingsJson::Write(value));
-    }
-    template <class BasicJson> static Lumo::SwissEphemeris::PrimaryDirectionSettings from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::PrimaryDirectionSettingsJson::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::PrimaryDirectionSettingsJson::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<Lumo::SwissEphemeris::PrimaryDirectionSettings>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::ConverterSerializer<Lumo::SwissEphemeris::PrimaryDirectionSettings,
+        Lumo::SwissEphemeris::JsonConverters::PrimaryDirectionSettingsJson> {};
 
-template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::SolarArcDirectionSettings> {
-    template <class BasicJson>
-    static void to_json(BasicJson& j, const Lumo::SwissEphemeris::SolarArcDirectionSettings& value) {
-        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::SolarArcDirectionSettingsJson::Write(value));
-    }
-    template <class BasicJson> static Lumo::SwissEphemeris::SolarArcDirectionSettings from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::SolarArcDirectionSettingsJson::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::SolarArcDirectionSettingsJson::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<Lumo::SwissEphemeris::SolarArcDirectionSettings>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::ConverterSerializer<Lumo::SwissEphemeris::SolarArcDirectionSettings,
+        Lumo::SwissEphemeris::JsonConverters::SolarArcDirectionSettingsJson> {};
 
-template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::SecondaryProgressionSettings> {
-    template <class BasicJson>
-    static void to_json(BasicJson& j, const Lumo::SwissEphemeris::SecondaryProgressionSettings& value) {
-        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::SecondaryProgressionSettingsJson::Write(value));
-    }
-    template <class BasicJson> static Lumo::SwissEphemeris::SecondaryProgressionSettings from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::SecondaryProgressionSettingsJson::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::SecondaryProgressionSettingsJson::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<Lumo::SwissEphemeris::SecondaryProgressionSettings>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::ConverterSerializer<Lumo::SwissEphemeris::SecondaryProgressionSettings,
+        Lumo::SwissEphemeris::JsonConverters::SecondaryProgressionSettingsJson> {};

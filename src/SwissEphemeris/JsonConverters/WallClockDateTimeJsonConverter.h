@@ -7,6 +7,7 @@
 // length (cut to 100 ns), optionally followed by "Z" or an offset "+hh:mm" / "-hh:mm". An offset
 // is dropped and the clock time kept as written: "2000-06-01T12:00:00+02:00" reads as 12:00.
 #include "Common/Json.h"
+#include "SwissEphemeris/JsonConverters/ConverterSerializer.h"
 #include "SwissEphemeris/WallClockDateTime.h"
 
 #include <optional>
@@ -31,14 +32,7 @@ public:
 
 } // namespace Lumo::SwissEphemeris::JsonConverters
 
-template <> struct nlohmann::adl_serializer<Lumo::SwissEphemeris::WallClockDateTime> {
-    template <class BasicJson> static void to_json(BasicJson& j, const Lumo::SwissEphemeris::WallClockDateTime& value) {
-        j = BasicJson(Lumo::SwissEphemeris::JsonConverters::WallClockDateTimeJsonConverter::Write(value));
-    }
-    template <class BasicJson> static Lumo::SwissEphemeris::WallClockDateTime from_json(const BasicJson& j) {
-        if constexpr (std::is_same_v<BasicJson, nlohmann::json>)
-            return Lumo::SwissEphemeris::JsonConverters::WallClockDateTimeJsonConverter::Read(j);
-        else
-            return Lumo::SwissEphemeris::JsonConverters::WallClockDateTimeJsonConverter::Read(nlohmann::json(j));
-    }
-};
+template <>
+struct nlohmann::adl_serializer<Lumo::SwissEphemeris::WallClockDateTime>
+    : Lumo::SwissEphemeris::JsonConverters::Detail::ConverterSerializer<Lumo::SwissEphemeris::WallClockDateTime,
+        Lumo::SwissEphemeris::JsonConverters::WallClockDateTimeJsonConverter> {};

@@ -1,0 +1,192 @@
+// What a chart calculation costs compared with the bare library calls it needs, and what aspect
+// matching costs for a transit chart's 66 points against 20 aspect angles.
+#include "ChartEngine/AspectMatcher.h"
+#include "ChartEngine/ChartCalculationRequest.h"
+#include "ChartEngine/ChartCalculator.h"
+#include "SwissEphemeris/EphemerisFactory.h"
+#include "SwissEphemeris/EphemerisLifetime.h"
+#include "SwissEphemeris/GeoEphemerisBodies.h"
+#include "SwissEphemeris/SwissEphemerisThreadPool.h"
+#include "SwissEphemerisLibrary/Compute.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <benchmark/benchmark.h>
+
+#include <exception>
+
+using namespace Lumo::ChartEngine;
+using namespace Lumo::SwissEphemeris;
+using Lumo::SwissEphemerisLibrary::Compute;
+using Lumo::SwissEphemerisLibrary::ErrorBuffer;
+namespace Flags = Lumo::SwissEphemerisLibrary::Flags;
+
+namespace {
+
+// Waits for a task on this (event-loop) thread, as the UI thread would.
+template <class T>
+T Wait(QCoro::Task<T> task) {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<T> result;
+    auto driver = [](QCoro::Task<T>& t, bool& d, std::optional<T>& r, std::exception_ptr& e,
+                     QEventLoop& l) -> QCoro::Task<void> {
+        try {
+            r.emplace(co_await t);
+        } catch (...) {
+            e = std::current_exception();
+        }
+        d = true;
+        l.quit();
+    }(task, done, result, error, loop);
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+void WaitVoid(QCoro::Task<void> task) {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    auto driver = [](QCoro::Task<void>& t, bool& d, std::exception_ptr& e, QEventLoop& l) -> QCoro::Task<void> {
+        try {
+            co_await t;
+        } catch (...) {
+            e = std::current_exception();
+        }
+        d = true;
+        l.quit();
+    }(task, done, error, loop);
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+}
+
+const GeoEphemerisBodies& Catalogue() {
+    static const GeoEphemerisBodies catalogue;
+    return catalogue;
+}
+
+SharedList<AspectDefinition> DefaultAspects() {
+    return MakeList<AspectDefinition>({{0, 8}, {60, 6}, {300, 6}, {90, 7}, {270, 7}, {120, 7}, {240, 7}, {180, 8}});
+}
+
+std::shared_ptr<NatalRecord> Record() {
+    return std::make_shared<NatalRecord>("London 1990", WallClockDateTime(1990, 6, 15, 14, 30), "Europe/London",
+                                         "London", 51.5074, -0.1278, 36.0);
+}
+
+ChartCalculationRequest NatalRequest() {
+    ChartCalculationRequest request(ChartMoment(WallClockDateTime(1990, 6, 15, 14, 30), Record(), DateTimeUTC(2448058.0625)));
+    request.Bodies = MakeList(Catalogue().Bodies());
+    request.Aspects = DefaultAspects();
+    request.HouseSystem = HouseSystem::Placidus;
+    return request;
+}
+
+} // namespace
+
+// A natal chart: 33 geocentric bodies (four angles among them), Placidus houses, the major aspects.
+static void BM_CalculateAsyncNatal33(benchmark::State& state) {
+    const ChartCalculator calculator;
+    const auto request = NatalRequest();
+    for (auto _ : state) benchmark::DoNotOptimize(Wait(calculator.CalculateAsync(request)));
+}
+BENCHMARK(BM_CalculateAsyncNatal33)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The library calls the same chart needs, in one work item: one houses call, one position per library
+// body, and the nine barycentric positions of the point Tenet.
+static void BM_BareLibraryCallsNatal33(benchmark::State& state) {
+    const double jd = 2448058.0625;
+    std::vector<std::int32_t> bodies;
+    for (const auto& body : Catalogue().Bodies())
+        if (body.BodyType != BodyType::DiurnalAngle && body.Nbr != 55) bodies.push_back(body.Nbr);
+    for (auto _ : state) {
+        WaitVoid(SwissEphemerisThreadPool::RunAsync([&] {
+            ErrorBuffer error;
+            std::array<double, 14> cusps{}, cuspSpeeds{};
+            std::array<double, 10> ascmc{}, ascmcSpeeds{};
+            Compute::swe_houses_ex2(jd, Flags::SEFLG_SWIEPH, 51.5074, -0.1278, 'P', cusps, ascmc, cuspSpeeds,
+                                    ascmcSpeeds, error);
+            std::array<double, 6> xx{};
+            for (auto nbr : bodies) Compute::swe_calc_ut(jd, nbr, Flags::SEFLG_SWIEPH | Flags::SEFLG_SPEED, xx, error);
+            for (std::int32_t nbr : {2, 3, 14, 4, 5, 6, 7, 8, 14})
+                Compute::swe_calc_ut(jd, nbr,
+                                     Flags::SEFLG_SWIEPH | Flags::SEFLG_BARYCTR | Flags::SEFLG_XYZ | Flags::SEFLG_SPEED,
+                                     xx, error);
+            benchmark::DoNotOptimize(xx);
+        }));
+    }
+}
+BENCHMARK(BM_BareLibraryCallsNatal33)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The ephemeris layer alone for the same chart: one houses call and one position per body.
+static void BM_EphemerisLayerNatal33(benchmark::State& state) {
+    const double jd = 2448058.0625;
+    const PlaceSnapshot place{"Europe/London", 51.5074, -0.1278, 36.0};
+    for (auto _ : state) {
+        WaitVoid(SwissEphemerisThreadPool::RunAsync([&] {
+            auto eph = EphemerisFactory::Build(ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+            bool fallback = false;
+            benchmark::DoNotOptimize(eph->GetHouses(jd, place, 'P', fallback, true));
+            for (const auto& body : Catalogue().Bodies())
+                if (body.BodyType != BodyType::DiurnalAngle) benchmark::DoNotOptimize(eph->GetBodyPos(body.Nbr, jd, place));
+        }));
+    }
+}
+BENCHMARK(BM_EphemerisLayerNatal33)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// 66 points (33 natal and 33 transiting) against 20 aspect angles, transit pairing.
+static void BM_AspectMatcherMatch66Points20Angles(benchmark::State& state) {
+    auto natal = NatalRequest();
+    natal.Aspects = ChartCalculationRequest::EmptyAspects();
+    auto transit = natal;
+    transit.Primary = ChartMoment(WallClockDateTime(2025, 3, 1, 9, 0), Record(), DateTimeUTC(2460735.875));
+    const ChartCalculator calculator;
+    std::vector<ChartPoint> points;
+    for (auto point : *Wait(calculator.CalculateAsync(natal)).Points) {
+        point.Group = ChartPointGroup::Natal;
+        points.push_back(point);
+    }
+    for (const auto& point : *Wait(calculator.CalculateAsync(transit)).Points) points.push_back(point);
+    std::vector<AspectDefinition> aspects;
+    for (double angle : {0.0, 30.0, 45.0, 60.0, 72.0, 90.0, 120.0, 135.0, 144.0, 150.0, 180.0, 210.0, 216.0, 225.0,
+                         240.0, 270.0, 288.0, 300.0, 315.0, 330.0})
+        aspects.push_back({angle, angle == 0.0 || angle == 180.0 ? 8.0 : 4.0});
+    const ChartFrame frame;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        auto result = AspectMatcher::Match(points, true, aspects, {}, frame);
+        hits = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["points"] = static_cast<double>(points.size());
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_AspectMatcherMatch66Points20Angles)->Unit(benchmark::kMicrosecond);
+
+// One chart's 33 points against the same 20 angles: the pairs come from the body catalogue.
+static void BM_AspectMatcherMatch33Points20AnglesSingleChart(benchmark::State& state) {
+    auto natal = NatalRequest();
+    natal.Aspects = ChartCalculationRequest::EmptyAspects();
+    const auto points = *Wait(ChartCalculator().CalculateAsync(natal)).Points;
+    std::vector<AspectDefinition> aspects;
+    for (double angle : {0.0, 30.0, 45.0, 60.0, 72.0, 90.0, 120.0, 135.0, 144.0, 150.0, 180.0, 210.0, 216.0, 225.0,
+                         240.0, 270.0, 288.0, 300.0, 315.0, 330.0})
+        aspects.push_back({angle, 6.0});
+    for (auto _ : state) benchmark::DoNotOptimize(AspectMatcher::Match(points, false, aspects, {}, ChartFrame{}));
+}
+BENCHMARK(BM_AspectMatcherMatch33Points20AnglesSingleChart)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    EphemerisLifetime lifetime;
+    if (!lifetime.Initialize().IsComplete()) return 1;
+    WaitVoid(SwissEphemerisThreadPool::InitializeAsync(1));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SwissEphemerisThreadPool::Shutdown();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "ChartContracts/MundaneChartParams.h"
+
+#include "ChartContracts/RecordSupport.h"
+#include "Library/EnumExtensions.h"
+
+namespace Lumo::ChartContracts {
+
+using Library::Enums::EnumExtensions;
+
+std::string MundaneChartParams::ToString() const {
+    return "MundaneChartParams { LocalDateTime = " + m_localDateTime.ToString() +
+           ", DateTimeUtc = " + Detail::OptionalUtcText(m_dateTimeUtc) +
+           ", Location = " + Detail::SharedNameText(m_location) +
+           ", ZodiacSystem = " + EnumExtensions::GetName(m_zodiacSystem) +
+           ", CoordinateOrigin = " + EnumExtensions::GetName(m_coordinateOrigin) +
+           ", ReferencePlane = " + EnumExtensions::GetName(m_referencePlane) + " }";
+}
+
+bool operator==(const MundaneChartParams& a, const MundaneChartParams& b) noexcept {
+    return a.m_localDateTime == b.m_localDateTime && a.m_location == b.m_location &&
+           a.m_zodiacSystem == b.m_zodiacSystem && a.m_coordinateOrigin == b.m_coordinateOrigin &&
+           a.m_referencePlane == b.m_referencePlane && Detail::OptionalUtcEqual(a.m_dateTimeUtc, b.m_dateTimeUtc);
+}
+
+std::size_t MundaneChartParams::Hash() const noexcept {
+    std::size_t seed = Detail::HashWallClock(m_localDateTime);
+    Detail::HashCombine(seed, std::hash<const void*>{}(m_location.get()));
+    Detail::HashCombine(seed, Detail::HashOptionalUtc(m_dateTimeUtc));
+    Detail::HashCombine(seed, static_cast<std::size_t>(m_zodiacSystem));
+    Detail::HashCombine(seed, static_cast<std::size_t>(m_coordinateOrigin) << 4);
+    Detail::HashCombine(seed, static_cast<std::size_t>(m_referencePlane) << 8);
+    return seed;
+}
+
+} // namespace Lumo::ChartContracts
