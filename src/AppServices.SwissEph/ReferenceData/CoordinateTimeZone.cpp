@@ -1,5 +1,7 @@
 #include "AppServices.SwissEph/ReferenceData/CoordinateTimeZone.h"
 
+#include "Common/Exceptions.h"
+
 namespace Lumo::AppServices::SwissEph::ReferenceData::detail {
 
 std::optional<std::string> TryGetTimeZoneId(const GeoTimeZone::ITimeZoneLookup& lookup, double latitude,
@@ -16,6 +18,12 @@ std::optional<std::string> TryGetTimeZoneId(const GeoTimeZone::ITimeZoneLookup& 
                           latitude, longitude);
     }
     return std::nullopt;
+}
+
+std::shared_ptr<const GeoTimeZone::ITimeZoneLookup> RequireTimeZoneLookup(
+    std::shared_ptr<const GeoTimeZone::ITimeZoneLookup> lookup) {
+    if (!lookup) throw ArgumentNullException("Value cannot be null. (Parameter 'timeZoneLookup')", "timeZoneLookup");
+    return lookup;
 }
 
 } // namespace Lumo::AppServices::SwissEph::ReferenceData::detail

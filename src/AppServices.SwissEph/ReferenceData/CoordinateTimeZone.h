@@ -4,6 +4,7 @@
 #include "Common/Logging.h"
 #include "GeoTimeZone/ITimeZoneLookup.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,17 @@ namespace Lumo::AppServices::SwissEph::ReferenceData::detail {
 std::optional<std::string> TryGetTimeZoneId(const GeoTimeZone::ITimeZoneLookup& lookup, double latitude,
                                              double longitude, std::string_view itemName,
                                              Logging::ILogger& logger);
+
+// The lookup a data service was given; a missing one is refused at construction.
+std::shared_ptr<const GeoTimeZone::ITimeZoneLookup> RequireTimeZoneLookup(
+    std::shared_ptr<const GeoTimeZone::ITimeZoneLookup> lookup);
+
+// Fills an item's empty zone from its coordinates, when the lookup can give one.
+template <class Item>
+void FillEmptyTimeZone(Item& item, const GeoTimeZone::ITimeZoneLookup& lookup, Logging::ILogger& logger) {
+    if (!item.TimeZoneId().empty()) return;
+    if (auto zone = TryGetTimeZoneId(lookup, item.Latitude(), item.Longitude(), item.Name(), logger))
+        item.SetTimeZoneId(std::move(*zone));
+}
 
 } // namespace Lumo::AppServices::SwissEph::ReferenceData::detail

@@ -6,24 +6,14 @@
 
 namespace Lumo::AppServices::SwissEph::ReferenceData {
 
-namespace {
-std::shared_ptr<const GeoTimeZone::ITimeZoneLookup> Required(std::shared_ptr<const GeoTimeZone::ITimeZoneLookup> lookup) {
-    if (!lookup) throw ArgumentNullException("Value cannot be null. (Parameter 'timeZoneLookup')", "timeZoneLookup");
-    return lookup;
-}
-} // namespace
-
 LocationsDataService::LocationsDataService(Infrastructure::Interfaces::IAppDataService& appData,
                                            std::shared_ptr<const GeoTimeZone::ITimeZoneLookup> timeZoneLookup,
                                            std::shared_ptr<Logging::ILogger> logger)
     : SharedCollectionDataService(appData, FileName, LocationsSerializationContext::ListTypeInfo(), std::move(logger)),
-      m_timeZoneLookup(Required(std::move(timeZoneLookup))) {}
+      m_timeZoneLookup(detail::RequireTimeZoneLookup(std::move(timeZoneLookup))) {}
 
 void LocationsDataService::UpgradeItem(SwissEphemeris::Location& item) {
-    if (!item.TimeZoneId().empty()) return;
-    if (auto zone = detail::TryGetTimeZoneId(*m_timeZoneLookup, item.Latitude(), item.Longitude(), item.Name(),
-                                             Logger()))
-        item.SetTimeZoneId(std::move(*zone));
+    detail::FillEmptyTimeZone(item, *m_timeZoneLookup, Logger());
 }
 
 } // namespace Lumo::AppServices::SwissEph::ReferenceData
