@@ -91,19 +91,33 @@ ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::Tran
     return request;
 }
 
+namespace {
+
+// The directed kinds compare their moving set with the natal one at birth; no parallels.
+template <class Params>
+ChartCalculationRequest DirectedRequest(const Params& params, SharedList<Body> bodies, SharedList<Body> natalBodies,
+                                        SharedList<AspectDefinition> aspects,
+                                        std::optional<SwissEphemeris::HouseSystem> houseSystem) {
+    ChartMoment natal = ChartCalculationRequest::NatalMoment(params.Natal());
+    ChartCalculationRequest request(natal);
+    request.Natal = natal;
+    request.Frame = FrameOf(params);
+    request.Bodies = OrEmpty(std::move(bodies), ChartCalculationRequest::EmptyBodies());
+    request.NatalBodies = std::move(natalBodies);
+    request.Aspects = OrEmpty(std::move(aspects), ChartCalculationRequest::EmptyAspects());
+    request.ParallelAspects = ChartCalculationRequest::EmptyParallelAspects();
+    request.HouseSystem = houseSystem;
+    return request;
+}
+
+} // namespace
+
 ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::SolarArcDirectionsChartParams& params,
                                                       ChartDirectedSet directed, SharedList<Body> bodies,
                                                       SharedList<Body> natalBodies, SharedList<AspectDefinition> aspects,
                                                       std::optional<SwissEphemeris::HouseSystem> houseSystem) {
-    ChartMoment natal = NatalMoment(params.Natal());
-    ChartCalculationRequest request(natal);
-    request.Natal = natal;
-    request.Frame = FrameOf(params);
-    request.Bodies = OrEmpty(std::move(bodies), EmptyBodies());
-    request.NatalBodies = std::move(natalBodies);
-    request.Aspects = OrEmpty(std::move(aspects), EmptyAspects());
-    request.ParallelAspects = EmptyParallelAspects();
-    request.HouseSystem = houseSystem;
+    ChartCalculationRequest request =
+        DirectedRequest(params, std::move(bodies), std::move(natalBodies), std::move(aspects), houseSystem);
     request.Directed = std::move(directed);
     return request;
 }
@@ -112,15 +126,8 @@ ChartCalculationRequest ChartCalculationRequest::From(const ChartContracts::Seco
                                                       ChartProgressedSet progressed, SharedList<Body> bodies,
                                                       SharedList<Body> natalBodies, SharedList<AspectDefinition> aspects,
                                                       std::optional<SwissEphemeris::HouseSystem> houseSystem) {
-    ChartMoment natal = NatalMoment(params.Natal());
-    ChartCalculationRequest request(natal);
-    request.Natal = natal;
-    request.Frame = FrameOf(params);
-    request.Bodies = OrEmpty(std::move(bodies), EmptyBodies());
-    request.NatalBodies = std::move(natalBodies);
-    request.Aspects = OrEmpty(std::move(aspects), EmptyAspects());
-    request.ParallelAspects = EmptyParallelAspects();
-    request.HouseSystem = houseSystem;
+    ChartCalculationRequest request =
+        DirectedRequest(params, std::move(bodies), std::move(natalBodies), std::move(aspects), houseSystem);
     request.Progressed = std::move(progressed);
     return request;
 }
