@@ -2,6 +2,8 @@
 // The value a context-menu entry passes to its command: a chart point, a text to copy, a jump request,
 // or nothing. It holds a copy of any value that can be compared, and compares by that value's own
 // equality: two parameters are equal when both are empty, or both hold the same type with equal values.
+#include "SwissEphemeris/BodyRecordText.h"
+
 #include <concepts>
 #include <memory>
 #include <string>
@@ -15,11 +17,11 @@ class ChartMenuCommandParameter {
 public:
     ChartMenuCommandParameter() noexcept = default;
 
+    // Implicit, so that a menu item is built as { .CommandParameter = point }.
     template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, ChartMenuCommandParameter> &&
              std::equality_comparable<std::remove_cvref_t<T>> && std::copy_constructible<std::remove_cvref_t<T>>)
-        ChartMenuCommandParameter(
-            T&& value) // NOLINT: implicit, so a menu item is built as { .CommandParameter = point }
+        ChartMenuCommandParameter(T&& value)
         : m_value(std::make_shared<const Holder<std::remove_cvref_t<T>>>(std::forward<T>(value))) {}
 
     bool HasValue() const noexcept { return m_value != nullptr; }
@@ -36,8 +38,7 @@ public:
 
     // A template on the exact type, so that comparing other values never tries to convert them into a
     // parameter (which would ask again whether they can be compared).
-    template <std::same_as<ChartMenuCommandParameter> P>
-    friend bool operator==(const P& a, const P& b) noexcept {
+    template <std::same_as<ChartMenuCommandParameter> P> friend bool operator==(const P& a, const P& b) noexcept {
         if (a.m_value == b.m_value) return true;
         if (!a.m_value || !b.m_value) return false;
         return a.m_value->Equals(*b.m_value);
@@ -64,6 +65,8 @@ private:
                 return Value.ToString();
             else if constexpr (std::is_convertible_v<const T&, std::string>)
                 return std::string(Value);
+            else if constexpr (std::is_floating_point_v<T>)
+                return SwissEphemeris::Detail::RecordNumberText(static_cast<double>(Value));
             else if constexpr (std::is_arithmetic_v<T>)
                 return std::to_string(Value);
             else
