@@ -1,10 +1,10 @@
-#include "App/Services/ApplicationVersion.h"
+#include "AppServices.Core/ApplicationVersion.h"
 
-#include "App/Services/BuildVersion.h"
+#include "AppServices.Core/BuildVersion.h"
 
 #include <vector>
 
-namespace Orrivel {
+namespace Lumo::AppServices::Core {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string ApplicationVersion::Get() {
     return FromVersionTexts(BuildVersion::InformationalVersion, BuildVersion::VersionNumber);
 }
 
-} // namespace Orrivel
+} // namespace Lumo::AppServices::Core

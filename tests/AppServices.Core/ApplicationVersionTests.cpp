@@ -1,12 +1,12 @@
 // The installed version text: the informational version reduced to major.minor.patch, or the version
 // number when there is no informational version.
-#include "App/Services/ApplicationVersion.h"
+#include "AppServices.Core/ApplicationVersion.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace Orrivel {
+namespace Lumo::AppServices::Core {
 namespace {
 
 struct VersionCase {
@@ -49,4 +49,4 @@ TEST(ApplicationVersionBuildTest, GetUsesTheVersionTextsTheBuildWasConfiguredWit
 }
 
 } // namespace
-} // namespace Orrivel
+} // namespace Lumo::AppServices::Core

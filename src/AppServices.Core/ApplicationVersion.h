@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace Orrivel {
+namespace Lumo::AppServices::Core {
 
 class ApplicationVersion {
 public:
@@ -23,4 +23,4 @@ public:
     static std::string FromVersionTexts(std::string_view informationalVersion, std::string_view versionNumber);
 };
 
-} // namespace Orrivel
+} // namespace Lumo::AppServices::Core
