@@ -136,7 +136,7 @@ std::shared_ptr<SecondaryProgressionSolver> SecondaryProgressionSolver::Build(
     initial->Lists.assign(slotCount, nullptr);
     for (std::size_t i = 0; i < solver->m_progressed.size(); ++i)
         solver->WriteOffsets(i, frame.JulianDay, BirthTolerance, initial->Offsets);
-    solver->m_state.store(std::move(initial), std::memory_order_release);
+    solver->Publish(std::move(initial));
 
     solver->ExtendCore(years, token);
     return solver;
@@ -461,7 +461,7 @@ void SecondaryProgressionSolver::ExtendCore(double years, const std::stop_token&
     next->ScannedYears = std::max((frontier - m_frame.JulianDay) / m_daysPerYear, target);
     next->Offsets = std::move(working.Offsets);
     next->Lists = std::move(working.Lists);
-    m_state.store(std::move(next), std::memory_order_release);
+    Publish(std::move(next));
 }
 
 double SecondaryProgressionSolver::ScanSteps(double a, double b, Working& working,

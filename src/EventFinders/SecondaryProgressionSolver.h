@@ -32,10 +32,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string_view>
@@ -232,7 +232,17 @@ private:
         return aspect + m_aspects.size() * (natal + m_points.size() * progressed);
     }
     std::size_t Slot(const SwissEphemeris::Body& progressed, const SwissEphemeris::Body& natal, double aspect) const;
-    std::shared_ptr<const TableState> State() const { return m_state.load(std::memory_order_acquire); }
+    // The published table. The lock guards only the copy or swap of the pointer, never a scan, so a
+    // reader waits at most for another pointer copy. (libstdc++ 12's std::atomic<std::shared_ptr>
+    // releases its internal lock with relaxed order, which ThreadSanitizer rightly reports.)
+    std::shared_ptr<const TableState> State() const {
+        std::lock_guard lock(m_stateLock);
+        return m_state;
+    }
+    void Publish(std::shared_ptr<const TableState> state) {
+        std::lock_guard lock(m_stateLock);
+        m_state.swap(state);
+    }
 
     static bool IsDiurnalAngle(const SwissEphemeris::Body& body) noexcept;
     static bool IsAscendantOrDescendant(const SwissEphemeris::Body& body) noexcept;
@@ -276,7 +286,8 @@ private:
     std::vector<double> m_breakArmcs;
     double m_scanStep;
 
-    std::atomic<std::shared_ptr<const TableState>> m_state;
+    mutable std::mutex m_stateLock;
+    std::shared_ptr<const TableState> m_state;
     AsyncSemaphore m_gate{1, 1};
 };
 
