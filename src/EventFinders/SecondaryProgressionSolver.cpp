@@ -449,6 +449,7 @@ void SecondaryProgressionSolver::ExtendCore(double years, const std::stop_token&
     const auto current = State();
     if (!(current->ScannedYears < target)) return;
 
+    RequireProgressedMomentSupported(target);
     Working working{current->Offsets, current->Lists, std::vector<PerfectionList*>(current->Lists.size(), nullptr)};
     const double frontier =
         ScanSteps(current->ScannedJulianDay, m_frame.JulianDay + target * m_daysPerYear, working, token);
@@ -462,6 +463,25 @@ void SecondaryProgressionSolver::ExtendCore(double years, const std::stop_token&
     next->Offsets = std::move(working.Offsets);
     next->Lists = std::move(working.Lists);
     Publish(std::move(next));
+}
+
+void SecondaryProgressionSolver::RequireProgressedMomentSupported(double target) const {
+    // Only positions read from the ephemeris are bounded; Naibod angles need none.
+    const bool samples = AnglesRequireSampling() || !std::all_of(m_progressed.begin(), m_progressed.end(), IsDiurnalAngle);
+    if (!samples) return;
+    // A fast user-defined rate carries the progressed moment far beyond birth: at 10,000 days per
+    // year of life, 90 years reach 2,464 years of ephemeris time. Such a scan would run for minutes
+    // and then fail at the ephemeris's end, so it is refused before it starts. The frontier may
+    // pass the target by one step.
+    const double lastLifeDay = m_frame.JulianDay + target * m_daysPerYear + m_scanStep;
+    const double lastProgressedDay =
+        m_frame.JulianDay + (lastLifeDay - m_frame.JulianDay) / m_daysPerYear * m_rate * m_dayFactor;
+    const SwissEphemeris::DateTimeUTC& last = SwissEphemeris::DateBounds::Max();
+    if (lastProgressedDay <= last.JulianDayNbr()) return;
+    throw ArgumentOutOfRangeException("At " + NumberText(m_rate * m_dayFactor) + " progressed days per year of life, " +
+                                          NumberText(target) + " years of life reach past " + last.ToString() +
+                                          ", the last supported date, so the table cannot be scanned that far.",
+                                      "years", ArgumentOutOfRangeException::Value{NumberText(target)});
 }
 
 double SecondaryProgressionSolver::ScanSteps(double a, double b, Working& working,

@@ -260,6 +260,9 @@ private:
 
     void WriteOffsets(std::size_t i, double t, double tolerance, std::vector<double>& offsets) const;
     void ExtendCore(double years, const std::stop_token& token);
+    // Refuses (ArgumentOutOfRangeException, "years") a scan to `target` years whose progressed
+    // moment would leave the supported dates while the scan reads the ephemeris.
+    void RequireProgressedMomentSupported(double target) const;
     double ScanSteps(double from, double to, Working& working, const std::stop_token& token) const;
     std::vector<double> FindAscendantBreaks(double a, double f) const;
     void ScanBracket(std::size_t i, double start, double end, Working& working) const;

@@ -363,12 +363,13 @@ TEST_F(ScriptedSolverTest, AnExtensionInStepsGivesTheSameTableAsOneScan) {
 
 class VanishingStepTest : public ScriptedSolverTest, public ::testing::WithParamInterface<double> {};
 TEST_P(VanishingStepTest, ARateWhoseStepIsBelowTheResolutionOfTimeFailsInsteadOfHanging) {
-    Script(Moving, [](double u) { return FinderTesting::ScriptedEphemeris::Sample{10.0 + u, 1.0}; });
+    // Naibod angles read no ephemeris, so no date limit stops the scan before its step vanishes.
     FixAt(15.0);
     const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
                                    ProgressionDayType::Q2Standard, YearReckoning::Tropical, GetParam());
     try {
-        Build({0.0}, 1.0, settings);
+        Create(m_ephemeris, Birth(), settings, Catalogue(*m_ephemeris, {1001}), Catalogue(*m_ephemeris, {Fixed}),
+               {0.0}, 1.0);
         FAIL() << "no failure";
     } catch (const InvalidOperationException& e) {
         EXPECT_NE(std::string(e.Message()).find("scan step too small"), std::string::npos) << e.Message();
@@ -376,6 +377,30 @@ TEST_P(VanishingStepTest, ARateWhoseStepIsBelowTheResolutionOfTimeFailsInsteadOf
 }
 INSTANTIATE_TEST_SUITE_P(Rates, VanishingStepTest,
                          ::testing::Values(1e300, std::numeric_limits<double>::infinity()));
+
+TEST_F(ScriptedSolverTest, AFastRateThatWouldCarryTheProgressedMomentPastTheLastDateIsRefusedBeforeScanning) {
+    // 10,000 progressed days per year of life: 90 years would reach far beyond the year 3500.
+    Script(Moving, [](double u) { return FinderTesting::ScriptedEphemeris::Sample{10.0 + u, 1.0}; });
+    FixAt(15.0);
+    const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
+                                   ProgressionDayType::Q2Standard, YearReckoning::Tropical, 1e4);
+    const auto solver = Build({0.0}, 0.1, settings);
+    const double scanned = solver->ScannedYears();
+    const auto before = List(*solver, Fixed, 0.0);
+    try {
+        TestSupport::Await(solver->ExtendToAsync(90.0));
+        FAIL() << "no failure";
+    } catch (const ArgumentOutOfRangeException& e) {
+        EXPECT_EQ(e.ParamName(), "years");
+        EXPECT_NE(std::string(e.Message()).find("the last supported date"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(solver->ScannedYears(), scanned);
+    EXPECT_EQ(List(*solver, Fixed, 0.0), before);
+    // A span the dates allow still scans: 0.1 year at this rate is 1,000 progressed days.
+    EXPECT_GE(scanned, 0.1);
+    TestSupport::Await(solver->ExtendToAsync(0.2));
+    EXPECT_GE(solver->ScannedYears(), 0.2);
+}
 
 // ---- the real ephemeris ----------------------------------------------------------------------
 

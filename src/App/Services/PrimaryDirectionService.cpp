@@ -14,8 +14,7 @@ using Lumo::EventFinders::PrimaryDirectionSolver;
 PrimaryDirectionService::SolverAdapter::SolverAdapter(std::shared_ptr<PrimaryDirectionSolver> solver,
                                                       std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> ephemeris,
                                                       std::shared_ptr<Lumo::SwissEphemeris::NatalRecord> natalRecord)
-    : m_solver(std::move(solver)), m_ephemeris(std::move(ephemeris)), m_natalRecord(std::move(natalRecord)),
-      m_natalTimeZoneId(m_natalRecord->TimeZoneId()), m_pointNumbers(Detail::NumbersOf(m_solver->Points())) {}
+    : ArcSolverAdapter(std::move(solver), std::move(ephemeris), std::move(natalRecord)) {}
 
 bool PrimaryDirectionService::SolverAdapter::TrySolveArc(const DirectionTuple& tuple, double& arc,
                                                          Lumo::SwissEphemeris::DirectionOmissionReason& reason) {
@@ -43,18 +42,10 @@ PrimaryDirectionService::SolverAdapter::CompleteArcAsync(DirectionTuple tuple, d
     co_return Detail::ArcSolution(solver->JulianDayAt(*years), *years, arc, zone);
 }
 
-bool PrimaryDirectionService::SolverAdapter::Covers(const DirectionTuple& tuple) const {
-    return Detail::CoversTuple(*m_pointNumbers, tuple);
-}
-
 QCoro::Task<std::vector<SolvedDirection>>
 PrimaryDirectionService::SolverAdapter::SolveBatchAsync(DirectionBatchRequest batch, std::stop_token token) {
     const auto solver = m_solver;
-    Detail::ArcBatchWork work{
-        m_ephemeris,
-        solver->NatalPlace(),
-        m_pointNumbers,
-        m_natalTimeZoneId,
+    Detail::ArcBatchWork work = BatchWork(
         [solver](const DirectionTuple& tuple, double& arc) {
             auto reason = Lumo::SwissEphemeris::DirectionOmissionReason::UndefinedArc;
             return solver->TrySolveArc(tuple.Promissor(), tuple.Significator(), tuple.Aspect(), tuple.Mode(), arc,
@@ -63,15 +54,9 @@ PrimaryDirectionService::SolverAdapter::SolveBatchAsync(DirectionBatchRequest ba
         // On the worker the key resolver may sample the ephemeris directly.
         [solver](const DirectionTuple& tuple, double arc, double& years) {
             return solver->KeyResolver().TryResolveYears(solver->TimeArc(arc, tuple.Mode()), years);
-        },
-        [solver](double years) { return solver->JulianDayAt(years); },
-    };
+        });
     auto run = Detail::SolveArcBatchAsync(std::move(batch), std::move(work), std::move(token));
     co_return co_await run;
-}
-
-DirectionSolution PrimaryDirectionService::SolverAdapter::Complete(double arc, double years) const {
-    return Detail::ArcSolution(m_solver->JulianDayAt(years), years, arc, m_natalTimeZoneId);
 }
 
 QCoro::Task<std::shared_ptr<IDirectionSolver>>

@@ -2,7 +2,7 @@
 // The primary-direction service of the directed charts: validates a solve request, builds the
 // engine solver on the ephemeris worker pool and hands it back behind the direction-solving
 // contract. Holds no state, so one instance serves every chart window.
-#include "Controls.Charts/DirectionSolving/ArcDirectionSolverBase.h"
+#include "App/Services/ArcSolverAdapter.h"
 #include "Controls.Charts/DirectionSolving/IPrimaryDirectionService.h"
 #include "EventFinders/PrimaryDirectionSolver.h"
 #include "SwissEphemeris/IEphemeris.h"
@@ -21,7 +21,7 @@ class PrimaryDirectionService final : public Lumo::Controls::Charts::IPrimaryDir
 public:
     // The engine solver of one directed chart behind the direction-solving contract. Immutable; it
     // answers single tuples on the calling thread and does its ephemeris work on the pool.
-    class SolverAdapter final : public Lumo::Controls::Charts::ArcDirectionSolverBase {
+    class SolverAdapter final : public ArcSolverAdapter<Lumo::EventFinders::PrimaryDirectionSolver> {
     public:
         SolverAdapter(std::shared_ptr<Lumo::EventFinders::PrimaryDirectionSolver> solver,
                       std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> ephemeris,
@@ -38,25 +38,9 @@ public:
         // The dated solution of the arc, its years resolved on the pool for the sampled key.
         QCoro::Task<std::optional<Lumo::Controls::Charts::DirectionSolution>>
         CompleteArcAsync(Lumo::ChartContracts::DirectionTuple tuple, double arc, std::stop_token token) override;
-        bool Covers(const Lumo::ChartContracts::DirectionTuple& tuple) const override;
         // The whole batch as one work item on the ephemeris pool; an empty batch at once.
         QCoro::Task<std::vector<Lumo::Controls::Charts::SolvedDirection>>
         SolveBatchAsync(Lumo::Controls::Charts::DirectionBatchRequest batch, std::stop_token token = {}) override;
-
-        // The solution of an arc reached after the years.
-        Lumo::Controls::Charts::DirectionSolution Complete(double arc, double years) const;
-
-        const std::shared_ptr<Lumo::EventFinders::PrimaryDirectionSolver>& Solver() const noexcept { return m_solver; }
-        const std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris>& Ephemeris() const noexcept { return m_ephemeris; }
-        const std::shared_ptr<Lumo::SwissEphemeris::NatalRecord>& NatalRecord() const noexcept { return m_natalRecord; }
-        const std::string& NatalTimeZoneId() const noexcept { return m_natalTimeZoneId; }
-
-    private:
-        std::shared_ptr<Lumo::EventFinders::PrimaryDirectionSolver> m_solver;
-        std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> m_ephemeris;
-        std::shared_ptr<Lumo::SwissEphemeris::NatalRecord> m_natalRecord;
-        std::string m_natalTimeZoneId;
-        std::shared_ptr<const std::unordered_set<std::int32_t>> m_pointNumbers;
     };
 
     QCoro::Task<std::shared_ptr<Lumo::Controls::Charts::IDirectionSolver>>

@@ -1,8 +1,9 @@
 #include "App/Services/SecondaryProgressionService.h"
 
+#include "App/Services/DirectionServiceSupport.h"
+
 #include "Common/Exceptions.h"
 #include "EventFinders/YearReckoningMath.h"
-#include "SwissEphemeris/EphemerisFactory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,8 @@ QCoro::Task<std::shared_ptr<Lumo::Controls::Charts::ISecondaryProgressionSolver>
 SecondaryProgressionService::CreateSolverAsync(SecondaryProgressionSolveRequest request, std::stop_token token) {
     // The natal instant is read from the record, so a missing record is refused before anything else.
     if (!request.NatalRecord) throw Lumo::ArgumentNullException("The solver needs a natal record.", "natalRecord");
-    std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> ephemeris(Lumo::SwissEphemeris::EphemerisFactory::Build(
-        request.Frame.ZodiacSystem, request.Frame.CoordinateOrigin, request.Frame.ReferencePlane));
-    const DateTimeUTC natalInstant =
-        request.NatalInstant ? *request.NatalInstant
-                             : DateTimeUTC(request.NatalLocalDateTime, request.NatalRecord->TimeZoneId(),
-                                           request.NatalRecord->AmbiguousTimeResolution());
+    auto ephemeris = Detail::BuildEphemeris(request.Frame);
+    const DateTimeUTC natalInstant = Detail::ResolveNatalInstant(request);
 
     const double scanYears = ScanYears(request, natalInstant);
     auto lists = SecondaryProgressionSolver::Validate(ephemeris, request.NatalRecord, natalInstant,

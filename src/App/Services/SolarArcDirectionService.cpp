@@ -14,8 +14,7 @@ using Lumo::EventFinders::SolarArcDirectionSolver;
 SolarArcDirectionService::SolverAdapter::SolverAdapter(std::shared_ptr<SolarArcDirectionSolver> solver,
                                                        std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> ephemeris,
                                                        std::shared_ptr<Lumo::SwissEphemeris::NatalRecord> natalRecord)
-    : m_solver(std::move(solver)), m_ephemeris(std::move(ephemeris)), m_natalRecord(std::move(natalRecord)),
-      m_natalTimeZoneId(m_natalRecord->TimeZoneId()), m_pointNumbers(Detail::NumbersOf(m_solver->Points())) {}
+    : ArcSolverAdapter(std::move(solver), std::move(ephemeris), std::move(natalRecord)) {}
 
 bool SolarArcDirectionService::SolverAdapter::TrySolveArc(const DirectionTuple& tuple, double& arc,
                                                           Lumo::SwissEphemeris::DirectionOmissionReason&) {
@@ -45,31 +44,17 @@ SolarArcDirectionService::SolverAdapter::CompleteArcAsync(DirectionTuple, double
     co_return Detail::ArcSolution(solver->JulianDayAt(*years), *years, arc, zone);
 }
 
-bool SolarArcDirectionService::SolverAdapter::Covers(const DirectionTuple& tuple) const {
-    return Detail::CoversTuple(*m_pointNumbers, tuple);
-}
-
 QCoro::Task<std::vector<SolvedDirection>>
 SolarArcDirectionService::SolverAdapter::SolveBatchAsync(DirectionBatchRequest batch, std::stop_token token) {
     const auto solver = m_solver;
-    Detail::ArcBatchWork work{
-        m_ephemeris,
-        solver->NatalPlace(),
-        m_pointNumbers,
-        m_natalTimeZoneId,
+    Detail::ArcBatchWork work = BatchWork(
         [solver](const DirectionTuple& tuple, double& arc) {
             return solver->TrySolveArc(tuple.Promissor(), tuple.Significator(), tuple.Aspect(), arc);
         },
         // On the worker the true solar arc samples the Sun directly.
-        [solver](const DirectionTuple&, double arc, double& years) { return solver->ResolveYears(arc, years); },
-        [solver](double years) { return solver->JulianDayAt(years); },
-    };
+        [solver](const DirectionTuple&, double arc, double& years) { return solver->ResolveYears(arc, years); });
     auto run = Detail::SolveArcBatchAsync(std::move(batch), std::move(work), std::move(token));
     co_return co_await run;
-}
-
-DirectionSolution SolarArcDirectionService::SolverAdapter::Complete(double arc, double years) const {
-    return Detail::ArcSolution(m_solver->JulianDayAt(years), years, arc, m_natalTimeZoneId);
 }
 
 double SolarArcDirectionService::SolverAdapter::YearDays() const { return m_solver->DaysPerYear(); }

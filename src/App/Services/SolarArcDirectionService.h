@@ -2,7 +2,7 @@
 // The solar-arc direction service of the directed charts: validates a solve request, builds the
 // engine solver on the ephemeris worker pool and hands it back behind the solar-arc contract (the
 // direction-solving operations plus the displacement of the directed points). Holds no state.
-#include "Controls.Charts/DirectionSolving/ArcDirectionSolverBase.h"
+#include "App/Services/ArcSolverAdapter.h"
 #include "Controls.Charts/DirectionSolving/ISolarArcDirectionService.h"
 #include "EventFinders/SolarArcDirectionSolver.h"
 #include "SwissEphemeris/IEphemeris.h"
@@ -20,7 +20,7 @@ namespace Orrivel::Services {
 class SolarArcDirectionService final : public Lumo::Controls::Charts::ISolarArcDirectionService {
 public:
     // The engine solver of one solar-arc chart behind the contract. Immutable.
-    class SolverAdapter final : public Lumo::Controls::Charts::ArcDirectionSolverBase,
+    class SolverAdapter final : public ArcSolverAdapter<Lumo::EventFinders::SolarArcDirectionSolver>,
                                 public Lumo::Controls::Charts::ISolarArcDirectionSolver {
     public:
         SolverAdapter(std::shared_ptr<Lumo::EventFinders::SolarArcDirectionSolver> solver,
@@ -37,13 +37,9 @@ public:
         bool CompletesOnWorker() const override;
         QCoro::Task<std::optional<Lumo::Controls::Charts::DirectionSolution>>
         CompleteArcAsync(Lumo::ChartContracts::DirectionTuple tuple, double arc, std::stop_token token) override;
-        bool Covers(const Lumo::ChartContracts::DirectionTuple& tuple) const override;
         // The whole batch as one work item on the ephemeris pool; an empty batch at once.
         QCoro::Task<std::vector<Lumo::Controls::Charts::SolvedDirection>>
         SolveBatchAsync(Lumo::Controls::Charts::DirectionBatchRequest batch, std::stop_token token = {}) override;
-
-        // The solution of an arc reached after the years.
-        Lumo::Controls::Charts::DirectionSolution Complete(double arc, double years) const;
 
         // The solver's days per year.
         double YearDays() const override;
@@ -51,18 +47,6 @@ public:
         bool TryDisplacementAt(double years, double& displacement) const override;
         QCoro::Task<double> ResolveDisplacementAtAsync(double years, std::stop_token token = {}) const override;
         double DisplacementRatePerDay() const override;
-
-        const std::shared_ptr<Lumo::EventFinders::SolarArcDirectionSolver>& Solver() const noexcept { return m_solver; }
-        const std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris>& Ephemeris() const noexcept { return m_ephemeris; }
-        const std::shared_ptr<Lumo::SwissEphemeris::NatalRecord>& NatalRecord() const noexcept { return m_natalRecord; }
-        const std::string& NatalTimeZoneId() const noexcept { return m_natalTimeZoneId; }
-
-    private:
-        std::shared_ptr<Lumo::EventFinders::SolarArcDirectionSolver> m_solver;
-        std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> m_ephemeris;
-        std::shared_ptr<Lumo::SwissEphemeris::NatalRecord> m_natalRecord;
-        std::string m_natalTimeZoneId;
-        std::shared_ptr<const std::unordered_set<std::int32_t>> m_pointNumbers;
     };
 
     QCoro::Task<std::shared_ptr<Lumo::Controls::Charts::ISolarArcDirectionSolver>>
