@@ -13,7 +13,7 @@
 
 namespace FinderTesting {
 
-class CountingEphemeris final : public Lumo::SwissEphemeris::IEphemeris {
+class CountingEphemeris : public Lumo::SwissEphemeris::IEphemeris {
 public:
     explicit CountingEphemeris(std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> inner)
         : m_inner(std::move(inner)) {}
@@ -66,7 +66,7 @@ public:
         return m_inner->GetSiderealRightAscensionAnchor(julianDayUt);
     }
 
-private:
+protected:
     void Count() const {
         const std::uint64_t n = ++m_calls;
         if (m_hook) m_hook(n);
