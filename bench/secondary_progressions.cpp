@@ -66,18 +66,19 @@ void BM_ScanMinor360Years(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanMinor360Years)->Unit(benchmark::kMillisecond);
 
-// Born in 1000 so that 90 years at this rate (about 2,460 years of ephemeris) stay inside the
-// ephemeris files.
-void BM_ScanUserRate1e4For90Years(benchmark::State& state) {
+// Ten years of life at this rate are some 270 years of ephemeris time; the cost grows linearly
+// with the span (90 years, born in the year 1000, took about 3 minutes).
+void BM_ScanUserRate1e4For10Years(benchmark::State& state) {
     std::shared_ptr<SecondaryProgressionSolver> solver;
-    for (auto _ : state) solver = Build(SecondaryProgressionRate::UserDefined, 90.0, 1e4, 1000);
+    for (auto _ : state) solver = Build(SecondaryProgressionRate::UserDefined, 10.0, 1e4, 1000);
     state.counters["perfections"] = static_cast<double>(Perfections(*solver));
-    state.counters["steps"] = 90.0 * 365.24219 / solver->ScanStep();
+    state.counters["steps"] = 10.0 * 365.24219 / solver->ScanStep();
 }
-BENCHMARK(BM_ScanUserRate1e4For90Years)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ScanUserRate1e4For10Years)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Born in 1975: the progressed moment leaves the ephemeris files after some 60 years of life.
-void BM_ScanUserRate1e4BeyondTheEphemeris(benchmark::State& state) {
+// Born in 1975: 90 years at this rate reach far past the last supported date, so the scan is
+// refused before it starts.
+void BM_ScanUserRate1e4PastTheLastDate(benchmark::State& state) {
     for (auto _ : state) {
         try {
             Build(SecondaryProgressionRate::UserDefined, 90.0, 1e4, 1975);
@@ -87,7 +88,7 @@ void BM_ScanUserRate1e4BeyondTheEphemeris(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ScanUserRate1e4BeyondTheEphemeris)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ScanUserRate1e4PastTheLastDate)->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 } // namespace
 
