@@ -17,13 +17,15 @@ using SwissEphemerisLibrary::ErrorBuffer;
 namespace Flags = SwissEphemerisLibrary::Flags;
 
 namespace {
+// Never destroyed: pool workers still resetting their library state while the process exits read
+// them after static destruction has begun.
 std::mutex& DataPathMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 std::optional<std::string>& StoredDataPath() {
-    static std::optional<std::string> path;
-    return path;
+    static auto* path = new std::optional<std::string>;
+    return *path;
 }
 
 thread_local bool t_initialized = false;
