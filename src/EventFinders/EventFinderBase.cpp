@@ -1,4 +1,5 @@
 #include "EventFinders/EventFinderBase.h"
+#include "EventFinders/ObservedWork.h"
 
 #include "Common/Exceptions.h"
 #include "SwissEphemeris/AmbiguousTimeResolution.h"
@@ -37,8 +38,7 @@ EventFinderBase::EventFinderBase(std::shared_ptr<const IEphemeris> ephemeris, co
       m_anchor(DateBounds::Clamp(RequireMoment(anchor))) {}
 
 void EventFinderBase::PrepareWorker(const SearchContext& context) {
-    if (context.Ephemeris->CoordinateOrigin() == CoordinateOrigin::Topocentric)
-        context.Ephemeris->SetTopocentricLocation(context.Place);
+    ObserveFrom(*context.Ephemeris, context.Place);
 }
 
 EventInstant EventFinderBase::SearchContext::MakeEventInstant(double julianDay) const {

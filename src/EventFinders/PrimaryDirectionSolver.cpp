@@ -1,4 +1,5 @@
 #include "EventFinders/PrimaryDirectionSolver.h"
+#include "EventFinders/ObservedWork.h"
 
 #include "Common/Exceptions.h"
 #include "EventFinders/PrimaryDirectionMath.h"
@@ -50,12 +51,9 @@ QCoro::Task<std::shared_ptr<PrimaryDirectionSolver>> PrimaryDirectionSolver::Cre
     // The record is edited on the UI thread; the worker reads this copy of its place.
     const SwissEphemeris::PlaceSnapshot place = natalRecord->Snapshot();
     std::function<std::shared_ptr<PrimaryDirectionSolver>()> work = [=] {
-        if (ephemeris->CoordinateOrigin() == SwissEphemeris::CoordinateOrigin::Topocentric)
-            ephemeris->SetTopocentricLocation(place);
         return Build(ephemeris, place, natalInstant, settings, daysPerYear, points);
     };
-    auto run = SwissEphemeris::SwissEphemerisThreadPool::RunAsync<std::shared_ptr<PrimaryDirectionSolver>>(
-        std::move(work), std::move(token));
+    auto run = RunObservedFromAsync(ephemeris, place, std::move(work), std::move(token));
     co_return co_await run;
 }
 
@@ -173,14 +171,11 @@ QCoro::Task<std::optional<double>> PrimaryDirectionSolver::ResolveYearsAsync(dou
     // The solver stays alive while its work item waits in the queue.
     auto self = shared_from_this();
     std::function<std::optional<double>()> work = [self, timeArc]() -> std::optional<double> {
-        if (self->m_ephemeris->CoordinateOrigin() == SwissEphemeris::CoordinateOrigin::Topocentric)
-            self->m_ephemeris->SetTopocentricLocation(self->m_natalPlace);
         double years = 0.0;
         if (self->m_keyResolver->TryResolveYears(timeArc, years)) return years;
         return std::nullopt;
     };
-    auto run = SwissEphemeris::SwissEphemerisThreadPool::RunAsync<std::optional<double>>(std::move(work),
-                                                                                          std::move(token));
+    auto run = RunObservedFromAsync(m_ephemeris, m_natalPlace, std::move(work), std::move(token));
     co_return co_await run;
 }
 

@@ -1,4 +1,5 @@
 #include "EventFinders/SecondaryProgressionSolver.h"
+#include "EventFinders/ObservedWork.h"
 
 #include "EventFinders/PrimaryDirectionMath.h"
 #include "EventFinders/SecondaryProgressionMath.h"
@@ -107,12 +108,9 @@ QCoro::Task<std::shared_ptr<SecondaryProgressionSolver>> SecondaryProgressionSol
     const SwissEphemeris::PlaceSnapshot place = natalRecord->Snapshot();
     auto shared = std::make_shared<Lists>(std::move(lists));
     std::function<std::shared_ptr<SecondaryProgressionSolver>()> work = [=] {
-        if (ephemeris->CoordinateOrigin() == SwissEphemeris::CoordinateOrigin::Topocentric)
-            ephemeris->SetTopocentricLocation(place);
         return Build(ephemeris, place, natalInstant, settings, rates, std::move(*shared), years, token);
     };
-    auto run = SwissEphemeris::SwissEphemerisThreadPool::RunAsync<std::shared_ptr<SecondaryProgressionSolver>>(
-        std::move(work), token);
+    auto run = RunObservedFromAsync(ephemeris, place, std::move(work), token);
     co_return co_await run;
 }
 
@@ -593,13 +591,7 @@ void SecondaryProgressionSolver::Append(std::size_t slot, const ScannedPerfectio
 
 QCoro::Task<void> SecondaryProgressionSolver::RunInNatalScopeAsync(std::function<void()> work,
                                                                    std::stop_token token) const {
-    auto self = shared_from_this();
-    std::function<void()> scoped = [self, work = std::move(work)] {
-        if (self->m_ephemeris->CoordinateOrigin() == SwissEphemeris::CoordinateOrigin::Topocentric)
-            self->m_ephemeris->SetTopocentricLocation(self->m_natalPlace);
-        work();
-    };
-    auto run = SwissEphemeris::SwissEphemerisThreadPool::RunAsync(std::move(scoped), std::move(token));
+    auto run = RunObservedFromAsync(m_ephemeris, m_natalPlace, std::move(work), std::move(token));
     co_await run;
 }
 

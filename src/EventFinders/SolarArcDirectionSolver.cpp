@@ -41,12 +41,9 @@ QCoro::Task<std::shared_ptr<SolarArcDirectionSolver>> SolarArcDirectionSolver::C
     if (!natalRecord) throw ArgumentNullException("The solver needs a natal record.", "natalRecord");
     const SwissEphemeris::PlaceSnapshot place = natalRecord->Snapshot();
     std::function<std::shared_ptr<SolarArcDirectionSolver>()> work = [=] {
-        if (ephemeris->CoordinateOrigin() == SwissEphemeris::CoordinateOrigin::Topocentric)
-            ephemeris->SetTopocentricLocation(place);
         return Build(ephemeris, place, natalInstant, settings, scale, points);
     };
-    auto run = SwissEphemeris::SwissEphemerisThreadPool::RunAsync<std::shared_ptr<SolarArcDirectionSolver>>(
-        std::move(work), std::move(token));
+    auto run = RunObservedFromAsync(ephemeris, place, std::move(work), std::move(token));
     co_return co_await run;
 }
 

@@ -6,6 +6,7 @@
 // the worker pool.
 #include "EventFinders/NatalChartFrame.h"
 #include "EventFinders/NatalPoint.h"
+#include "EventFinders/ObservedWork.h"
 #include "EventFinders/SolarArcRateResolver.h"
 #include "SwissEphemeris/Body.h"
 #include "SwissEphemeris/DateTimeUTC.h"
@@ -136,13 +137,8 @@ private:
 
 template <class T>
 QCoro::Task<T> SolarArcDirectionSolver::RunInNatalScopeAsync(std::function<T()> work, std::stop_token token) const {
-    auto self = shared_from_this();
-    std::function<T()> scoped = [self, work = std::move(work)]() -> T {
-        if (self->m_ephemeris->CoordinateOrigin() == SwissEphemeris::CoordinateOrigin::Topocentric)
-            self->m_ephemeris->SetTopocentricLocation(self->m_natalPlace);
-        return work();
-    };
-    auto run = SwissEphemeris::SwissEphemerisThreadPool::RunAsync<T>(std::move(scoped), std::move(token));
+    // The work holds the solver (its callers capture it), so it stays alive while the item waits.
+    auto run = RunObservedFromAsync<T>(m_ephemeris, m_natalPlace, std::move(work), std::move(token));
     co_return co_await run;
 }
 

@@ -1,6 +1,7 @@
 #include "App/Services/DirectionServiceSupport.h"
 
 #include "Common/Exceptions.h"
+#include "EventFinders/ObservedWork.h"
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
@@ -45,8 +46,7 @@ QCoro::Task<std::vector<SolvedDirection>> SolveArcBatchAsync(DirectionBatchReque
     std::vector<SolvedDirection> empty;
     if (batch.Count() == 0) co_return empty;
     std::function<std::vector<SolvedDirection>()> solveAll = [batch, work = std::move(work), token]() {
-        if (work.Ephemeris->CoordinateOrigin() == Lumo::SwissEphemeris::CoordinateOrigin::Topocentric)
-            work.Ephemeris->SetTopocentricLocation(work.NatalPlace);
+        Lumo::EventFinders::ObserveFrom(*work.Ephemeris, work.NatalPlace);
         std::vector<SolvedDirection> solved;
         solved.reserve(batch.Count());
         for (const auto& tuple : *batch.Combinations) {
