@@ -8,7 +8,6 @@
 #include "SwissEphemeris/IEphemeris.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
-#include <unordered_set>
 
 namespace Lumo::EventFinders {
 
@@ -33,12 +32,7 @@ double PrimaryDirectionSolver::Validate(const std::shared_ptr<const SwissEphemer
 }
 
 std::vector<Body> PrimaryDirectionSolver::DistinctPoints(const std::vector<Body>& points) {
-    std::vector<Body> distinct;
-    distinct.reserve(points.size());
-    std::unordered_set<std::int32_t> seen;
-    for (const auto& body : points)
-        if (seen.insert(body.Nbr).second) distinct.push_back(body);
-    return distinct;
+    return BodyIndex::Distinct(points);
 }
 
 QCoro::Task<std::shared_ptr<PrimaryDirectionSolver>> PrimaryDirectionSolver::CreateOnWorkerAsync(
@@ -78,18 +72,8 @@ PrimaryDirectionSolver::PrimaryDirectionSolver(std::shared_ptr<const SwissEpheme
                                                SwissEphemeris::PrimaryDirectionSettings settings,
                                                std::unique_ptr<DirectionKeyResolver> keyResolver, double daysPerYear)
     : m_ephemeris(std::move(ephemeris)), m_natalPlace(std::move(natalPlace)), m_frame(frame),
-      m_points(std::move(points)), m_settings(settings), m_keyResolver(std::move(keyResolver)),
-      m_daysPerYear(daysPerYear) {
-    // A body listed twice is looked up as its first point.
-    for (std::size_t i = 0; i < m_points.size(); ++i) m_pointIndex.emplace(m_points[i].Body.Nbr, i);
-}
-
-const NatalPoint& PrimaryDirectionSolver::PointOf(const Body& body) const {
-    auto found = m_pointIndex.find(body.Nbr);
-    if (found == m_pointIndex.end())
-        throw ArgumentException("The body '" + body.Name + "' is not among the solver's natal points.", "body");
-    return m_points[found->second];
-}
+      m_points(std::move(points)), m_pointIndex(m_points), m_settings(settings),
+      m_keyResolver(std::move(keyResolver)), m_daysPerYear(daysPerYear) {}
 
 bool PrimaryDirectionSolver::TrySolveArc(const Body& promissor, const Body& significator, double aspect,
                                          DirectionMode mode, double& arc, DirectionOmissionReason& reason) const {

@@ -4,6 +4,7 @@
 // that runs on any thread (the UI thread included). Only the Placidus true-solar-arc key samples the
 // ephemeris again, on the worker pool.
 #include "EventFinders/DirectionKeyResolver.h"
+#include "EventFinders/BodyIndex.h"
 #include "EventFinders/NatalChartFrame.h"
 #include "EventFinders/NatalPoint.h"
 #include "SwissEphemeris/Body.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <unordered_map>
 #include <vector>
 
 namespace Lumo::SwissEphemeris {
@@ -100,7 +100,7 @@ public:
     DirectionKeyResolver& KeyResolver() const noexcept { return *m_keyResolver; }
     double DaysPerYear() const noexcept { return m_daysPerYear; }
     // Whether the body number is among the natal points.
-    bool HasPoint(std::int32_t bodyNbr) const { return m_pointIndex.contains(bodyNbr); }
+    bool HasPoint(std::int32_t bodyNbr) const { return m_pointIndex.Contains(bodyNbr); }
 
 private:
     PrimaryDirectionSolver(std::shared_ptr<const SwissEphemeris::IEphemeris> ephemeris,
@@ -108,13 +108,15 @@ private:
                            std::vector<NatalPoint> points, SwissEphemeris::PrimaryDirectionSettings settings,
                            std::unique_ptr<DirectionKeyResolver> keyResolver, double daysPerYear);
 
-    const NatalPoint& PointOf(const SwissEphemeris::Body& body) const;
+    const NatalPoint& PointOf(const SwissEphemeris::Body& body) const {
+        return m_pointIndex.NatalPointOf(m_points, body);
+    }
 
     std::shared_ptr<const SwissEphemeris::IEphemeris> m_ephemeris;
     SwissEphemeris::PlaceSnapshot m_natalPlace;
     NatalChartFrame m_frame;
     std::vector<NatalPoint> m_points;
-    std::unordered_map<std::int32_t, std::size_t> m_pointIndex;
+    BodyIndex m_pointIndex;
     SwissEphemeris::PrimaryDirectionSettings m_settings;
     std::unique_ptr<DirectionKeyResolver> m_keyResolver;
     double m_daysPerYear;

@@ -148,8 +148,8 @@ SecondaryProgressionSolver::SecondaryProgressionSolver(std::shared_ptr<const Swi
     : m_ephemeris(std::move(ephemeris)), m_natalPlace(std::move(natalPlace)), m_frame(frame), m_settings(settings),
       m_progressed(std::move(lists.ProgressedBodies)), m_points(std::move(points)),
       m_aspects(std::move(lists.Aspects)), m_daysPerYear(rates.DaysPerYear), m_rate(rates.Rate) {
-    for (std::size_t i = 0; i < m_progressed.size(); ++i) m_progressedIndex.emplace(m_progressed[i].Nbr, i);
-    for (std::size_t k = 0; k < m_points.size(); ++k) m_pointIndex.emplace(m_points[k].Body.Nbr, k);
+    m_progressedIndex = BodyIndex(m_progressed);
+    m_pointIndex = BodyIndex(m_points);
 
     const bool bijaDay = m_settings.DayType() == SwissEphemeris::ProgressionDayType::Q1Bija &&
                          (m_settings.Rate() == SecondaryProgressionRate::Secondary ||
@@ -193,18 +193,18 @@ int SecondaryProgressionSolver::AspectIndex(double angle) const noexcept {
 }
 
 std::size_t SecondaryProgressionSolver::Slot(const Body& progressed, const Body& natal, double aspect) const {
-    const auto p = m_progressedIndex.find(progressed.Nbr);
-    if (p == m_progressedIndex.end())
+    const auto p = m_progressedIndex.Find(progressed.Nbr);
+    if (!p)
         throw ArgumentException("The body '" + progressed.Name + "' is not among the solver's progressed bodies.",
                                 "progressed");
-    const auto n = m_pointIndex.find(natal.Nbr);
-    if (n == m_pointIndex.end())
+    const auto n = m_pointIndex.Find(natal.Nbr);
+    if (!n)
         throw ArgumentException("The body '" + natal.Name + "' is not among the solver's natal targets.", "natal");
     const int j = AspectIndex(aspect);
     if (j < 0)
         throw ArgumentException("The cycle angle " + NumberText(aspect) + "\u00B0 is not among the solver's aspects.",
                                 "aspect");
-    return SlotOf(p->second, n->second, static_cast<std::size_t>(j));
+    return SlotOf(*p, *n, static_cast<std::size_t>(j));
 }
 
 bool SecondaryProgressionSolver::TryFind(const Body& progressed, const Body& natal, double aspect,

@@ -16,6 +16,7 @@
 // J + (t − J) / DaysPerYear × Rate × DayFactor, J being the birth moment. Angles are degrees.
 #include "Common/AsyncSemaphore.h"
 #include "Common/Exceptions.h"
+#include "EventFinders/BodyIndex.h"
 #include "EventFinders/NatalChartFrame.h"
 #include "EventFinders/NatalPoint.h"
 #include "EventFinders/ProgressedAngles.h"
@@ -39,7 +40,6 @@
 #include <optional>
 #include <stop_token>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Lumo::EventFinders {
@@ -168,8 +168,8 @@ public:
 
     // The index of the first aspect within 1e-9 degrees of the angle, or -1.
     int AspectIndex(double angle) const noexcept;
-    bool HasProgressedBody(std::int32_t bodyNbr) const { return m_progressedIndex.contains(bodyNbr); }
-    bool HasNatalBody(std::int32_t bodyNbr) const { return m_pointIndex.contains(bodyNbr); }
+    bool HasProgressedBody(std::int32_t bodyNbr) const { return m_progressedIndex.Contains(bodyNbr); }
+    bool HasNatalBody(std::int32_t bodyNbr) const { return m_pointIndex.Contains(bodyNbr); }
 
     const std::shared_ptr<const SwissEphemeris::IEphemeris>& Ephemeris() const noexcept { return m_ephemeris; }
     const SwissEphemeris::PlaceSnapshot& NatalPlace() const noexcept { return m_natalPlace; }
@@ -277,9 +277,9 @@ private:
     NatalChartFrame m_frame;
     SwissEphemeris::SecondaryProgressionSettings m_settings;
     std::vector<SwissEphemeris::Body> m_progressed;
-    std::unordered_map<std::int32_t, std::size_t> m_progressedIndex;
+    BodyIndex m_progressedIndex;
     std::vector<NatalPoint> m_points;
-    std::unordered_map<std::int32_t, std::size_t> m_pointIndex;
+    BodyIndex m_pointIndex;
     std::vector<double> m_aspects;
     double m_daysPerYear;
     double m_rate;

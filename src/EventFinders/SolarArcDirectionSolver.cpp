@@ -29,7 +29,7 @@ SolarArcDirectionSolver::Validate(const std::shared_ptr<const SwissEphemeris::IE
 }
 
 std::vector<Body> SolarArcDirectionSolver::DistinctPoints(const std::vector<Body>& points) {
-    return PrimaryDirectionSolver::DistinctPoints(points);
+    return BodyIndex::Distinct(points);
 }
 
 QCoro::Task<std::shared_ptr<SolarArcDirectionSolver>> SolarArcDirectionSolver::CreateOnWorkerAsync(
@@ -68,17 +68,8 @@ SolarArcDirectionSolver::SolarArcDirectionSolver(std::shared_ptr<const SwissEphe
                                                  SwissEphemeris::SolarArcDirectionSettings settings,
                                                  std::unique_ptr<SolarArcRateResolver> rateResolver, Scale scale)
     : m_ephemeris(std::move(ephemeris)), m_natalPlace(std::move(natalPlace)), m_frame(frame),
-      m_points(std::move(points)), m_settings(settings), m_rateResolver(std::move(rateResolver)),
-      m_factor(scale.MultipleFactor), m_daysPerYear(scale.DaysPerYear) {
-    for (std::size_t i = 0; i < m_points.size(); ++i) m_pointIndex.emplace(m_points[i].Body.Nbr, i);
-}
-
-const NatalPoint& SolarArcDirectionSolver::PointOf(const Body& body) const {
-    auto found = m_pointIndex.find(body.Nbr);
-    if (found == m_pointIndex.end())
-        throw ArgumentException("The body '" + body.Name + "' is not among the solver's natal points.", "body");
-    return m_points[found->second];
-}
+      m_points(std::move(points)), m_pointIndex(m_points), m_settings(settings),
+      m_rateResolver(std::move(rateResolver)), m_factor(scale.MultipleFactor), m_daysPerYear(scale.DaysPerYear) {}
 
 bool SolarArcDirectionSolver::TrySolveArc(const Body& promissor, const Body& significator, double aspect,
                                           double& arc) const {

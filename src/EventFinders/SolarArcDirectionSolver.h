@@ -4,6 +4,7 @@
 // reaches the significator's longitude plus the aspect. Built once on an ephemeris worker; with a
 // constant rate it never needs the ephemeris again, with the true solar arc it samples the Sun on
 // the worker pool.
+#include "EventFinders/BodyIndex.h"
 #include "EventFinders/NatalChartFrame.h"
 #include "EventFinders/NatalPoint.h"
 #include "EventFinders/ObservedWork.h"
@@ -23,7 +24,6 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -114,7 +114,7 @@ public:
     SolarArcRateResolver& RateResolver() const noexcept { return *m_rateResolver; }
     double MultipleFactor() const noexcept { return m_factor; }
     double DaysPerYear() const noexcept { return m_daysPerYear; }
-    bool HasPoint(std::int32_t bodyNbr) const { return m_pointIndex.contains(bodyNbr); }
+    bool HasPoint(std::int32_t bodyNbr) const { return m_pointIndex.Contains(bodyNbr); }
 
 private:
     SolarArcDirectionSolver(std::shared_ptr<const SwissEphemeris::IEphemeris> ephemeris,
@@ -122,13 +122,15 @@ private:
                             std::vector<NatalPoint> points, SwissEphemeris::SolarArcDirectionSettings settings,
                             std::unique_ptr<SolarArcRateResolver> rateResolver, Scale scale);
 
-    const NatalPoint& PointOf(const SwissEphemeris::Body& body) const;
+    const NatalPoint& PointOf(const SwissEphemeris::Body& body) const {
+        return m_pointIndex.NatalPointOf(m_points, body);
+    }
 
     std::shared_ptr<const SwissEphemeris::IEphemeris> m_ephemeris;
     SwissEphemeris::PlaceSnapshot m_natalPlace;
     NatalChartFrame m_frame;
     std::vector<NatalPoint> m_points;
-    std::unordered_map<std::int32_t, std::size_t> m_pointIndex;
+    BodyIndex m_pointIndex;
     SwissEphemeris::SolarArcDirectionSettings m_settings;
     std::unique_ptr<SolarArcRateResolver> m_rateResolver;
     double m_factor;
