@@ -10,6 +10,7 @@
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/EphemerisPool.h"
 #include "TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,7 @@ DateTimeUTC Birth() {
 
 class SecondaryProgressionServiceTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        Lumo::SwissEphemeris::Ephemeris::Initialize(TestSupport::EphemeridesDir().string());
-        if (!Lumo::SwissEphemeris::SwissEphemerisThreadPool::IsInitialized())
-            TestSupport::Await(Lumo::SwissEphemeris::SwissEphemerisThreadPool::InitializeAsync(2));
-    }
+    static void SetUpTestSuite() { TestSupport::EnsureEphemerisPool(2); }
 
 protected:
     std::shared_ptr<SecondaryProgressionService::SolverAdapter> Create(SecondaryProgressionSolveRequest request) {

@@ -7,6 +7,7 @@
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/EphemerisPool.h"
 #include "TestSupport/TestPaths.h"
 
 #include <functional>
@@ -14,18 +15,9 @@
 
 namespace ServiceTesting {
 
-inline void EnsurePool() {
-    using namespace Lumo::SwissEphemeris;
-    Ephemeris::Initialize(TestSupport::EphemeridesDir().string());
-    if (SwissEphemerisThreadPool::IsInitialized()) return;
-    TestSupport::Await(SwissEphemerisThreadPool::InitializeAsync(3));
-}
+inline void EnsurePool() { TestSupport::EnsureEphemerisPool(3); }
 
-// Runs `work` on an ephemeris worker and waits for its result.
-template <class T>
-T OnPool(std::function<T()> work) {
-    return TestSupport::Await(Lumo::SwissEphemeris::SwissEphemerisThreadPool::RunAsync<T>(std::move(work)));
-}
+using TestSupport::OnPool;
 
 inline std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> FrameEphemeris(
     Lumo::SwissEphemeris::ZodiacSystem zodiac, Lumo::SwissEphemeris::CoordinateOrigin origin,

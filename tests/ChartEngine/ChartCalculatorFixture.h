@@ -8,6 +8,7 @@
 #include "SwissEphemeris/HelioEphemerisBodies.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/EphemerisPool.h"
 #include "TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,7 @@ inline void StartPool() {
     TestSupport::Await(SwissEphemerisThreadPool::InitializeAsync(2));
 }
 
-// Runs f on an ephemeris worker and gives its result.
-template <class T>
-T OnPool(std::function<T()> f) {
-    return TestSupport::Await(SwissEphemerisThreadPool::RunAsync<T>(std::move(f)));
-}
+using TestSupport::OnPool;
 
 inline SharedList<Body> GeoBodies() {
     static const GeoEphemerisBodies catalogue;

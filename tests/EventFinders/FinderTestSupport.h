@@ -10,6 +10,7 @@
 #include "SwissEphemeris/Location.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/EphemerisPool.h"
 #include "TestSupport/TestPaths.h"
 
 #include <functional>
@@ -17,12 +18,7 @@
 
 namespace FinderTesting {
 
-inline void EnsurePool() {
-    using namespace Lumo::SwissEphemeris;
-    if (SwissEphemerisThreadPool::IsInitialized()) return;
-    Ephemeris::Initialize(TestSupport::EphemeridesDir().string());
-    TestSupport::Await(SwissEphemerisThreadPool::InitializeAsync(3));
-}
+inline void EnsurePool() { TestSupport::EnsureEphemerisPool(3); }
 
 inline std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> Frame(
     Lumo::SwissEphemeris::CoordinateOrigin origin = Lumo::SwissEphemeris::CoordinateOrigin::Geocentric,
@@ -45,11 +41,7 @@ inline const Lumo::SwissEphemeris::Location& Greenwich() {
     return place;
 }
 
-// Runs `work` on an ephemeris worker and waits for its result.
-template <class T>
-T OnPool(std::function<T()> work) {
-    return TestSupport::Await(Lumo::SwissEphemeris::SwissEphemerisThreadPool::RunAsync<T>(std::move(work)));
-}
+using TestSupport::OnPool;
 
 inline Lumo::SwissEphemeris::DateTimeUTC Utc(int y, int mo, int d, int h = 0, int mi = 0, double s = 0) {
     return Lumo::SwissEphemeris::DateTimeUTC(y, mo, d, h, mi, s);

@@ -8,6 +8,7 @@
 #include "SwissEphemeris/NatalRecord.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/EphemerisPool.h"
 #include "TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,7 @@ MakeEphemeris(SwissEphemeris::ZodiacSystem zodiac = SwissEphemeris::ZodiacSystem
 // Sets up the calling thread's library state and starts the worker pool once per test program.
 class EphemerisTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        SwissEphemeris::Ephemeris::Initialize(TestSupport::EphemeridesDir().string());
-        if (!SwissEphemeris::SwissEphemerisThreadPool::IsInitialized())
-            TestSupport::Await(SwissEphemeris::SwissEphemerisThreadPool::InitializeAsync(2));
-    }
+    static void SetUpTestSuite() { TestSupport::EnsureEphemerisPool(2); }
 };
 
 } // namespace Lumo::EventFinders::TestFixtures
