@@ -24,7 +24,8 @@
 
 namespace Orrivel::Services::Detail {
 
-// A new ephemeris for the frame's zodiac, origin and plane.
+// A new ephemeris for the frame's zodiac, origin and plane (the search service builds its finders'
+// ephemerides the same way).
 std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> BuildEphemeris(const Lumo::ChartEngine::ChartFrame& frame);
 
 // The request's NatalInstant when present; otherwise its NatalLocalDateTime read on the clock in the

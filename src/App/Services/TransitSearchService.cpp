@@ -1,10 +1,11 @@
 #include "App/Services/TransitSearchService.h"
 
+#include "App/Services/DirectionServiceSupport.h"
+
 #include "Common/Exceptions.h"
 #include "EventFinders/AspectFinder.h"
 #include "EventFinders/TransitFinder.h"
 #include "SwissEphemeris/EphemerisBodies.h"
-#include "SwissEphemeris/EphemerisFactory.h"
 
 #include <cmath>
 #include <limits>
@@ -15,20 +16,12 @@ namespace Orrivel::Services {
 using namespace Lumo::Controls::Charts;
 using Lumo::Controls::Charts::Interaction::TransitSearchDirection;
 using Lumo::EventFinders::AspectFinder;
-using Lumo::EventFinders::EventInstant;
 using Lumo::EventFinders::StationFinder;
 using Lumo::EventFinders::TransitFinder;
 using Lumo::SwissEphemeris::Body;
-using Lumo::SwissEphemeris::IEphemeris;
 using Lumo::SwissEphemeris::MotionState;
 
 namespace {
-
-std::shared_ptr<const IEphemeris> EphemerisOf(const SearchRequestBase& request) {
-    const auto& frame = request.Frame;
-    return std::shared_ptr<const IEphemeris>(Lumo::SwissEphemeris::EphemerisFactory::Build(
-        frame.ZodiacSystem, frame.CoordinateOrigin, frame.ReferencePlane));
-}
 
 // A finder of the request's frame and place, anchored at the request's instant when it has one,
 // else at its wall-clock time in the place's zone; the finder clamps either into DateBounds.
@@ -36,18 +29,15 @@ template <class Finder>
 Finder BuildFinder(const SearchRequestBase& request) {
     if (!request.Location)
         throw Lumo::ArgumentNullException("A search request needs the chart's location to search from.", "Location");
-    if (request.AnchorInstant) return Finder(EphemerisOf(request), *request.Location, *request.AnchorInstant);
-    return Finder(EphemerisOf(request), *request.Location, request.AnchorLocalDateTime);
+    if (request.AnchorInstant) return Finder(Detail::BuildEphemeris(request.Frame), *request.Location, *request.AnchorInstant);
+    return Finder(Detail::BuildEphemeris(request.Frame), *request.Location, request.AnchorLocalDateTime);
 }
 
 bool IsForward(TransitSearchDirection direction) noexcept { return direction == TransitSearchDirection::Next; }
 
-std::optional<TransitSearchResult> ResultOf(const std::optional<EventInstant>& found) {
-    if (!found) return std::nullopt;
-    return TransitSearchResult{found->LocalDateTime(), found->Instant()};
-}
-
-std::optional<TransitSearchResult> ResultOf(const StationFinder::StationResult& found) {
+// The moment of an event or a station; none when the finder found nothing.
+template <class Found>
+std::optional<TransitSearchResult> ResultOf(const std::optional<Found>& found) {
     if (!found) return std::nullopt;
     return TransitSearchResult{found->LocalDateTime(), found->Instant()};
 }
