@@ -4,20 +4,17 @@
 # Every target goes through orrivel_build_settings(), so a new component or test folder gets the
 # precompiled headers without any edit of its own.
 
-# orrivel_build_settings(<target> <core|widgets|test|testwidgets>)
+# orrivel_build_settings(<target> <library|test>)
 # Gives the target the precompiled header set of its kind (cmake/pch/). The sets hold only
-# third-party headers (standard library, Qt, QCoro, nlohmann-json, fmt, GoogleTest); our own
-# headers stay out, so a change to one of them never rebuilds a precompiled header.
+# third-party headers (standard library, Qt, QCoro, nlohmann-json, fmt, GoogleTest), each taken only
+# where the target's include paths reach it; our own headers stay out, so a change to one of them
+# never rebuilds a precompiled header.
 function(orrivel_build_settings target kind)
   if(NOT ORRIVEL_PCH)
     return()
   endif()
-  if(kind STREQUAL "widgets")
-    set(header OrrivelPchWidgets.h)
-  elseif(kind STREQUAL "test")
+  if(kind STREQUAL "test")
     set(header OrrivelPchTest.h)
-  elseif(kind STREQUAL "testwidgets")
-    set(header OrrivelPchTestWidgets.h)
   else()
     set(header OrrivelPchCore.h)
   endif()
@@ -40,11 +37,7 @@ function(orrivel_component name)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  if("Qt6::Widgets" IN_LIST ARG_DEPS)
-    orrivel_build_settings(${target} widgets)
-  else()
-    orrivel_build_settings(${target} core)
-  endif()
+  orrivel_build_settings(${target} library)
 endfunction()
 
 # orrivel_tests(<Name> DEPS <targets...> [GUI] [LABELS <labels...>])
@@ -70,11 +63,7 @@ function(orrivel_tests name)
   endif()
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  if(ARG_GUI OR "Qt6::Widgets" IN_LIST ARG_DEPS)
-    orrivel_build_settings(${target} testwidgets)
-  else()
-    orrivel_build_settings(${target} test)
-  endif()
+  orrivel_build_settings(${target} test)
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set(env "QT_QPA_PLATFORM=offscreen" "ORRIVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
           "ORRIVEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")

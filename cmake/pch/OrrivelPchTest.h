@@ -5,3 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#if __has_include(<QTest>)
+#include <QTest>
+#endif
