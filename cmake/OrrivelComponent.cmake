@@ -4,21 +4,29 @@
 # Every target goes through orrivel_build_settings(), so a new component or test folder gets the
 # precompiled headers without any edit of its own.
 
-# orrivel_build_settings(<target> <library|test>)
+# orrivel_build_settings(<target> <library|test> <sources...>)
 # Gives the target the precompiled header set of its kind (cmake/pch/). The sets hold only
 # third-party headers (standard library, Qt, QCoro, nlohmann-json, fmt, GoogleTest), each taken only
 # where the target's include paths reach it; our own headers stay out, so a change to one of them
-# never rebuilds a precompiled header.
+# never rebuilds a precompiled header. A precompiled header costs about as much as parsing those
+# headers twice, so a target of one or two sources goes without.
+# In the sanitizer build, test code is compiled without optimisation: it is most of the code the
+# build compiles and little of the time the tests run, while the code under test keeps -O1.
 function(orrivel_build_settings target kind)
-  if(NOT ORRIVEL_PCH)
-    return()
+  set(cpp ${ARGN})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  list(LENGTH cpp count)
+  if(ORRIVEL_PCH AND count GREATER_EQUAL 3)
+    if(kind STREQUAL "test")
+      set(header OrrivelPchTest.h)
+    else()
+      set(header OrrivelPchCore.h)
+    endif()
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
   endif()
-  if(kind STREQUAL "test")
-    set(header OrrivelPchTest.h)
-  else()
-    set(header OrrivelPchCore.h)
+  if(ORRIVEL_SANITIZE AND kind STREQUAL "test")
+    target_compile_options(${target} PRIVATE -O0)
   endif()
-  target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
 endfunction()
 
 # orrivel_component(<Name> [QT <Qt components...>] [DEPS <targets...>])
@@ -37,7 +45,7 @@ function(orrivel_component name)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  orrivel_build_settings(${target} library)
+  orrivel_build_settings(${target} library ${sources})
 endfunction()
 
 # orrivel_tests(<Name> DEPS <targets...> [GUI] [LABELS <labels...>])
@@ -63,7 +71,7 @@ function(orrivel_tests name)
   endif()
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  orrivel_build_settings(${target} test)
+  orrivel_build_settings(${target} test ${sources})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set(env "QT_QPA_PLATFORM=offscreen" "ORRIVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
           "ORRIVEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
