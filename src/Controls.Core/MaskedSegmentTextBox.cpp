@@ -1,10 +1,12 @@
 #include "Controls.Core/MaskedSegmentTextBox.h"
 
+#include "Common/UiThread.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMetaObject>
+#include <QPointer>
 
 #include <exception>
 
@@ -25,7 +27,14 @@ void MaskedSegmentTextBox::PostEdit(const SegmentEdit& edit) {
     m_pendingText = edit.Text;
     m_pendingCaret = edit.Caret;
     // One applying serves every edit made before it runs.
-    if (!wasPending) QMetaObject::invokeMethod(this, &MaskedSegmentTextBox::ApplyPendingEdit, Qt::QueuedConnection);
+    if (!wasPending) {
+        QPointer<MaskedSegmentTextBox> self = this;
+        UiThread::Post(
+            [self] {
+                if (self) self->ApplyPendingEdit();
+            },
+            DispatcherPriority::Default);
+    }
 }
 
 void MaskedSegmentTextBox::ApplyPendingEdit() {

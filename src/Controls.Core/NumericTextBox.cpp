@@ -1,5 +1,6 @@
 #include "Controls.Core/NumericTextBox.h"
 
+#include "Common/UiThread.h"
 #include "Controls.Core/NumberEntry.h"
 #include "Controls.Core/Utilities/InputKey.h"
 #include "Controls.Core/ValueConverters/DoubleValueConverter.h"
@@ -14,7 +15,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMetaObject>
+#include <QPointer>
 
 #include <cmath>
 #include <exception>
@@ -178,12 +179,12 @@ void NumericTextBox::focusInEvent(QFocusEvent* event) {
     QFocusEvent neutral(QEvent::FocusIn, Qt::OtherFocusReason);
     QLineEdit::focusInEvent(&neutral);
     if (event->reason() == Qt::MouseFocusReason) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (hasFocus()) selectAll();
+    QPointer<NumericTextBox> self = this;
+    UiThread::Post(
+        [self] {
+            if (self && self->hasFocus()) self->selectAll();
         },
-        Qt::QueuedConnection);
+        DispatcherPriority::Background);
 }
 
 void NumericTextBox::focusOutEvent(QFocusEvent* event) {

@@ -6,13 +6,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TestSupport/WindowTest.h"
+
 #include <gtest/gtest.h>
 
 using namespace Lumo::Controls::Core;
 
 namespace {
 
-void Settle() { QCoreApplication::processEvents(); }
+void Settle() { TestSupport::ProcessEvents(); }
 
 } // namespace
 

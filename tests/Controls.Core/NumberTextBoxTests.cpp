@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "TestSupport/WindowTest.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,7 +41,7 @@ struct NumericFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         box->setFocus();
-        QCoreApplication::processEvents();
+        TestSupport::ProcessEvents();
     }
 };
 
@@ -188,13 +190,13 @@ TEST_F(NumericFixture, TabSelectsTheNumericBoxButNeverTheIntegerBox) {
     box->SetNumber(12.5);
     integer->SetNumber(30);
     integer->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
+    TestSupport::ProcessEvents();
     EXPECT_FALSE(integer->hasSelectedText());
     box->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
+    TestSupport::ProcessEvents();
     EXPECT_EQ(box->selectedText(), "12.5");
     integer->setFocus(Qt::MouseFocusReason);
     box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
+    TestSupport::ProcessEvents();
     EXPECT_FALSE(box->hasSelectedText());
 }
