@@ -29,7 +29,9 @@ Calendar::Calendar(QWidget* parent) : QCalendarWidget(parent) {
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     setGridVisible(false);
     setSelectionMode(QCalendarWidget::SingleSelection);
-    setMinimumWidth(210);
+    // At least 210 wide, and a month view at least 200 high below the 32-high header, so a day
+    // cell is about 28 by 28 however few weeks the month needs.
+    setMinimumSize(210, 232);
     const QPalette p = palette();
     m_cellBackground = p.color(QPalette::Base);
     m_inactiveCellBackground = p.color(QPalette::AlternateBase);

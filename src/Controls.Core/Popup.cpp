@@ -1,6 +1,7 @@
 #include "Controls.Core/Popup.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -12,6 +13,9 @@ Popup::Popup(QWidget* placementTarget) : QFrame(placementTarget, Qt::Popup | Qt:
 
 void Popup::Open() {
     if (IsOpen()) return;
+    // The content's size comes from the style sheet: polish it before measuring.
+    ensurePolished();
+    if (layout()) layout()->activate();
     adjustSize();
     if (m_target) {
         QPoint at = m_target->mapToGlobal(QPoint(0, m_target->height()));

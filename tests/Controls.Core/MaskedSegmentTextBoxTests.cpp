@@ -1,3 +1,4 @@
+#include "Controls.Core/DataGridTimeBox.h"
 #include "Controls.Core/MaskedDateTextBox.h"
 #include "Controls.Core/MaskedTimeTextBox.h"
 
@@ -29,6 +30,8 @@ TEST(MaskedSegmentTextBoxTest, StartsWithTheEmptyMaskAndReadsTextThroughIt) {
     EXPECT_EQ(box.Text(), "__/__/____");
     MaskedTimeTextBox time;
     EXPECT_EQ(time.Text(), "__:__:__");
+    DataGridTimeBox cell;
+    EXPECT_EQ(cell.Mask(), "00:00:00");
     EXPECT_EQ(time.Segments(), (std::vector<MaskedSegment>{{0, 2}, {3, 5}, {6, 8}}));
 }
 

@@ -2,6 +2,9 @@
 
 #include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
 #include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
+#include "Controls.Core/Styles/CalendarDatePickerStyles.h"
+#include "Controls.Core/Styles/MaskedDatePickerStyles.h"
+#include "Controls.Core/Styles/MaskedTimePickerStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -38,7 +41,11 @@ void AddResources(PresentationServices::ResourceDictionary& resources) {
 
 // The library's style files, in the order they are included; each fills a collection of its own.
 const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& StyleFiles() {
-    static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{};
+    static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{
+        {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
+        {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
+        {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+    };
     return files;
 }
 
