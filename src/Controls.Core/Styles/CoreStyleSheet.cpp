@@ -3,8 +3,10 @@
 #include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
 #include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
+#include "Controls.Core/Styles/ComboBoxStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
+#include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -43,8 +45,12 @@ void AddResources(PresentationServices::ResourceDictionary& resources) {
 const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& StyleFiles() {
     static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{
         {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
+        {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
+        {EditButtonStyles::Name, &EditButtonStyles::Populate},
+        {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
     };
     return files;
 }

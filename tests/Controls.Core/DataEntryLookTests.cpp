@@ -1,0 +1,98 @@
+#include "App/Resources/AppTheme.h"
+#include "PresentationServices/Styling/StyleClasses.h"
+
+#include "TestSupport/WindowTest.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Lumo::PresentationServices;
+using namespace TestSupport;
+
+namespace {
+
+class ButtonsWindow : public QWidget {
+public:
+    ButtonsWindow() {
+        auto* layout = new QHBoxLayout(this);
+        for (const char* c : {"textBoxButton", "editButton", "inlineButton"}) {
+            auto* b = new QPushButton(QStringLiteral("+"), this);
+            b->setObjectName(QString::fromLatin1(c));
+            StyleClasses::Add(b, QString::fromLatin1(c));
+            layout->addWidget(b);
+        }
+        combo = new QComboBox(this);
+        combo->addItems({"Placidus", "Koch", "Whole Sign"});
+        StyleClasses::Add(combo, QStringLiteral("regularComboBox"));
+        combo->setObjectName("Combo");
+        layout->addWidget(combo);
+        resize(320, 48);
+    }
+    QComboBox* combo;
+};
+
+struct DataEntryLookTest : ::testing::TestWithParam<ThemeVariant> {
+    Orrivel::AppTheme look{GetParam()};
+    ButtonsWindow window;
+    QColor Key(const char* key) { return look.Theme().Color(QString::fromLatin1(key)); }
+    QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
+    void SetUp() override {
+        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
+        ProcessEvents();
+        ShowAndWait(window);
+        window.setFocus();
+        ProcessEvents();
+    }
+};
+
+} // namespace
+
+TEST_P(DataEntryLookTest, SquareButtonsInTheControlColours) {
+    for (const char* name : {"textBoxButton", "editButton", "inlineButton"}) {
+        auto& button = Require<QPushButton>(window, QString::fromLatin1(name));
+        EXPECT_EQ(button.size(), QSize(24, 24)) << name;
+        const QPoint mid(12, 12);
+        const QPoint edge(12, 0);
+        EXPECT_TRUE(ColorNear(PixelAt(button, QPoint(4, 12)), Key("ControlFillColorDefault"), 3)) << name;
+        EXPECT_TRUE(ColorNear(PixelAt(button, edge), Key("ControlStrokeColorDefault"), 3)) << name;
+        MoveTo(button, mid);
+        EXPECT_TRUE(ColorNear(PixelAt(button, QPoint(4, 12)), Key("ControlFillColorSecondary"), 3)) << name;
+        EXPECT_TRUE(ColorNear(PixelAt(button, edge), Key("ControlStrokeColorSecondary"), 3)) << name;
+        button.setEnabled(false);
+        ProcessEvents();
+        EXPECT_TRUE(ColorNear(PixelAt(button, QPoint(4, 12)), Key("ControlFillColorDisabled"), 3)) << name;
+        EXPECT_TRUE(ColorNear(PixelAt(button, edge), Key("ControlStrokeColorDisabled"), 3)) << name;
+        button.setEnabled(true);
+    }
+    // Pressing the inline button shows the tertiary fill.
+    auto& inline_ = Require<QPushButton>(window, "inlineButton");
+    Press(inline_, QPoint(12, 12));
+    EXPECT_TRUE(ColorNear(PixelAt(inline_, QPoint(4, 12)), Key("ControlFillColorTertiary"), 3));
+    Release(inline_, QPoint(12, 12));
+    GrabToPng(window, "data-entry-" + Suffix());
+    GrabToPng(window, "data-entry-" + Suffix() + "-x2", 2.0);
+}
+
+TEST_P(DataEntryLookTest, RegularComboBoxIs24HighWithAnAccentFrameWhenFocused) {
+    QComboBox& combo = *window.combo;
+    EXPECT_EQ(combo.height(), 24);
+    EXPECT_TRUE(ColorNear(PixelAt(combo, QPoint(combo.width() / 3, 0)), Key("ControlStrokeColorDefault"), 3));
+    combo.setFocus();
+    ProcessEvents();
+    EXPECT_TRUE(ColorNear(PixelAt(combo, QPoint(combo.width() / 3, 0)), Key("SystemAccentColor"), 3));
+    EXPECT_TRUE(ColorNear(PixelAt(combo, QPoint(3, 3)), Key("ControlFillColorSecondary"), 3));
+    combo.setEnabled(false);
+    ProcessEvents();
+    EXPECT_TRUE(ColorNear(PixelAt(combo, QPoint(combo.width() / 3, 0)), Key("ControlStrokeColorDisabled"), 3));
+    EXPECT_TRUE(ColorNear(PixelAt(combo, QPoint(3, 3)), Key("ControlFillColorDisabled"), 3));
+    GrabToPng(window, "combo-disabled-" + Suffix());
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DataEntryLookTest, ::testing::Values(ThemeVariant::Light, ThemeVariant::Dark),
+                         [](const auto& info) { return info.param == ThemeVariant::Dark ? "Dark" : "Light"; });
