@@ -3,6 +3,7 @@
 
 #include "TestSupport/WindowTest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -96,3 +97,28 @@ TEST_P(DataEntryLookTest, RegularComboBoxIs24HighWithAnAccentFrameWhenFocused) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, DataEntryLookTest, ::testing::Values(ThemeVariant::Light, ThemeVariant::Dark),
                          [](const auto& info) { return info.param == ThemeVariant::Dark ? "Dark" : "Light"; });
+
+TEST(CheckBoxLookTest, LabelKeepsThePrimaryTextColourInEveryState) {
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        Orrivel::AppTheme look{variant};
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* plain = new QCheckBox(QStringLiteral("Body latitude"), &window);
+        auto* checked = new QCheckBox(QStringLiteral("Chart information"), &window);
+        checked->setChecked(true);
+        auto* disabled = new QCheckBox(QStringLiteral("Disabled"), &window);
+        disabled->setChecked(true);
+        disabled->setEnabled(false);
+        layout->addWidget(plain);
+        layout->addWidget(checked);
+        layout->addWidget(disabled);
+        ShowAndWait(window);
+        const QColor primary = look.Theme().Color(QStringLiteral("TextFillColorPrimary"));
+        for (QCheckBox* box : {plain, checked, disabled}) {
+            EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::WindowText), primary);
+            EXPECT_GE(box->height(), 24);
+        }
+        EXPECT_EQ(disabled->palette().color(QPalette::Disabled, QPalette::WindowText), primary);
+        GrabToPng(window, QStringLiteral("check-boxes-") + (variant == ThemeVariant::Dark ? "dark" : "light"), 2.0);
+    }
+}

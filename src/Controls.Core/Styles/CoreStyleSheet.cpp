@@ -3,6 +3,7 @@
 #include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
 #include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
+#include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
@@ -45,6 +46,7 @@ void AddResources(PresentationServices::ResourceDictionary& resources) {
 const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& StyleFiles() {
     static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{
         {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
+        {CheckBoxStyles::Name, &CheckBoxStyles::Populate},
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
