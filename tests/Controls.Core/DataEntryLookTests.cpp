@@ -8,6 +8,8 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,6 +121,27 @@ TEST(CheckBoxLookTest, LabelKeepsThePrimaryTextColourInEveryState) {
             EXPECT_GE(box->height(), 24);
         }
         EXPECT_EQ(disabled->palette().color(QPalette::Disabled, QPalette::WindowText), primary);
+        auto key = [&](const char* k) { return look.Theme().Color(QString::fromLatin1(k)); };
+        auto indicator = [](QCheckBox* box) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        };
+        // The first check box took the focus when the window opened; move it on.
+        checked->setFocus();
+        ProcessEvents();
+        const QRect r = indicator(plain);
+        const QPoint fillAt(r.left() + 3, r.top() + 3);
+        const QPoint edgeAt(r.center().x(), r.top());
+        EXPECT_TRUE(ColorNear(PixelAt(*plain, fillAt), key("ControlFillColorDefault"), 3));
+        EXPECT_TRUE(ColorNear(PixelAt(*plain, edgeAt), key("ControlStrokeColorDefault"), 3))
+            << PixelAt(*plain, edgeAt).name().toStdString() << " vs " << key("ControlStrokeColorDefault").name().toStdString() << " " << r.top();
+        EXPECT_TRUE(ColorNear(PixelAt(*disabled, fillAt), key("ControlFillColorDisabled"), 3));
+        plain->setFocus();
+        ProcessEvents();
+        EXPECT_TRUE(ColorNear(PixelAt(*plain, edgeAt), key("SystemAccentColor"), 3))
+            << PixelAt(*plain, edgeAt).name().toStdString();
+        EXPECT_TRUE(ColorNear(PixelAt(*plain, fillAt), key("ControlFillColorDefault"), 3));
         GrabToPng(window, QStringLiteral("check-boxes-") + (variant == ThemeVariant::Dark ? "dark" : "light"), 2.0);
     }
 }
