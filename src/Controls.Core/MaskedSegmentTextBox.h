@@ -32,6 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void PasteRequested() override { PasteFromClipboard(); }
 
 private:
     SegmentEditState CurrentEditState() const;

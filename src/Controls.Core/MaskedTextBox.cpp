@@ -1,9 +1,12 @@
 #include "Controls.Core/MaskedTextBox.h"
 
 #include "Controls.Core/MaskedSegmentEditing.h"
+#include "Controls.Core/Utilities/TextBoxContextMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
@@ -80,15 +83,7 @@ void MaskedTextBox::OnTextEdited(const QString& text) {
 
 void MaskedTextBox::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cut)) {
-        // Cut copies the selection and blanks its positions; the text keeps its mask.
-        if (hasSelectedText() && echoMode() == QLineEdit::Normal) {
-            QGuiApplication::clipboard()->setText(selectedText());
-            QString text = Text();
-            const int from = SelectionStart();
-            MaskedSegmentEditing::BlankEditablePositions(text, from, SelectionEnd());
-            QLineEdit::setText(text);
-            setCursorPosition(from);
-        }
+        CutSelection();
         event->accept();
         return;
     }
@@ -100,6 +95,36 @@ void MaskedTextBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void MaskedTextBox::CutSelection() {
+    // Cut copies the selection and blanks its positions; the text keeps its mask.
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal) return;
+    QGuiApplication::clipboard()->setText(selectedText());
+    DeleteSelection();
+}
+
+void MaskedTextBox::DeleteSelection() {
+    if (!hasSelectedText()) return;
+    QString text = Text();
+    const int from = SelectionStart();
+    MaskedSegmentEditing::BlankEditablePositions(text, from, SelectionEnd());
+    QLineEdit::setText(text);
+    setCursorPosition(from);
+}
+
+void MaskedTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    Utilities::ShowTextBoxContextMenu(*this, *event,
+                                      {[this] { PasteRequested(); }, [this] { CutSelection(); },
+                                       [this] { DeleteSelection(); }});
+    event->accept();
+}
+
+void MaskedTextBox::focusInEvent(QFocusEvent* event) {
+    // Qt's line edit selects everything when tabbed into; the box leaves selection to its owner.
+    Q_UNUSED(event);
+    QFocusEvent neutral(QEvent::FocusIn, Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&neutral);
 }
 
 void MaskedTextBox::inputMethodEvent(QInputMethodEvent* event) {

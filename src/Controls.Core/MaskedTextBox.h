@@ -37,6 +37,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // A paste asked for by the context menu; the mask itself takes none.
+    virtual void PasteRequested() {}
+    // Copies the selection to the clipboard and blanks its positions.
+    void CutSelection();
+    // Blanks the selected positions.
+    void DeleteSelection();
 
 private:
     bool FitsMask(const QString& text) const;

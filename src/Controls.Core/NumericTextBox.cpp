@@ -3,6 +3,7 @@
 #include "Common/UiThread.h"
 #include "Controls.Core/NumberEntry.h"
 #include "Controls.Core/Utilities/InputKey.h"
+#include "Controls.Core/Utilities/TextBoxContextMenu.h"
 #include "Controls.Core/ValueConverters/DoubleValueConverter.h"
 #include "Controls.Core/ValueConverters/InvariantNumber.h"
 #include "PresentationServices/Styling/StyleClasses.h"
@@ -194,6 +195,16 @@ void NumericTextBox::focusOutEvent(QFocusEvent* event) {
     } catch (const std::exception& e) {
         qWarning("A number box could not commit its text: %s", e.what());
     }
+}
+
+} // namespace Lumo::Controls::Core
+
+namespace Lumo::Controls::Core {
+
+void NumericTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    // Paste from the menu is filtered like the paste key.
+    Utilities::ShowTextBoxContextMenu(*this, *event, {[this] { PasteNumericOnly(); }, nullptr, nullptr});
+    event->accept();
 }
 
 } // namespace Lumo::Controls::Core

@@ -2,11 +2,13 @@
 
 #include "Controls.Core/NumberEntry.h"
 #include "Controls.Core/Utilities/InputKey.h"
+#include "Controls.Core/Utilities/TextBoxContextMenu.h"
 #include "Controls.Core/ValueConverters/DoubleValueConverter.h"
 #include "Controls.Core/ValueConverters/InvariantNumber.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -154,6 +156,16 @@ void PositiveIntegerTextBox::focusOutEvent(QFocusEvent* event) {
     } catch (const std::exception& e) {
         qWarning("A number box could not commit its text: %s", e.what());
     }
+}
+
+} // namespace Lumo::Controls::Core
+
+namespace Lumo::Controls::Core {
+
+void PositiveIntegerTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    // Paste from the menu is filtered like the paste key.
+    Utilities::ShowTextBoxContextMenu(*this, *event, {[this] { PasteDigitsOnly(); }, nullptr, nullptr});
+    event->accept();
 }
 
 } // namespace Lumo::Controls::Core

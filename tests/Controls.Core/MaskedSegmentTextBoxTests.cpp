@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,4 +119,35 @@ TEST(MaskedSegmentTextBoxTest, FocusLossAppliesThePendingEditBeforeOwnersHearOfI
     ASSERT_TRUE(box->HasPendingEdit());
     other->setFocus();
     EXPECT_EQ(seen, "2_:__:__");
+}
+
+TEST(MaskedSegmentTextBoxTest, ContextMenuEditsKeepTheMask) {
+    QWidget window;
+    auto* box = new MaskedDateTextBox(QStringLiteral("00/00/0000"), &window);
+    TestSupport::ShowAndWait(window);
+    box->setFocus();
+    box->SetText("12/25/2020");
+    auto choose = [box](const char* name) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box, &event);
+        TestSupport::ProcessEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        auto* action = menu->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        menu->close();
+        TestSupport::ProcessEvents();
+    };
+    box->setSelection(0, 2);
+    choose("edit-delete");
+    EXPECT_EQ(box->Text(), "__/25/2020");
+    box->setCursorPosition(0);
+    QGuiApplication::clipboard()->setText("month 7, day 4");
+    choose("edit-paste");
+    EXPECT_EQ(box->Text(), "74/25/2020");
+    box->setSelection(6, 4);
+    choose("edit-cut");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "2020");
+    EXPECT_EQ(box->Text(), "74/25/____");
 }

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 using namespace Lumo::Controls::Core;
+using TestSupport::ProcessEvents;
 
 namespace {
 
@@ -199,4 +202,30 @@ TEST_F(NumericFixture, TabSelectsTheNumericBoxButNeverTheIntegerBox) {
     box->setFocus(Qt::MouseFocusReason);
     TestSupport::ProcessEvents();
     EXPECT_FALSE(box->hasSelectedText());
+}
+
+namespace {
+// Opens the box's context menu and chooses one of its standard entries.
+void ChooseFromContextMenu(QWidget& box, const char* action) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&box, &event);
+    ProcessEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    auto* entry = menu->findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    menu->close();
+    ProcessEvents();
+}
+} // namespace
+
+TEST_F(NumericFixture, PasteFromTheContextMenuIsFilteredToo) {
+    QGuiApplication::clipboard()->setText("abc 2,5");
+    ChooseFromContextMenu(*box, "edit-paste");
+    EXPECT_EQ(box->text(), "2.5");
+    integer->setFocus();
+    QGuiApplication::clipboard()->setText("x7y");
+    ChooseFromContextMenu(*integer, "edit-paste");
+    EXPECT_EQ(integer->text(), "7");
 }
