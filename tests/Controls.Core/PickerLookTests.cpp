@@ -166,3 +166,21 @@ TEST_P(PickerLookTest, ThePresenterIs145WideWith23HighRows) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, PickerLookTest, ::testing::Values(ThemeVariant::Light, ThemeVariant::Dark),
                          [](const auto& info) { return info.param == ThemeVariant::Dark ? "Dark" : "Light"; });
+
+TEST(PickerThemeSwitchTest, ASwitchRecoloursFrameCalendarAndPresenter) {
+    Orrivel::AppTheme look{ThemeVariant::Light};
+    QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
+    LookWindow window;
+    ShowAndWait(window);
+    window.other->setFocus();
+    PickerLookTest::Settle();
+    SetTheme(look.Theme(), ThemeVariant::Dark);
+    PickerLookTest::Settle();
+    auto key = [&](const char* k) { return look.Theme().Color(QString::fromLatin1(k)); };
+    MaskedDatePicker& picker = *window.date;
+    EXPECT_TRUE(ColorNear(PixelAt(picker, QPoint(picker.width() / 2, 0)), key("ControlStrokeColorDefault"), 3));
+    EXPECT_TRUE(ColorNear(PixelAt(picker, QPoint(4, 12)), key("ControlFillColorDefault"), 3));
+    EXPECT_EQ(picker.CalendarPart()->CellBackground(), key("SubtleFillColorSecondary"));
+    EXPECT_EQ(window.time->PresenterPart()->HighlightColor(), key("SystemAccentColorLight2"));
+    EXPECT_EQ(picker.DropDownButton()->GlyphColor(), key("TextFillColorPrimary"));
+}
