@@ -3,6 +3,8 @@
 #include "Controls.Core/Automation/PickerAutomationPeers.h"
 #include "Controls.Core/DateTimeText.h"
 #include "Library/Localization.h"
+
+#include <exception>
 #include "PresentationServices/Styling/StyleClasses.h"
 
 namespace Lumo::Controls::Core {
@@ -113,7 +115,12 @@ void MaskedDatePicker::OpenPopup() {
 
 void MaskedDatePicker::OnCalendarSelectedDatesChanged() {
     if (m_calendarSync || !m_calendar || !m_calendar->SelectedDate()) return;
-    SetDateTime(AtMidnight(*m_calendar->SelectedDate()));
+    try {
+        SetDateTime(AtMidnight(*m_calendar->SelectedDate()));
+    } catch (const std::exception& e) {
+        // The bound source refused the date; the pop-up still closes.
+        qWarning("The picked date could not be taken: %s", e.what());
+    }
     ClosePopup();
     if (TextPart()) TextPart()->setFocus(Qt::OtherFocusReason);
 }

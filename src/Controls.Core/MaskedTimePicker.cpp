@@ -3,6 +3,8 @@
 #include "Controls.Core/Automation/PickerAutomationPeers.h"
 #include "Controls.Core/DateTimeText.h"
 
+#include <exception>
+
 namespace Lumo::Controls::Core {
 
 namespace {
@@ -20,7 +22,12 @@ MaskedTimePicker::MaskedTimePicker(QWidget* parent) : MaskedPickerBase(parent) {
     m_presenter->SetClockIdentifier(m_clockIdentifier);
     BuildParts(m_timeText, m_presenter);
     connect(m_presenter, &TimePickerPresenter::Confirmed, this, [this] {
-        SetSelectedTime(m_presenter->Time());
+        try {
+            SetSelectedTime(m_presenter->Time());
+        } catch (const std::exception& e) {
+            // The bound source refused the time; the pop-up still closes.
+            qWarning("The chosen time could not be taken: %s", e.what());
+        }
         ClosePopup();
         if (TextPart()) TextPart()->setFocus(Qt::OtherFocusReason);
     });
