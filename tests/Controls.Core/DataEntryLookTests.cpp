@@ -1,4 +1,8 @@
 #include "App/Resources/AppTheme.h"
+#include "Controls.Core/DataGridTimeBox.h"
+#include "Controls.Core/MaskedDateTextBox.h"
+#include "Controls.Core/NumericTextBox.h"
+#include "Controls.Core/PositiveIntegerTextBox.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include "TestSupport/WindowTest.h"
@@ -144,4 +148,23 @@ TEST(CheckBoxLookTest, LabelKeepsThePrimaryTextColourInEveryState) {
         EXPECT_TRUE(ColorNear(PixelAt(*plain, fillAt), key("ControlFillColorDefault"), 3));
         GrabToPng(window, QStringLiteral("check-boxes-") + (variant == ThemeVariant::Dark ? "dark" : "light"), 2.0);
     }
+}
+
+TEST(BoxesLookTest, GrabsOfTheBoxesInBothThemes) {
+    Orrivel::AppTheme look{ThemeVariant::Light};
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* number = new Lumo::Controls::Core::NumericTextBox(&window);
+    number->SetNumber(-12.5);
+    auto* integer = new Lumo::Controls::Core::PositiveIntegerTextBox(&window);
+    integer->SetNumber(90);
+    auto* date = new Lumo::Controls::Core::MaskedDateTextBox(QStringLiteral("0000/00/00"), &window);
+    date->SetText(QStringLiteral("2024/07/1"));
+    auto* time = new Lumo::Controls::Core::DataGridTimeBox(&window);
+    time->SetText(QStringLiteral("23:59:59"));
+    for (QWidget* w : std::initializer_list<QWidget*>{number, integer, date, time}) layout->addWidget(w);
+    ShowAndWait(window);
+    EXPECT_EQ(number->text(), "-12.5");
+    EXPECT_EQ(date->Text(), "2024/07/1_");
+    GrabToPngInBothThemes(window, look.Theme(), "boxes", 2.0);
 }
