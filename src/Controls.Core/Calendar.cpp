@@ -3,6 +3,7 @@
 #include "Controls.Core/ChevronIcon.h"
 #include "PresentationServices/PathGeometry.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,12 +46,29 @@ Calendar::Calendar(QWidget* parent) : QCalendarWidget(parent) {
         m_view->setMouseTracking(true);
         m_view->installEventFilter(this);
     }
+    ArrangeHeader();
     connect(this, &QCalendarWidget::clicked, this, &Calendar::OnPicked);
     connect(this, &QCalendarWidget::activated, this, &Calendar::OnPicked);
     connect(this, &QCalendarWidget::selectionChanged, this, [this] {
         if (!m_syncing) OnPicked(selectedDate());
     });
     Restyle();
+}
+
+void Calendar::ArrangeHeader() {
+    // The month and year at the left, the previous and next buttons side by side at the right.
+    auto* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    auto* layout = bar ? qobject_cast<QHBoxLayout*>(bar->layout()) : nullptr;
+    auto* previous = findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"));
+    auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+    if (!layout || !previous || !next) return;
+    layout->removeWidget(previous);
+    layout->removeWidget(next);
+    // Qt puts a stretch before the month; the header text starts at the left instead.
+    if (layout->count() > 0 && layout->itemAt(0)->spacerItem()) delete layout->takeAt(0);
+    layout->addWidget(previous);
+    layout->addWidget(next);
+    for (QToolButton* b : {previous, next}) b->setFixedWidth(30);
 }
 
 void Calendar::SetSelectedDate(std::optional<QDate> date) {

@@ -61,6 +61,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ArrangeHeader();
     void OnPicked(QDate date);
     void Restyle();
     void UpdateHover(const QPoint& viewportPos);

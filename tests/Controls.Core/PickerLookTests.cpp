@@ -130,6 +130,16 @@ TEST_P(PickerLookTest, OtherMonthDaysShowTheirOwnFill) {
     EXPECT_TRUE(ColorNear(PixelAt(calendar, selected.topLeft() + QPoint(2, selected.height() / 2)),
                           Key("SystemAccentColor"), 3));
     EXPECT_GE(calendar.width(), 210);
+    // The previous and next buttons sit side by side at the right of the header and still page.
+    auto& previous = Require<QWidget>(calendar, "qt_calendar_prevmonth");
+    auto& next = Require<QWidget>(calendar, "qt_calendar_nextmonth");
+    EXPECT_EQ(previous.geometry().right() + 1, next.geometry().left());
+    EXPECT_GT(previous.geometry().left(), calendar.width() / 2);
+    Click(next);
+    EXPECT_EQ(calendar.monthShown(), 8);
+    Click(previous);
+    Click(previous);
+    EXPECT_EQ(calendar.monthShown(), 6);
     picker.ClosePopup();
 }
 

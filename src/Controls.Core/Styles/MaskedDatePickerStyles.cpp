@@ -38,6 +38,8 @@ void MaskedDatePickerStyles::Populate(PresentationServices::StyleCollection& sty
     styles.Add(StyleRule{header,
                          {Dynamic("color", "TextFillColorPrimary"), Literal("background-color", "transparent"),
                           Literal("border", "0px none"), Literal("padding", "0px 0px 0px 12px")}});
+    styles.Add(StyleRule{calendar + QStringLiteral(" QToolButton#qt_calendar_monthbutton::menu-indicator"),
+                         {Literal("image", "none"), Literal("width", "0px")}});
     const QString previous = calendar + QStringLiteral(" QToolButton#qt_calendar_prevmonth");
     const QString next = calendar + QStringLiteral(" QToolButton#qt_calendar_nextmonth");
     auto both = [&](const QString& state) { return previous + state + QStringLiteral(", ") + next + state; };
