@@ -154,19 +154,19 @@ void TimePickerPresenter::Rebuild() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const bool twelve = m_clock == TwelveHourClock;
-    struct Spec {
+    struct ColumnKind {
         const char* name;
         int count;
         std::function<QString(int)> label;
     };
-    std::vector<Spec> specs{
+    std::vector<ColumnKind> kinds{
         {"Hour", twelve ? 12 : 24, twelve ? std::function<QString(int)>([](int i) { return QString::number(i + 1); })
                                           : std::function<QString(int)>(TwoDigits)},
         {"Minute", 60, TwoDigits},
         {"Second", 60, TwoDigits},
     };
-    if (twelve) specs.push_back({"Period", 2, [](int i) { return i == 0 ? QStringLiteral("AM") : QStringLiteral("PM"); }});
-    for (size_t i = 0; i < specs.size(); ++i) {
+    if (twelve) kinds.push_back({"Period", 2, [](int i) { return i == 0 ? QStringLiteral("AM") : QStringLiteral("PM"); }});
+    for (size_t i = 0; i < kinds.size(); ++i) {
         if (i > 0) {
             auto* spacer = new QWidget(m_columnsHost);
             spacer->setObjectName(QStringLiteral("PART_Spacer"));
@@ -176,9 +176,9 @@ void TimePickerPresenter::Rebuild() {
         auto* column = new QVBoxLayout();
         column->setSpacing(0);
         auto* up = new QToolButton(m_columnsHost);
-        auto* selector = new TimePickerColumn(specs[i].count, specs[i].label, m_columnsHost);
+        auto* selector = new TimePickerColumn(kinds[i].count, kinds[i].label, m_columnsHost);
         auto* down = new QToolButton(m_columnsHost);
-        const QString name = QString::fromLatin1(specs[i].name);
+        const QString name = QString::fromLatin1(kinds[i].name);
         up->setObjectName(QStringLiteral("PART_%1UpButton").arg(name));
         down->setObjectName(QStringLiteral("PART_%1DownButton").arg(name));
         selector->setObjectName(QStringLiteral("PART_%1Selector").arg(name));
