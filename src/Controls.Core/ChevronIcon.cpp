@@ -70,6 +70,4 @@ QIcon Stroked(const QPainterPath& path, const QColor& color, double strokeWidth)
     return QIcon(new PathIconEngine(path, color, strokeWidth));
 }
 
-QIcon Filled(const QPainterPath& path, const QColor& color) { return QIcon(new PathIconEngine(path, color, 0)); }
-
 } // namespace Lumo::Controls::Core::ChevronIcon

@@ -9,8 +9,6 @@ namespace Lumo::Controls::Core::ChevronIcon {
 
 // The outline stroked `strokeWidth` wide (in the path's units), scaled uniformly into the icon.
 QIcon Stroked(const QPainterPath& path, const QColor& color, double strokeWidth);
-// The path filled, scaled uniformly into the icon.
-QIcon Filled(const QPainterPath& path, const QColor& color);
 // Draws a path scaled uniformly (aspect kept) and centred into a rectangle.
 void PaintUniform(QPainter& painter, const QPainterPath& path, const QRectF& into, const QColor& color,
                   double strokeWidth = 0);

@@ -40,13 +40,6 @@ TimePickerColumn::TimePickerColumn(int count, std::function<QString(int)> label,
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void TimePickerColumn::SetCount(int count, std::function<QString(int)> label) {
-    m_count = count;
-    m_label = std::move(label);
-    m_selected = std::clamp(m_selected, 0, m_count - 1);
-    update();
-}
-
 void TimePickerColumn::SetSelected(int index) {
     if (m_count <= 0) return;
     index = ((index % m_count) + m_count) % m_count;

@@ -27,7 +27,6 @@ public:
     int Selected() const { return m_selected; }
     void SetSelected(int index);
     void Step(int delta);
-    void SetCount(int count, std::function<QString(int)> label);
     // Where the middle (chosen) row is drawn.
     QRect SelectedRowRect() const;
 

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -130,6 +131,13 @@ TEST_P(PickerLookTest, OtherMonthDaysShowTheirOwnFill) {
     EXPECT_TRUE(ColorNear(PixelAt(calendar, selected.topLeft() + QPoint(2, selected.height() / 2)),
                           Key("SystemAccentColor"), 3));
     EXPECT_GE(calendar.width(), 210);
+    // A day under the pointer shows the secondary stroke as its outline.
+    auto* view = calendar.findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    MoveTo(*view->viewport(), view->viewport()->mapFrom(&calendar, own.center()));
+    EXPECT_EQ(calendar.HoveredDate(), QDate(2024, 7, 2));
+    EXPECT_TRUE(ColorNear(PixelAt(calendar, own.topLeft() + QPoint(2, own.height() / 2)),
+                          Key("ControlStrokeColorSecondary"), 3));
     // The previous and next buttons sit side by side at the right of the header and still page.
     auto& previous = Require<QWidget>(calendar, "qt_calendar_prevmonth");
     auto& next = Require<QWidget>(calendar, "qt_calendar_nextmonth");
