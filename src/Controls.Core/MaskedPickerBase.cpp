@@ -134,6 +134,8 @@ void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popup
     m_popup->SetDismissTarget(m_button);
     auto* popupLayout = new QVBoxLayout(m_popup);
     popupLayout->setContentsMargins(0, 0, 0, 0);
+    // The pop-up window is exactly as large as its content.
+    popupLayout->setSizeConstraint(QLayout::SetFixedSize);
     popupLayout->addWidget(popupContent);
     connect(m_textPart, &MaskedSegmentTextBox::LostFocus, this, [this] {
         try {

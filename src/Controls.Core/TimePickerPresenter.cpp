@@ -234,6 +234,7 @@ void TimePickerPresenter::ApplyLook() {
     for (size_t i = 0; i < m_stepButtons.size(); ++i) {
         m_stepButtons[i]->setIcon(ChevronIcon::Stroked(i % 2 == 0 ? UpGlyph() : DownGlyph(), m_foreground, 1.5));
         m_stepButtons[i]->setIconSize(QSize(10, 5));
+        m_stepButtons[i]->setFixedHeight(14);
     }
     for (auto* spacer : m_columnsHost->findChildren<QWidget*>(QStringLiteral("PART_Spacer"))) {
         spacer->setFixedWidth(m_spacerWidth);

@@ -158,6 +158,7 @@ TEST_P(PickerLookTest, ThePresenterIs145WideWith23HighRows) {
     Settle();
     TimePickerPresenter& presenter = *picker.PresenterPart();
     EXPECT_EQ(presenter.width(), 145);
+    EXPECT_EQ(picker.PopupPart()->width(), 145);
     EXPECT_EQ(presenter.ItemHeight(), 23);
     auto& hours = Require<TimePickerColumn>(presenter, "PART_HourSelector");
     EXPECT_EQ(hours.SelectedRowRect().height(), 23);
