@@ -2,6 +2,12 @@
 
 #include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
 #include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
+#include "Controls.Core/Styles/CalendarDatePickerStyles.h"
+#include "Controls.Core/Styles/CheckBoxStyles.h"
+#include "Controls.Core/Styles/ComboBoxStyles.h"
+#include "Controls.Core/Styles/MaskedDatePickerStyles.h"
+#include "Controls.Core/Styles/MaskedTimePickerStyles.h"
+#include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -38,7 +44,16 @@ void AddResources(PresentationServices::ResourceDictionary& resources) {
 
 // The library's style files, in the order they are included; each fills a collection of its own.
 const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& StyleFiles() {
-    static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{};
+    static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{
+        {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
+        {CheckBoxStyles::Name, &CheckBoxStyles::Populate},
+        {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
+        {EditButtonStyles::Name, &EditButtonStyles::Populate},
+        {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
+        {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
+        {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
+    };
     return files;
 }
 

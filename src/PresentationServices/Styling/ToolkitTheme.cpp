@@ -1,5 +1,6 @@
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
+#include "PresentationServices/Styling/ToolkitCheckBox.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
 #include <QPainter>
@@ -29,6 +30,10 @@ void ToolkitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
             frame(outer.marginsRemoved(adorner.OuterThickness), adorner.InnerThickness, adorner.InnerColor);
             return;
         }
+    }
+    if (element == PE_IndicatorCheckBox && m_theme && option && painter &&
+        DrawThemedCheckBoxIndicator(*m_theme, *option, *painter, widget)) {
+        return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -1,0 +1,316 @@
+#include "Controls.Core/MaskedPickerBase.h"
+
+#include "Common/UiThread.h"
+#include "Controls.Core/ChevronIcon.h"
+#include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
+#include "PresentationServices/PathGeometry.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <exception>
+
+namespace Lumo::Controls::Core {
+
+namespace {
+
+const QPainterPath& DownChevron() {
+    static const QPainterPath path =
+        PresentationServices::ParsePathGeometry(ApplicationIconMarkup("ChevronDownGeometry"));
+    return path;
+}
+
+QColor Mix(const QColor& a, const QColor& b, double t) {
+    auto lerp = [t](float x, float y) { return x + static_cast<float>(t) * (y - x); };
+    QColor result;
+    result.setRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                   lerp(a.alphaF(), b.alphaF()));
+    return result;
+}
+
+} // namespace
+
+PickerDropDownButton::PickerDropDownButton(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(MaskedPickerBase::DropDownButtonName);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedWidth(32);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_glyphColor = palette().color(QPalette::ButtonText);
+    m_turn.setDuration(150);
+    connect(&m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_angle = v.toDouble();
+        update();
+    });
+}
+
+void PickerDropDownButton::SetGlyphColor(const QColor& color) {
+    m_glyphColor = color;
+    update();
+}
+
+void PickerDropDownButton::SetOpen(bool open) {
+    const double target = open ? 180.0 : 0.0;
+    m_turn.stop();
+    if (!isVisible()) {
+        m_angle = target;
+        update();
+        return;
+    }
+    m_turn.setStartValue(m_angle);
+    m_turn.setEndValue(target);
+    m_turn.start();
+}
+
+void PickerDropDownButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setOpacity(GlyphOpacity * (isEnabled() ? 1.0 : DisabledOpacity));
+    // 12.5 by 6.25, centred, lifted by 1.75; turned about its own centre.
+    const QRectF box(0, 0, 12.5, 6.25);
+    const QPointF centre(width() / 2.0, (height() - 1.75) / 2.0);
+    painter.translate(centre);
+    painter.rotate(m_angle);
+    ChevronIcon::PaintUniform(painter, DownChevron(), box.translated(-box.center()), m_glyphColor);
+}
+
+MaskedPickerBase::MaskedPickerBase(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(24);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QPalette p = palette();
+    m_background = p.color(QPalette::Base);
+    m_borderBrush = p.color(QPalette::Mid);
+    m_pointerOverBackground = p.color(QPalette::Midlight);
+    m_pointerOverBorder = p.color(QPalette::Dark);
+    m_focusBackground = p.color(QPalette::Midlight);
+    m_focusBorder = p.color(QPalette::Link);
+    m_disabledBackground = p.color(QPalette::Disabled, QPalette::Base);
+    m_disabledBorder = p.color(QPalette::Disabled, QPalette::Mid);
+    m_fade.setDuration(100);
+    m_fade.setStartValue(0.0);
+    m_fade.setEndValue(1.0);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        const double t = v.toDouble();
+        m_shown = {Mix(m_from.background, m_to.background, t), Mix(m_from.border, m_to.border, t),
+                   m_from.thickness + t * (m_to.thickness - m_from.thickness)};
+        update();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inside = [this](QWidget* w) {
+            for (; w; w = w->parentWidget()) {
+                if (w == this) return true;
+            }
+            return false;
+        };
+        if (inside(old) || inside(now)) RefreshFrame();
+    });
+    m_shown = m_to = {m_background, m_borderBrush, m_borderThickness};
+}
+
+void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popupContent) {
+    auto* layout = new QHBoxLayout(this);
+    // The text part keeps a margin of the frame's resting width, so a thicker focus frame does not
+    // move the text.
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    m_textPart = textPart;
+    m_textPart->setParent(this);
+    m_textPart->setObjectName(TextPartName);
+    m_textPart->setFrame(false);
+    m_textPart->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_textPart->setMinimumHeight(0);
+    m_textPart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_textPart->installEventFilter(this);
+    layout->addWidget(m_textPart, 1);
+    m_button = new PickerDropDownButton(this);
+    layout->addWidget(m_button);
+    m_popup = new Popup(this);
+    m_popup->setObjectName(PopupName);
+    m_popup->SetDismissTarget(m_button);
+    auto* popupLayout = new QVBoxLayout(m_popup);
+    popupLayout->setContentsMargins(0, 0, 0, 0);
+    // The pop-up window is exactly as large as its content.
+    popupLayout->setSizeConstraint(QLayout::SetFixedSize);
+    popupLayout->addWidget(popupContent);
+    connect(m_textPart, &MaskedSegmentTextBox::LostFocus, this, [this] {
+        try {
+            CommitText();
+        } catch (const std::exception& e) {
+            qWarning("A picker could not commit its text: %s", e.what());
+        }
+    });
+    connect(m_button, &QAbstractButton::clicked, this, &MaskedPickerBase::OnDropDownButtonClick);
+    connect(m_popup, &Popup::Opened, this, [this] {
+        setProperty(DropDownOpenProperty, true);
+        m_button->SetOpen(true);
+        OnPopupOpened();
+    });
+    connect(m_popup, &Popup::Closed, this, [this] {
+        setProperty(DropDownOpenProperty, false);
+        m_button->SetOpen(false);
+        OnPopupClosed();
+    });
+}
+
+void MaskedPickerBase::SetIsLocked(bool locked) {
+    m_isLocked = locked;
+    setEnabled(!locked);
+}
+
+void MaskedPickerBase::ClosePopup() {
+    if (m_popup) m_popup->Close();
+}
+
+void MaskedPickerBase::OnDropDownButtonClick() {
+    try {
+        if (IsDropDownOpen()) ClosePopup();
+        else OpenPopup();
+    } catch (const std::exception& e) {
+        qWarning("A picker's pop-up could not be opened: %s", e.what());
+    }
+}
+
+void MaskedPickerBase::SelectAllDeferred() {
+    QPointer<MaskedSegmentTextBox> part = m_textPart;
+    UiThread::Post(
+        [part] {
+            if (part && part->hasFocus()) part->selectAll();
+        },
+        DispatcherPriority::Background);
+}
+
+bool MaskedPickerBase::IsFocusWithin() const {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == this) return true;
+    }
+    return false;
+}
+
+QColor MaskedPickerBase::CurrentFrameBackground() const {
+    if (!isEnabled()) return m_disabledBackground;
+    if (IsFocusWithin()) return m_focusBackground;
+    if (underMouse()) return m_pointerOverBackground;
+    return m_background;
+}
+
+QColor MaskedPickerBase::CurrentFrameBorder() const {
+    if (!isEnabled()) return m_disabledBorder;
+    if (IsFocusWithin()) return m_focusBorder;
+    if (underMouse()) return m_pointerOverBorder;
+    return m_borderBrush;
+}
+
+double MaskedPickerBase::CurrentFrameThickness() const {
+    // The disabled look sets no width: a picker disabled with the focus inside keeps the focus width.
+    return IsFocusWithin() ? m_focusBorderThickness : m_borderThickness;
+}
+
+void MaskedPickerBase::RefreshFrame() {
+    const FrameLook target{CurrentFrameBackground(), CurrentFrameBorder(), CurrentFrameThickness()};
+    if (target.background == m_to.background && target.border == m_to.border && target.thickness == m_to.thickness) {
+        return;
+    }
+    m_fade.stop();
+    m_from = m_shown;
+    m_to = target;
+    if (!isVisible()) {
+        m_shown = target;
+        update();
+        return;
+    }
+    m_fade.start();
+}
+
+void MaskedPickerBase::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double t = m_shown.thickness;
+    const QRectF r = QRectF(rect()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
+    QPen pen(m_shown.border, t);
+    painter.setPen(t > 0 ? pen : QPen(Qt::NoPen));
+    painter.setBrush(m_shown.background);
+    painter.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+}
+
+void MaskedPickerBase::keyPressEvent(QKeyEvent* event) {
+    try {
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CommitText();
+            if (m_enterCommand && m_enterCommand->CanExecute()) {
+                m_enterCommand->Execute();
+                event->accept();
+                return;
+            }
+        } else if (key == Qt::Key_Escape && IsDropDownOpen()) {
+            ClosePopup();
+            event->accept();
+            return;
+        }
+    } catch (const std::exception& e) {
+        qWarning("A key in a picker could not be handled: %s", e.what());
+    }
+    event->ignore();
+}
+
+bool MaskedPickerBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_textPart) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_pointerDown = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            m_pointerDown = false;
+            if (m_selectOnRelease) {
+                m_selectOnRelease = false;
+                SelectAllDeferred();
+            }
+            break;
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason || m_pointerDown) {
+                m_selectOnRelease = true;
+            } else {
+                SelectAllDeferred();
+            }
+            break;
+        case QEvent::KeyPress: {
+            // Alt+Down opens the pop-up whatever else took the key.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+                try {
+                    OpenPopup();
+                } catch (const std::exception& e) {
+                    qWarning("A picker's pop-up could not be opened: %s", e.what());
+                }
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MaskedPickerBase::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) RefreshFrame();
+}
+
+void MaskedPickerBase::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    RefreshFrame();
+}
+
+void MaskedPickerBase::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    RefreshFrame();
+}
+
+} // namespace Lumo::Controls::Core
