@@ -147,6 +147,28 @@ TEST(ChartFileSerializerWriting, EveryKindReadsBackToTheSameValues) {
     EXPECT_EQ(read->PrimaryDirections->Params.NatalRecord()->AmbiguousTimeResolution(), AmbiguousTimeResolution::Later);
 }
 
+TEST(ChartFileSerializerWriting, DocumentTextFormNamesEachMemberInOrder) {
+    const std::string text = PrimaryDirectionsDocument().ToString();
+    EXPECT_EQ(text.rfind("ChartDocument { SchemaVersion = 1, ChartType = PrimaryDirections, Mundane = , Natal = , "
+                         "Transit = , PrimaryDirections = SavedPrimaryDirectionsChart { Params = "
+                         "PrimaryDirectionsChartParams { ",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(", Bodies = List<Body>, Significators = List<Body>, AspectAngles = List<Double>, Display = "
+                        "ChartDisplayState { Orientation = Zodiac, HouseSystem = Placidus, "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Directions = List<DirectionTuple>, MaxYears = 90 }, SolarArcDirections = , "
+                        "SecondaryProgressions =  }"),
+              std::string::npos)
+        << text;
+    auto absent = NatalDocument();
+    absent.Natal->Bodies.reset();
+    absent.Natal->Display.reset();
+    EXPECT_NE(absent.ToString().find("Bodies = , AspectAngles = List<Double>, Display =  }"), std::string::npos);
+}
+
 // ---- Reading: the verdicts ---------------------------------------------------------------------------
 
 constexpr const char* NatalPayload = R"({"Params":{"NatalDateTime":"2000-01-01T12:00:00"}})";
