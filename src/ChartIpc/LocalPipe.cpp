@@ -159,7 +159,7 @@ ConnectOutcome ConnectOnce(const std::string& path, UniqueFd& connected) {
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino};
+    return FileIdentity{st.st_dev, st.st_ino, static_cast<mode_t>(st.st_mode & S_IFMT)};
 }
 
 Listener::Listener(const std::string& path, int backlog) : m_path(path) {

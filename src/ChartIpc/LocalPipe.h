@@ -86,10 +86,12 @@ enum class ConnectOutcome { Connected, NotListening, Busy };
 // permission and IOException on other failures.
 ConnectOutcome ConnectOnce(const std::string& path, UniqueFd& connected);
 
-// The identity of a socket file, so that a listener notices its path was removed or replaced.
+// The identity of a socket file, so that a listener notices its path was removed or replaced. The
+// kind of file is part of it: a freed inode number is soon given to the next new file.
 struct FileIdentity {
     dev_t Device = 0;
     ino_t Inode = 0;
+    mode_t Kind = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> IdentityOf(const std::string& path);

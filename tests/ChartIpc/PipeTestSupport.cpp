@@ -127,14 +127,18 @@ ForeignUserServer::ForeignUserServer(const std::string& path) {
         if (::setresgid(OtherUid, OtherUid, OtherUid) != 0 || ::setresuid(OtherUid, OtherUid, OtherUid) != 0) _exit(4);
         if (::listen(s, 4) != 0) _exit(5);
         [[maybe_unused]] auto w = ::write(ready[1], "r", 1);
-        ::alarm(20);
-        int c = ::accept(s, nullptr, nullptr);
+        ::alarm(30);
+        // Every connection, also the probes of a server that looks at who holds the name.
         long total = 0;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(c, buffer, sizeof buffer)) > 0) total += n;
-        [[maybe_unused]] auto r = ::write(report[1], &total, sizeof total);
-        _exit(0);
+        for (;;) {
+            int c = ::accept(s, nullptr, nullptr);
+            if (c < 0) continue;
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(c, buffer, sizeof buffer)) > 0) total += n;
+            ::close(c);
+            [[maybe_unused]] auto r = ::write(report[1], &total, sizeof total);
+        }
     }
     ::close(ready[1]);
     ::close(report[1]);
@@ -145,9 +149,11 @@ ForeignUserServer::ForeignUserServer(const std::string& path) {
 }
 
 long ForeignUserServer::ReceivedBytes() {
+    // The running total after the latest connection; -1 when none ended yet.
     long total = -1;
+    long value = 0;
     pollfd p{m_report, POLLIN, 0};
-    if (::poll(&p, 1, 200) > 0 && ::read(m_report, &total, sizeof total) != sizeof total) total = -1;
+    while (::poll(&p, 1, 200) > 0 && ::read(m_report, &value, sizeof value) == sizeof value) total = value;
     return total;
 }
 

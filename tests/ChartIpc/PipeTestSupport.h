@@ -56,13 +56,13 @@ private:
 bool CanSwitchUser();
 constexpr uid_t OtherUid = 65534;
 
-// A server bound at `path` that listens as the other user, accepts one connection and reports how
-// many bytes it received. Ready once constructed.
+// A server bound at `path` that listens as the other user, accepts every connection and reports how
+// many bytes it received in all. Ready once constructed.
 class ForeignUserServer {
 public:
     explicit ForeignUserServer(const std::string& path);
     ~ForeignUserServer();
-    // The bytes the one connection delivered (waits for the child to end), or -1 when none came.
+    // The bytes received over all connections that ended so far, or -1 when none ended.
     long ReceivedBytes();
 
 private:
