@@ -349,6 +349,19 @@ TEST_F(ChartRequestServerTest, ConnectingAndClosingWithoutWritingIsAnInvalidEnve
     ASSERT_TRUE(WaitForLog("Chart request rejected: not a valid chart request envelope"));
 }
 
+TEST_F(ChartRequestServerTest, BytesAreDecodedAsUtf8KeepingAByteOrderMarkAndReplacingBadSequences) {
+    auto server = MakeServer();
+    m_gate->Open();
+    server->Start();
+    // A mark in front is part of the text, and no JSON.
+    SendRaw(QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(Named("marked")));
+    ASSERT_TRUE(WaitForLog("Chart request rejected: not a valid chart request envelope"));
+    // A stray byte inside a text becomes U+FFFD; the request still opens under that name.
+    SendRaw(QByteArray::fromStdString(Named("bad\xFF" "byte")));
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
+    EXPECT_EQ(m_windows->Charts().at(0), "bad\xEF\xBF\xBD" "byte");
+}
+
 TEST_F(ChartRequestServerTest, HostilePeersAreDroppedWhileTheUiThreadStaysResponsive) {
     auto server = MakeServer();
     m_gate->Open();
