@@ -5,10 +5,10 @@
 #include "ChartIpc/LocalPipe.h"
 #include "Common/Exceptions.h"
 
-#include <QtConcurrent/QtConcurrent>
-#include <qcoro/qcorofuture.h>
+#include "Common/TaskCompletionSource.h"
 
 #include <cerrno>
+#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +21,22 @@ using Detail::Clock;
 namespace {
 
 constexpr auto MinimumFallbackBudget = 50ms;
+
+// Runs blocking socket work on a thread of its own (a send is rare and short: the time budget, then
+// the transfer limit), never on the shared pool that other work waits for; the awaiting coroutine
+// continues in its own context with the result or the exception.
+template <class R, class Work> QCoro::Task<R> OnWorker(Work work) {
+    TaskCompletionSource<R> done;
+    std::thread([done, work = std::move(work)]() mutable {
+        try {
+            done.TrySetResult(work());
+        } catch (...) {
+            done.TrySetException(std::current_exception());
+        }
+    }).detach();
+    auto finished = done.Task();
+    co_return co_await finished;
+}
 
 // Connects within the deadline; false when no server of this user could be reached in time.
 bool Connect(const std::string& path, Clock::time_point deadline, const Detail::CancelEvent& cancel,
@@ -122,20 +138,11 @@ bool ChartIpcClient::TrySend(const QString& text, std::chrono::milliseconds time
 
 QCoro::Task<bool> ChartIpcClient::TryDeliverAsync(QString text, QString pipeName, std::chrono::milliseconds timeBudget,
                                                   std::stop_token token, ChartIpcClientLimits limits) {
-    // A failure while writing belongs to the caller, as the same exception.
-    // (The future is a named local: temporaries inside a co_await expression are not safe with
-    // every compiler.)
-    QFuture<std::pair<bool, std::exception_ptr>> running =
-        QtConcurrent::run([text, pipeName, timeBudget, token, limits]() -> std::pair<bool, std::exception_ptr> {
-            try {
-                return {TryDeliver(text, pipeName, timeBudget, token, limits), nullptr};
-            } catch (...) {
-                return {false, std::current_exception()};
-            }
-        });
-    const auto outcome = co_await running;
-    if (outcome.second) std::rethrow_exception(outcome.second);
-    co_return outcome.first;
+    // A failure while writing reaches the caller as the same exception.
+    auto delivering = OnWorker<bool>([text, pipeName, timeBudget, token, limits] {
+        return TryDeliver(text, pipeName, timeBudget, token, limits);
+    });
+    co_return co_await delivering;
 }
 
 QCoro::Task<bool> ChartIpcClient::TrySendAsync(QString text, std::chrono::milliseconds timeBudget,
@@ -143,24 +150,15 @@ QCoro::Task<bool> ChartIpcClient::TrySendAsync(QString text, std::chrono::millis
                                                std::function<void(const QString&)> onFallback,
                                                ChartIpcClientLimits limits) {
     const QString name = pipeName.value_or(ChartIpcProtocol::DefaultPipeName);
-    struct Outcome {
-        bool Delivered = false;
-        std::optional<QString> UsedFallback;
-        std::exception_ptr Error;
-    };
-    QFuture<Outcome> running = QtConcurrent::run([text, timeBudget, token, name, limits] {
-        Outcome result;
-        try {
-            result.Delivered = TrySend(text, timeBudget, token, name, limits, result.UsedFallback);
-        } catch (...) {
-            result.Error = std::current_exception();
-        }
-        return result;
+    using Outcome = std::pair<bool, std::optional<QString>>;
+    auto sending = OnWorker<Outcome>([text, timeBudget, token, name, limits] {
+        Outcome outcome;
+        outcome.first = TrySend(text, timeBudget, token, name, limits, outcome.second);
+        return outcome;
     });
-    const Outcome outcome = co_await running;
-    if (outcome.Error) std::rethrow_exception(outcome.Error);
-    if (outcome.Delivered && outcome.UsedFallback && onFallback) onFallback(*outcome.UsedFallback);
-    co_return outcome.Delivered;
+    const Outcome outcome = co_await sending;
+    if (outcome.first && outcome.second && onFallback) onFallback(*outcome.second);
+    co_return outcome.first;
 }
 
 } // namespace Lumo::ChartIpc

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <future>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -40,16 +39,26 @@ void PostToApplication(std::function<void()> action) {
 // A list that holds nothing asks for the defaults, like an absent one.
 template <class List> List NoneIfEmpty(const List& list) { return list && !list->empty() ? list : List(); }
 
-// Bridges the gate's awaitable to a blocking wait on a server thread. Parameters are copied into
-// the coroutine frame, which outlives the caller's wait.
+// One wait of a server thread for the start-up data gate: signalled when the gate opened or the
+// wait failed (cancelled).
+struct GateWait {
+    Pipe::CancelEvent Done;
+    std::mutex Mutex;
+    std::exception_ptr Failure;
+};
+
+// Awaits the gate on the UI thread, where the gate opens: a coroutine is only ever awaited on the
+// thread it resumes on. Parameters are copied into the coroutine frame.
 QCoro::Task<void> SignalWhenOpened(std::shared_ptr<Lumo::Infrastructure::Interfaces::IStartupDataGate> gate,
-                                   std::stop_token token, std::shared_ptr<std::promise<void>> opened) {
+                                   std::stop_token token, std::shared_ptr<GateWait> wait) {
     try {
-        co_await gate->Opened(token);
-        opened->set_value();
+        auto opened = gate->Opened(token);
+        co_await opened;
     } catch (...) {
-        opened->set_exception(std::current_exception());
+        std::lock_guard lock(wait->Mutex);
+        wait->Failure = std::current_exception();
     }
+    wait->Done.Set();
 }
 
 } // namespace
@@ -282,11 +291,16 @@ void ChartRequestServer::State::HandleRequest(const QString& text) {
 
 void ChartRequestServer::State::WaitForStartupData() {
     if (Gate->IsOpened()) return;
-    auto opened = std::make_shared<std::promise<void>>();
-    auto done = opened->get_future();
-    // The task runs on by itself; its frame ends when the gate opens or the wait is cancelled.
-    auto waiting = SignalWhenOpened(Gate, Cancellation.get_token(), opened);
-    done.get();
+    auto wait = std::make_shared<GateWait>();
+    Dispatch([gate = Gate, token = Cancellation.get_token(), wait] {
+        // The task runs on by itself and signals the wait when it ends.
+        auto waiting = SignalWhenOpened(gate, token, wait);
+    });
+    // The server's own cancellation ends the wait at once, also when the UI thread no longer runs.
+    if (Pipe::WaitFor(wait->Done.Fd(), POLLIN, Cancelled, std::nullopt) == Pipe::WaitResult::Cancelled)
+        throw Lumo::OperationCanceledException();
+    std::lock_guard lock(wait->Mutex);
+    if (wait->Failure) std::rethrow_exception(wait->Failure);
 }
 
 // ---------------------------------------------------------------- on the UI thread
