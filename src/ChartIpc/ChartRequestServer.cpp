@@ -11,7 +11,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -416,8 +415,14 @@ std::string ChartRequestServer::LogSafeRequestType(const std::optional<std::stri
         std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 1;
         if (i + length > in.size()) length = 1;
         unsigned codePoint = byte;
-        if (length == 2) codePoint = ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu);
-        const bool control = codePoint < 0x20 || codePoint == 0x7F || (length == 2 && codePoint >= 0x80 && codePoint <= 0x9F);
+        auto continuation = [&](std::size_t k) { return static_cast<unsigned char>(in[i + k]) & 0x3Fu; };
+        if (length == 2) codePoint = ((byte & 0x1Fu) << 6) | continuation(1);
+        if (length == 3) codePoint = ((byte & 0x0Fu) << 12) | (continuation(1) << 6) | continuation(2);
+        // Control characters, and the separators and direction overrides that can make one log line
+        // look like another.
+        const bool control = codePoint < 0x20 || codePoint == 0x7F || (length == 2 && codePoint >= 0x80 && codePoint <= 0x9F) ||
+                             (length == 3 && ((codePoint >= 0x2028 && codePoint <= 0x202E) ||
+                                              (codePoint >= 0x2066 && codePoint <= 0x2069)));
         if (control) {
             switch (codePoint) {
             case '\n': out += "\\n"; break;

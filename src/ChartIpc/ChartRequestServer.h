@@ -72,13 +72,13 @@ public:
     // A time span as log lines write it: hours:minutes:seconds ("00:00:10", "00:01:00"), with
     // seven fraction digits when it has a fraction of a second.
     static std::string FormatTimeSpan(std::chrono::milliseconds span);
-    // The sender's label as a log line shows it: control characters escaped (\n, \u001B, ...),
+    // The sender's label as a log line shows it: control characters, line separators and direction
+    // overrides escaped (\n, \u001B, \u202E, ...),
     // cut to MaxLoggedRequestTypeLength characters with "..." after a cut, "(null)" when absent.
     static std::string LogSafeRequestType(const std::optional<std::string>& requestType);
 
-    struct State;
-
 private:
+    struct State;
     std::shared_ptr<State> m_state;
     std::thread m_runThread;
 };

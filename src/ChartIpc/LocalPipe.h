@@ -120,7 +120,7 @@ private:
     FileIdentity m_identity;
 };
 
-// A text of the exception's kind and message with the errno text, for IOException messages.
+// The system's text for an errno value, for exception messages.
 std::string ErrnoText(int error);
 
 } // namespace Lumo::ChartIpc::Detail

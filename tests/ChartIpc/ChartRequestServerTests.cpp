@@ -173,6 +173,7 @@ TEST(ChartRequestServerHelpers, TheSendersLabelIsEscapedAndCutForTheLog) {
               "a\\nFAKE ERR\\r\\t\\u001B[31m");
     EXPECT_EQ(ChartRequestServer::LogSafeRequestType(std::string("x\xC2\x85y\x7F")), "x\\u0085y\\u007F");
     EXPECT_EQ(ChartRequestServer::LogSafeRequestType(std::string("Zürich ♄")), "Zürich ♄");
+    EXPECT_EQ(ChartRequestServer::LogSafeRequestType(std::string("a\u2028b\u202Ec\u2069")), "a\\u2028b\\u202Ec\\u2069");
     const std::string longLabel(500, 'q');
     EXPECT_EQ(ChartRequestServer::LogSafeRequestType(longLabel),
               std::string(ChartRequestServer::MaxLoggedRequestTypeLength, 'q') + "...");
