@@ -153,7 +153,12 @@ long ForeignUserServer::ReceivedBytes() {
     long total = -1;
     long value = 0;
     pollfd p{m_report, POLLIN, 0};
-    while (::poll(&p, 1, 200) > 0 && ::read(m_report, &value, sizeof value) == sizeof value) total = value;
+    // Wait a little for a report, then take what is there now (probes may keep reporting).
+    int wait = 200;
+    while (::poll(&p, 1, wait) > 0 && ::read(m_report, &value, sizeof value) == sizeof value) {
+        total = value;
+        wait = 0;
+    }
     return total;
 }
 
