@@ -47,7 +47,10 @@ QPen ChartPen::ToQPen() const {
 
 std::string ChartPen::ToString() const {
     std::string dashes;
-    for (double d : Dashes) dashes += (dashes.empty() ? "" : " ") + RecordNumberText(d);
+    for (double d : Dashes) {
+        if (!dashes.empty()) dashes += ' ';
+        dashes += RecordNumberText(d);
+    }
     return "ChartPen { Brush = " + (Brush ? Brush->ToString() : std::string()) +
            ", Thickness = " + RecordNumberText(Thickness) + ", Dashes = " + dashes +
            ", DashOffset = " + RecordNumberText(DashOffset) + " }";

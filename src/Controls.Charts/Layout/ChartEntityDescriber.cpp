@@ -60,8 +60,10 @@ std::string ChartEntityDescriber::DescribeBody(const ChartPoint& point, const Ch
     std::string text = MomentText(moment) + " " + PointName(point, context) + " is at " +
                        CoordinateFormatter::Format(point.Longitude, context.CoordinateFormat, false);
     if (point.IsRetrograde) text += "R";
-    if (context.ShowBodyLatitude)
-        text += " " + CoordinateFormatter::FormatLatitude(point.Latitude, context.CoordinateFormat, false);
+    if (context.ShowBodyLatitude) {
+        text += ' ';
+        text += CoordinateFormatter::FormatLatitude(point.Latitude, context.CoordinateFormat, false);
+    }
     return text;
 }
 
