@@ -33,12 +33,13 @@ QFont ShapedText::MakeFont(const QStringList& families, double pixelSize) {
     font.setStretch(QFont::Unstretched);
     font.setPointSizeF(std::max(0.01, pixelSize));
     font.setKerning(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
 ShapedText::ShapedText(QString text, const QStringList& families, double pixelSize, BrushPtr foreground)
-    : m_text(std::move(text)), m_pixelSize(pixelSize), m_foreground(std::move(foreground)),
-      m_font(MakeFont(families, pixelSize)) {
+    : m_text(std::move(text)), m_pixelSize(pixelSize), m_scale(std::max(0.0, pixelSize) / BaseSize),
+      m_foreground(std::move(foreground)), m_font(MakeFont(families, BaseSize)) {
     QString shaped = m_text;
     shaped.replace(QLatin1Char('\n'), QChar::LineSeparator);
     m_layout = std::make_unique<QTextLayout>(shaped, m_font, &PointIsPixelDevice());
@@ -51,20 +52,28 @@ ShapedText::ShapedText(QString text, const QStringList& families, double pixelSi
     m_layout->beginLayout();
     double y = 0;
     for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+        // An unbounded line: wheel texts are never wrapped.
+        line.setLineWidth(1e6);
         line.setPosition(QPointF(0, y));
         if (y == 0) m_baseline = line.ascent();
         m_width = std::max(m_width, line.naturalTextWidth());
         y += line.height();
     }
     m_layout->endLayout();
-    m_height = y;
+    m_height = y * m_scale;
+    m_width *= m_scale;
+    m_baseline *= m_scale;
 }
 
 ShapedText::~ShapedText() = default;
 
 void ShapedText::Draw(QPainter& painter, QPointF origin) const {
+    painter.save();
     painter.setPen(QPen(m_foreground ? m_foreground->PaintBrush() : QBrush(Qt::black), 1.0));
-    m_layout->draw(&painter, origin);
+    painter.translate(origin);
+    painter.scale(m_scale, m_scale);
+    m_layout->draw(&painter, QPointF(0, 0));
+    painter.restore();
 }
 
 QPainterPath ShapedText::Outline() const {
@@ -79,7 +88,7 @@ QPainterPath ShapedText::Outline() const {
                 path.addPath(font.pathForGlyph(indexes[g]).translated(positions[g]));
         }
     }
-    return path;
+    return QTransform::fromScale(m_scale, m_scale).map(path);
 }
 
 } // namespace Lumo::Controls::Charts::Layout

@@ -39,12 +39,17 @@ public:
     // The outline of the glyphs with the layout box's top-left corner at (0, 0).
     QPainterPath Outline() const;
 
-    // The font that shapes at the given (fractional) pixel size.
+    // The font that shapes at the given whole pixel size.
     static QFont MakeFont(const QStringList& families, double pixelSize);
+    // The pixel size every text is laid out at before it is scaled.
+    static constexpr double BaseSize = 64.0;
 
 private:
     QString m_text;
     double m_pixelSize;
+    // Texts are laid out at one base size and scaled to theirs: the font engine rounds pixel sizes to
+    // whole pixels, and scaling keeps fractional sizes and widths exactly proportional.
+    double m_scale;
     BrushPtr m_foreground;
     QFont m_font;
     std::unique_ptr<QTextLayout> m_layout;

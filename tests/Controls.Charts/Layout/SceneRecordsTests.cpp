@@ -85,3 +85,21 @@ TEST(ChartScene, SectionsCompareByValueAndListsByIdentity) {
     EXPECT_FALSE(a == c) << "an equal but distinct chord list";
     EXPECT_EQ(a.ToString().rfind("ChartScene { Size = 100, 100, Center = 50.5, 50.5, Radius = 44", 0), 0u);
 }
+
+TEST(ShapedText, ReportsItsExtentsAndHonoursFractionalSizes) {
+    const auto families = ChartAppearance::Default()->FontFamily;
+    const ShapedText small("Mercury 12\u00B0", families, 12, MakeBrush(0xFF000000));
+    const ShapedText between("Mercury 12\u00B0", families, 12.5, MakeBrush(0xFF000000));
+    const ShapedText large("Mercury 12\u00B0", families, 13, MakeBrush(0xFF000000));
+    EXPECT_GT(small.Width(), 40);
+    EXPECT_GT(small.Height(), 12);
+    EXPECT_GT(small.Baseline(), 8);
+    EXPECT_LT(small.Baseline(), small.Height());
+    EXPECT_LT(small.Width(), between.Width());
+    EXPECT_LT(between.Width(), large.Width());
+    const QRectF ink = small.Outline().boundingRect();
+    EXPECT_GT(ink.width(), 30);
+    EXPECT_LE(ink.bottom(), small.Height() + 1);
+    const ShapedText twoLines("a\nb", families, 12, MakeBrush(0xFF000000));
+    EXPECT_NEAR(twoLines.Height(), 2 * ShapedText("a", families, 12, MakeBrush(0xFF000000)).Height(), 1e-9);
+}

@@ -42,6 +42,18 @@ ChartMoment MomentAt(WallClockDateTime local, const char* zone, std::optional<Da
     return ChartMoment(local, std::make_shared<Location>("Somewhere", zone, 40, -74, 0), utc);
 }
 
+ChartPoint PointOf(Body body, ChartPointGroup group = ChartPointGroup::Primary, double longitude = 0,
+                   double latitude = 0, double speed = 0, bool retrograde = false) {
+    ChartPoint point;
+    point.Body = std::move(body);
+    point.Group = group;
+    point.Longitude = longitude;
+    point.Latitude = latitude;
+    point.LongitudeSpeed = speed;
+    point.IsRetrograde = retrograde;
+    return point;
+}
+
 std::string Culture(const WallClockDateTime& t) {
     return CultureDateText::Format(t, Lumo::Library::Localization::DateTimePattern());
 }
@@ -132,14 +144,14 @@ TEST(BodyMetricsFormatter, RowsFollowTheBodyType) {
     EXPECT_EQ(BodyMetricsFormatter::FormatSpeed(-0.1), "-0.10000\u00B0/day");
     EXPECT_EQ(BodyMetricsFormatter::FormatDistance(1.0167234), "1.01672 AU");
     EXPECT_EQ(BodyMetricsFormatter::FormatPosition(123.4567891, true, Sign), "3\u00B0Leo27'24\"R");
-    ChartPoint ascendant{MakeBody(1000, "Ascendant", BodyType::DiurnalAngle)};
+    ChartPoint ascendant = PointOf(MakeBody(1000, "Ascendant", BodyType::DiurnalAngle));
     EXPECT_EQ(BodyMetricsFormatter::SpeedRow(ascendant), "\u2014");
-    ChartPoint node{MakeBody(11, "North Node", BodyType::LunarAxis)};
+    ChartPoint node = PointOf(MakeBody(11, "North Node", BodyType::LunarAxis));
     node.Distance = 0.0025;
     node.LongitudeSpeed = -0.05;
     EXPECT_EQ(BodyMetricsFormatter::DistanceRow(node), "\u2014");
     EXPECT_EQ(BodyMetricsFormatter::SpeedRow(node), "-0.05000\u00B0/day");
-    ChartPoint mars{MakeBody(4, "Mars", BodyType::Planet)};
+    ChartPoint mars = PointOf(MakeBody(4, "Mars", BodyType::Planet));
     EXPECT_EQ(BodyMetricsFormatter::DistanceRow(mars), "\u2014");
     mars.Distance = 1.5;
     EXPECT_EQ(BodyMetricsFormatter::DistanceRow(mars), "1.50000 AU");
@@ -157,21 +169,21 @@ TEST(ChartEntityDescriber, BodiesAndAspectsReadAsOneLine) {
     context.PrimaryMoment = WallClockDateTime(2024, 1, 15, 12, 0, 0);
     context.NatalMoment = WallClockDateTime(1990, 6, 15, 14, 30, 0);
     context.ShowBodyLatitude = true;
-    ChartPoint mars{MakeBody(4, "Mars", BodyType::Planet), ChartPointGroup::Primary, 123.4567891, 1.2345678, -0.2, true};
+    ChartPoint mars = PointOf(MakeBody(4, "Mars", BodyType::Planet), ChartPointGroup::Primary, 123.4567891, 1.2345678, -0.2, true);
     EXPECT_EQ(ChartEntityDescriber::Describe(BodyEntity{mars}, context),
               Culture(context.PrimaryMoment) + " Mars is at 3\u00B0Leo27'R +1\u00B014'");
-    ChartPoint moon{MakeBody(1, "Moon", BodyType::Planet), ChartPointGroup::Natal, 10.0};
+    ChartPoint moon = PointOf(MakeBody(1, "Moon", BodyType::Planet), ChartPointGroup::Natal, 10.0);
     EXPECT_EQ(ChartEntityDescriber::PointName(moon, context), "Moon (natal)");
     EXPECT_EQ(ChartEntityDescriber::DescribeBody(moon, context),
               Culture(*context.NatalMoment) + " Moon (natal) is at 10\u00B0Ari00' +0\u00B000'");
     context.PrimaryQualifier = "directed";
-    ChartPoint sun{MakeBody(0, "Sun", BodyType::Planet), ChartPointGroup::Primary, 251.75, 0, 1.0};
+    ChartPoint sun = PointOf(MakeBody(0, "Sun", BodyType::Planet), ChartPointGroup::Primary, 251.75, 0, 1.0);
     EXPECT_EQ(ChartEntityDescriber::PointName(sun, context), "Sun (directed)");
     context.PrimaryQualifier.reset();
     context.ShowBodyLatitude = false;
 
     // Sun applying to a trine of the faster Moon, one named and one unnamed angle.
-    ChartPoint transitMoon{MakeBody(1, "Moon", BodyType::Planet), ChartPointGroup::Primary, 10.0, 0, 13.0};
+    ChartPoint transitMoon = PointOf(MakeBody(1, "Moon", BodyType::Planet), ChartPointGroup::Primary, 10.0, 0, 13.0);
     AspectHit trine{sun, transitMoon, 120.0, 118.25, -1.75, ChartAspectKind::Longitude, 241.75};
     context.AspectNamesByAngle = EquatableDictionary<double, std::string>(std::map<double, std::string>{{120.0, "Trine"}});
     const std::string expected = Culture(context.PrimaryMoment) + " Sun Trine Moon (241.750\u00B0)";
