@@ -163,11 +163,17 @@ ChartLayoutEngine::BodyLayoutResult ChartLayoutEngine::LayoutBodies(const Layout
                 textGlyphs.push_back(std::move(element));
             }
 
+            // A connector ties a glyph that the spreading moved aside back to its dot. The glyph ring
+            // always lies some way outside the dot ring, so the distance that decides is how far the
+            // glyph moved from its own place on the glyph ring: an unmoved glyph stands right above its
+            // dot and needs no line.
             const double e = g / 2 + 1.5;
             const double fDot = a.DotRadius + 1.5;
+            const QPointF unmoved = ChartWheelMath::PointOnCircle(c, rG, kappa(point.Longitude));
+            const double moved = std::hypot(G.x() - unmoved.x(), G.y() - unmoved.y());
             const QPointF delta = D - G;
             const double distance = std::hypot(delta.x(), delta.y());
-            if (distance > e + fDot + 1) {
+            if (moved > e + fDot + 1 && distance > e + fDot + 1) {
                 const QPointF u = delta / distance;
                 connectors.push_back({G + e * u, D - fDot * u, a.ConnectorStroke, entity});
             }
