@@ -1,18 +1,22 @@
-// What laying out the chart wheel costs: a transit chart (about 40 points, 12 cusps, over a hundred
+// What the chart wheel costs: laying out a transit chart (about 40 points, 12 cusps, over a hundred
 // aspects and the chart information) at 800 x 800 with a cold and a warm text cache, a chords-only
-// re-layout, and spreading 40 crowded glyphs.
+// re-layout, spreading 40 crowded glyphs, hit testing, the notch geometries of a resize, repainting
+// the seven layer caches and compositing them.
 #include "ChartContracts/TransitChartParams.h"
 #include "ChartEngine/ChartCalculationRequest.h"
 #include "ChartEngine/ChartCalculator.h"
+#include "Controls.Charts/Layout/ChartHitTester.h"
 #include "Controls.Charts/Layout/ChartInfoComposer.h"
 #include "Controls.Charts/Layout/ChartLayoutEngine.h"
 #include "Controls.Charts/Layout/GlyphClusterer.h"
+#include "Controls.Charts/Rendering/ChartRenderLayer.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
 #include "SwissEphemeris/GeoEphemerisBodies.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +69,7 @@ const TransitFixture& Transit() {
                                                               ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
                                                               ReferencePlane::Ecliptic, record, record->NatalDateTime());
         auto aspects = MakeList<AspectDefinition>({{0, 8}, {60, 6}, {300, 6}, {90, 7}, {270, 7}, {120, 7}, {240, 7},
-                                                   {180, 8}, {30, 2}, {330, 2}, {150, 3}, {210, 3}});
+                                                   {180, 8}, {150, 2}, {210, 2}});
         auto parallels = MakeList<ParallelAspectDefinition>(
             {{ChartAspectKind::Parallel, 1.0, 1.0}, {ChartAspectKind::Contraparallel, 1.0, 1.0}});
         const auto request = ChartCalculationRequest::From(params, list, list, aspects, HouseSystem::Placidus, parallels);
@@ -136,9 +140,102 @@ static void BM_Spread40(benchmark::State& state) {
 }
 BENCHMARK(BM_Spread40)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+ScenePtr TransitScene() {
+    static ChartLayoutEngine engine;
+    static const ScenePtr scene = engine.Layout(Transit().Data, ChartAppearance::Default(), Transit().Options, 800, 800,
+                                                1, nullptr, ChartSceneSections::All);
+    return scene;
+}
+
+} // namespace
+
+// The worst case: a point in the outer band between the glyphs, which passes every body, dot, label
+// and chord test and the separators before a band segment answers.
+static void BM_HitTestFallsThroughToTheBand(benchmark::State& state) {
+    const ScenePtr scene = TransitScene();
+    const double r = (scene->Rings().OuterEdge + scene->Rings().OuterBandInner) / 2;
+    const QPointF point = scene->Center() + QPointF(r * std::cos(0.3), -r * std::sin(0.3));
+    for (auto _ : state) benchmark::DoNotOptimize(ChartHitTester::HitTest(*scene, point));
+}
+BENCHMARK(BM_HitTestFallsThroughToTheBand)->Unit(benchmark::kMicrosecond);
+
+// The four notch geometries of a new size (the memo misses on every resize).
+static void BM_NotchGeometriesPerResize(benchmark::State& state) {
+    double inner = 270.0;
+    for (auto _ : state) {
+        inner += 0.5;
+        benchmark::DoNotOptimize(ChartLayoutEngine::BuildCanonicalNotchGeometries({400.5, 400.5}, inner, {5, 8, 12, 12}));
+    }
+}
+BENCHMARK(BM_NotchGeometriesPerResize)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+struct Layers {
+    Lumo::Controls::Charts::Rendering::WheelLayer Wheel;
+    Lumo::Controls::Charts::Rendering::AspectLineLayer AspectLines;
+    Lumo::Controls::Charts::Rendering::LabelLayer Labels;
+    Lumo::Controls::Charts::Rendering::BodyLayer Bodies;
+    Lumo::Controls::Charts::Rendering::ChartInfoLayer ChartInfo;
+    Lumo::Controls::Charts::Rendering::DragLayer Drag;
+    Lumo::Controls::Charts::Rendering::HoverLabelLayer HoverLabel;
+
+    std::vector<Lumo::Controls::Charts::Rendering::ChartRenderLayer*> All() {
+        return {&Wheel, &AspectLines, &Labels, &Bodies, &ChartInfo, &Drag, &HoverLabel};
+    }
+    explicit Layers(const ScenePtr& scene) {
+        for (auto* layer : All()) {
+            layer->resize(800, 800);
+            layer->SetScene(scene);
+        }
+    }
+};
+
+} // namespace
+
+// Every layer invalidated and drawn anew into its cache at 800 x 800.
+static void BM_RepaintAllSevenLayerCaches(benchmark::State& state) {
+    Layers layers(TransitScene());
+    for (auto _ : state) {
+        for (auto* layer : layers.All()) {
+            layer->Invalidate();
+            benchmark::DoNotOptimize(layer->UpdateCache(1.0));
+        }
+    }
+}
+BENCHMARK(BM_RepaintAllSevenLayerCaches)->Unit(benchmark::kMillisecond);
+
+// One layer's cache drawn anew (0 wheel, 1 aspect lines, 2 labels, 3 bodies, 4 chart information).
+static void BM_RepaintOneLayerCache(benchmark::State& state) {
+    Layers layers(TransitScene());
+    auto* layer = layers.All()[static_cast<std::size_t>(state.range(0))];
+    for (auto _ : state) {
+        layer->Invalidate();
+        benchmark::DoNotOptimize(layer->UpdateCache(1.0));
+    }
+}
+BENCHMARK(BM_RepaintOneLayerCache)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Drawing the cached layer images over the background, as a repaint without stale layers does (the
+// blank drag and hover-label layers are left out, as the layers themselves do).
+static void BM_CompositeCachedLayers(benchmark::State& state) {
+    Layers layers(TransitScene());
+    for (auto* layer : layers.All()) layer->UpdateCache(1.0);
+    QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.fillRect(target.rect(), Qt::white);
+        for (auto* layer : layers.All())
+            if (layer->HasContent()) painter.drawImage(QPointF(0, 0), layer->UpdateCache(1.0));
+    }
+}
+BENCHMARK(BM_CompositeCachedLayers)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) return 1;
     Wait([]() -> QCoro::Task<bool> {

@@ -32,13 +32,19 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
     if (m_cache.size() != pixels || m_cache.devicePixelRatio() != devicePixelRatio) {
         m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_cache.setDevicePixelRatio(devicePixelRatio);
+        m_cacheBlank = false;
         m_stale = true;
     }
     if (m_stale) {
-        m_cache.fill(Qt::transparent);
-        QPainter painter(&m_cache);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        RenderTo(painter);
+        const bool content = HasContent();
+        // A layer that stays blank keeps its cleared image instead of clearing it again.
+        if (content || !m_cacheBlank) m_cache.fill(Qt::transparent);
+        if (content) {
+            QPainter painter(&m_cache);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            RenderTo(painter);
+        }
+        m_cacheBlank = !content;
         m_stale = false;
         ++m_cacheRenders;
     }
@@ -47,7 +53,7 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
 
 void ChartRenderLayer::paintEvent(QPaintEvent*) {
     try {
-        if (!m_scene || width() <= 0 || height() <= 0) return;
+        if (!HasContent() || width() <= 0 || height() <= 0) return;
         const QImage& cache = UpdateCache(devicePixelRatioF());
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), cache);

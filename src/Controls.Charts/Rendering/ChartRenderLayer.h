@@ -28,6 +28,8 @@ public:
 
     // Draws the layer with the painter (nothing without a scene), bypassing the cache.
     void RenderTo(QPainter& painter) const;
+    // Whether the layer would draw anything at all; a blank layer is not composited.
+    bool HasContent() const { return m_scene && HasContent(*m_scene); }
 
     // How often the cached image was drawn anew (for tests and benchmarks).
     int CacheRenderCount() const noexcept { return m_cacheRenders; }
@@ -36,12 +38,14 @@ public:
 
 protected:
     virtual void Render(QPainter& painter, const Layout::ChartScene& scene) const = 0;
+    virtual bool HasContent(const Layout::ChartScene&) const { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Layout::ScenePtr m_scene;
     QImage m_cache;
     bool m_stale = true;
+    bool m_cacheBlank = false;
     int m_cacheRenders = 0;
 };
 
@@ -92,6 +96,7 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool HasContent(const Layout::ChartScene& scene) const override { return scene.ChartInfo() != nullptr; }
 };
 
 class DragLayer final : public ChartRenderLayer {
@@ -104,6 +109,7 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool HasContent(const Layout::ChartScene&) const override { return DragState || PinnedState; }
 };
 
 class HoverLabelLayer final : public ChartRenderLayer {
@@ -114,6 +120,7 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool HasContent(const Layout::ChartScene&) const override { return HoverLabel.has_value(); }
 };
 
 } // namespace Lumo::Controls::Charts::Rendering

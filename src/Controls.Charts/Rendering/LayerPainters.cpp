@@ -121,7 +121,23 @@ bool LayerPainters::IsHovered(const EntityPtr& entity, const EntityPtr& hoveredB
 void LayerPainters::PaintWheel(QPainter& p, const ChartScene& scene) {
     const auto& wheel = scene.Wheel();
     if (!wheel) return;
-    for (const auto& circle : *wheel->Circles) DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, circle.Stroke);
+    for (const auto& circle : *wheel->Circles) {
+        // A disc whose edge a later circle of the wheel strokes needs no smoothed edge of its own: the
+        // stroke covers it, and filling the large discs unsmoothed is much cheaper.
+        bool outlinedLater = false;
+        if (circle.Fill && !circle.Stroke)
+            for (const auto& other : *wheel->Circles)
+                if (other.Stroke && other.Stroke->IsVisible() && other.Radius == circle.Radius && other.Center == circle.Center)
+                    outlinedLater = true;
+        if (outlinedLater) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, nullptr);
+            p.restore();
+        } else {
+            DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, circle.Stroke);
+        }
+    }
     for (const auto& line : *wheel->CuspCrossLines) DrawLine(p, line);
     for (const auto& line : *wheel->SeparatorLines) DrawLine(p, line);
     for (const auto& line : *wheel->AxisLines) DrawLine(p, line);

@@ -81,6 +81,13 @@ TEST(RenderLayers, WithoutASceneNothingIsDrawnWhateverTheLayerHolds) {
         drag.RenderTo(painter);
     }
     EXPECT_FALSE(InkBox(image, image.rect()).isEmpty()) << "with a scene the ghost shows";
+    EXPECT_TRUE(drag.HasContent());
+    drag.DragState.reset();
+    EXPECT_FALSE(drag.HasContent()) << "a blank drag layer is not composited";
+    hover.SetScene(SceneWith({}));
+    EXPECT_TRUE(hover.HasContent());
+    hover.HoverLabel.reset();
+    EXPECT_FALSE(hover.HasContent());
 }
 
 TEST(RenderLayers, EachLayerRepaintsItsCacheOnlyWhenInvalidated) {
