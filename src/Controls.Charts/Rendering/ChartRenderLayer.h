@@ -29,7 +29,7 @@ public:
     // Draws the layer with the painter (nothing without a scene), bypassing the cache.
     void RenderTo(QPainter& painter) const;
     // Whether the layer would draw anything at all; a blank layer is not composited.
-    bool HasContent() const { return m_scene && HasContent(*m_scene); }
+    bool HasContent() const { return m_scene && DrawsSomething(*m_scene); }
 
     // How often the cached image was drawn anew (for tests and benchmarks).
     int CacheRenderCount() const noexcept { return m_cacheRenders; }
@@ -38,7 +38,7 @@ public:
 
 protected:
     virtual void Render(QPainter& painter, const Layout::ChartScene& scene) const = 0;
-    virtual bool HasContent(const Layout::ChartScene&) const { return true; }
+    virtual bool DrawsSomething(const Layout::ChartScene&) const { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -96,7 +96,7 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
-    bool HasContent(const Layout::ChartScene& scene) const override { return scene.ChartInfo() != nullptr; }
+    bool DrawsSomething(const Layout::ChartScene& scene) const override { return scene.ChartInfo() != nullptr; }
 };
 
 class DragLayer final : public ChartRenderLayer {
@@ -109,7 +109,7 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
-    bool HasContent(const Layout::ChartScene&) const override { return DragState || PinnedState; }
+    bool DrawsSomething(const Layout::ChartScene&) const override { return DragState || PinnedState; }
 };
 
 class HoverLabelLayer final : public ChartRenderLayer {
@@ -120,7 +120,7 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
-    bool HasContent(const Layout::ChartScene&) const override { return HoverLabel.has_value(); }
+    bool DrawsSomething(const Layout::ChartScene&) const override { return HoverLabel.has_value(); }
 };
 
 } // namespace Lumo::Controls::Charts::Rendering
