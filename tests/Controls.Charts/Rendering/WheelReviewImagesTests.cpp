@@ -74,3 +74,48 @@ TEST(WheelReviewImages, EveryKindInBothThemesAtBothRatios) {
         }
     }
 }
+
+TEST(WheelReviewImages, HoverEmphasisAndDragGhost) {
+    WheelFixtures::StartPool();
+    const auto data = WheelFixtures::Natal();
+    for (const auto& [theme, variant] : {std::pair{"light", ThemeVariant::Light}, std::pair{"dark", ThemeVariant::Dark}}) {
+        const AppearancePtr appearance = AppearanceFor(variant);
+        ChartDisplayOptions options;
+        options.Orientation = Lumo::ChartContracts::ChartOrientation::Horizon;
+        options.ShowHouses = true;
+        ChartLayoutEngine engine;
+        const ScenePtr scene =
+            engine.Layout(data, appearance, options, 700, 700, 1, nullptr, ChartSceneSections::All);
+        ChartLayerStates states;
+        states.HoveredBody = (*scene->Bodies()->Glyphs)[0].Entity;
+        for (const auto& chord : *scene->Chords())
+            if (chord.Pen) {
+                states.EmphasizedAspect = chord.Entity;
+                states.HoverLabel = ChartLayoutEngine::ChordLabel(chord, scene->Radius(), *appearance);
+                break;
+            }
+        // A ghost of the first body, moved 25 degrees along its rings, with a provisional chord.
+        const auto& glyph = (*scene->Bodies()->Glyphs)[0];
+        const auto& dot = (*scene->Bodies()->Dots)[0];
+        const QTransform turn = QTransform::fromTranslate(-scene->Center().x(), -scene->Center().y()) *
+                                QTransform().rotate(-25) *
+                                QTransform::fromTranslate(scene->Center().x(), scene->Center().y());
+        BodyDragVisualState ghost;
+        ghost.Dot = dot;
+        ghost.Dot.Center = turn.map(dot.Center);
+        ghost.Glyph = glyph;
+        ghost.Glyph->Transform = glyph.Transform * turn;
+        ghost.Chords = MakeSceneList<LineElement>(
+            {LineElement{ghost.Dot.Center, (*scene->Bodies()->Dots)[3].Center, MakePen(0xFFD63031, 1.4), nullptr}});
+        const auto& label = (*scene->Labels())[0];
+        ghost.Label = label;
+        ghost.Label->Transform = label.Transform * turn;
+        ghost.OpaqueLabel = true;
+        states.DragState = ghost;
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage image = ChartSceneImage::Render(*scene, ratio, states);
+            TestSupport::SavePng(image, QString("wheel-states-%1-x%2").arg(theme).arg(static_cast<int>(ratio)));
+        }
+        EXPECT_TRUE(states.HoverLabel.has_value());
+    }
+}
