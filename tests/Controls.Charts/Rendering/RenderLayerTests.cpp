@@ -255,3 +255,35 @@ TEST(RenderLayers, LabelBackingsNeverCoverTextsOfTheSameList) {
         for (int x = 20; x < 90; ++x) dark += qGray(image.pixel(x, y)) < 80 && qAlpha(image.pixel(x, y)) > 200 ? 1 : 0;
     EXPECT_GT(dark, 50) << "the first label's text is drawn after every backing";
 }
+
+TEST(RenderLayers, StackedLayersPaintFromTheirCachesInAWindow) {
+    ChartLayoutEngine engine;
+    const ScenePtr scene = engine.Layout(HandBuilt::Chart({HandBuilt::Point(0, 10), HandBuilt::Point(1, 100)},
+                                                          {HandBuilt::Hit(HandBuilt::Point(0, 10),
+                                                                          HandBuilt::Point(1, 100), 90.0)}),
+                                         ChartAppearance::Default(), ChartDisplayOptions{}, 300, 300, 1, nullptr,
+                                         ChartSceneSections::All);
+    QWidget host;
+    host.resize(300, 300);
+    WheelLayer wheel(&host);
+    AspectLineLayer lines(&host);
+    BodyLayer bodies(&host);
+    DragLayer drag(&host);
+    for (ChartRenderLayer* layer : std::initializer_list<ChartRenderLayer*>{&wheel, &lines, &bodies, &drag}) {
+        layer->setGeometry(0, 0, 300, 300);
+        layer->SetScene(scene);
+        layer->Invalidate();
+    }
+    QImage first = host.grab().toImage();
+    host.grab();
+    EXPECT_EQ(wheel.CacheRenderCount(), 1) << "a second paint reuses the cache";
+    EXPECT_EQ(lines.CacheRenderCount(), 1);
+    lines.Invalidate();
+    host.grab();
+    EXPECT_EQ(lines.CacheRenderCount(), 2);
+    EXPECT_EQ(wheel.CacheRenderCount(), 1) << "only the invalidated layer draws anew";
+    // The outer band's fill shows through the stacked layers.
+    const QPointF c = scene->Center();
+    const QColor band = first.pixelColor(static_cast<int>(c.x() - scene->Radius() + 5), static_cast<int>(c.y()) - 20);
+    EXPECT_EQ(band.rgba(), ChartAppearance::Default()->OuterBandFill->Argb());
+}
