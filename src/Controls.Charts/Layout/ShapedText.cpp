@@ -1,0 +1,94 @@
+#include "Controls.Charts/Layout/ShapedText.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace Lumo::Controls::Charts::Layout {
+
+namespace {
+
+// Fonts are resolved against a device of 72 dots per inch, where one point is one pixel: the only way
+// to ask Qt for a fractional pixel size.
+const QPaintDevice& PointIsPixelDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return device;
+}
+
+} // namespace
+
+QFont ShapedText::MakeFont(const QStringList& families, double pixelSize) {
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(QFont::SansSerif);
+    font.setStyle(QFont::StyleNormal);
+    font.setWeight(QFont::Normal);
+    font.setStretch(QFont::Unstretched);
+    font.setPointSizeF(std::max(0.01, pixelSize));
+    font.setKerning(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+ShapedText::ShapedText(QString text, const QStringList& families, double pixelSize, BrushPtr foreground)
+    : m_text(std::move(text)), m_pixelSize(pixelSize), m_scale(std::max(0.0, pixelSize) / BaseSize),
+      m_foreground(std::move(foreground)), m_font(MakeFont(families, BaseSize)) {
+    QString shaped = m_text;
+    shaped.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_layout = std::make_unique<QTextLayout>(shaped, m_font, &PointIsPixelDevice());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    m_layout->setTextOption(option);
+    m_layout->setCacheEnabled(true);
+    m_layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+        // An unbounded line: wheel texts are never wrapped.
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, y));
+        if (y == 0) m_baseline = line.ascent();
+        m_width = std::max(m_width, line.naturalTextWidth());
+        y += line.height();
+    }
+    m_layout->endLayout();
+    m_height = y * m_scale;
+    m_width *= m_scale;
+    m_baseline *= m_scale;
+}
+
+ShapedText::~ShapedText() = default;
+
+void ShapedText::Draw(QPainter& painter, QPointF origin) const {
+    painter.save();
+    painter.setPen(QPen(m_foreground ? m_foreground->PaintBrush() : QBrush(Qt::black), 1.0));
+    painter.translate(origin);
+    painter.scale(m_scale, m_scale);
+    m_layout->draw(&painter, QPointF(0, 0));
+    painter.restore();
+}
+
+QPainterPath ShapedText::Outline() const {
+    QPainterPath path;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const auto indexes = run.glyphIndexes();
+            const auto positions = run.positions();
+            for (qsizetype g = 0; g < indexes.size(); ++g)
+                path.addPath(font.pathForGlyph(indexes[g]).translated(positions[g]));
+        }
+    }
+    return QTransform::fromScale(m_scale, m_scale).map(path);
+}
+
+} // namespace Lumo::Controls::Charts::Layout

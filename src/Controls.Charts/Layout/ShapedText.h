@@ -1,0 +1,63 @@
+#pragma once
+// A text laid out once, with its typeface, pixel size and foreground brush, and drawn many times.
+// Shaping is the expensive step of a layout, so the layout engine caches these and scenes share them.
+// Pixel sizes may be fractional. Immutable once built; UI thread only.
+#include "Controls.Charts/Layout/ChartBrush.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPainter;
+class QTextLayout;
+
+namespace Lumo::Controls::Charts::Layout {
+
+class ShapedText {
+public:
+    // Shapes the text left to right with the invariant culture; line feeds start new lines.
+    ShapedText(QString text, const QStringList& families, double pixelSize, BrushPtr foreground);
+    ~ShapedText();
+    ShapedText(const ShapedText&) = delete;
+    ShapedText& operator=(const ShapedText&) = delete;
+
+    const QString& Text() const noexcept { return m_text; }
+    double FontSize() const noexcept { return m_pixelSize; }
+    const BrushPtr& Foreground() const noexcept { return m_foreground; }
+    // The widest line.
+    double Width() const noexcept { return m_width; }
+    // The sum of the line heights.
+    double Height() const noexcept { return m_height; }
+    // Distance from the top of the layout box to the first line's baseline.
+    double Baseline() const noexcept { return m_baseline; }
+
+    // Draws the text with the top-left corner of its layout box at the origin, in its foreground.
+    void Draw(QPainter& painter, QPointF origin) const;
+    // The outline of the glyphs with the layout box's top-left corner at (0, 0).
+    QPainterPath Outline() const;
+
+    // The font that shapes at the given whole pixel size.
+    static QFont MakeFont(const QStringList& families, double pixelSize);
+    // The pixel size every text is laid out at before it is scaled.
+    static constexpr double BaseSize = 64.0;
+
+private:
+    QString m_text;
+    double m_pixelSize;
+    // Texts are laid out at one base size and scaled to theirs: the font engine rounds pixel sizes to
+    // whole pixels, and scaling keeps fractional sizes and widths exactly proportional.
+    double m_scale;
+    BrushPtr m_foreground;
+    QFont m_font;
+    std::unique_ptr<QTextLayout> m_layout;
+    double m_width = 0;
+    double m_height = 0;
+    double m_baseline = 0;
+};
+
+using TextPtr = std::shared_ptr<const ShapedText>;
+
+} // namespace Lumo::Controls::Charts::Layout

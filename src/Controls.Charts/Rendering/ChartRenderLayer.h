@@ -1,0 +1,126 @@
+#pragma once
+// The seven render layers of the chart wheel: child widgets that cover the chart control, lie on top
+// of one another (wheel, aspect lines, labels, bodies, chart information, drag ghost, hover label) and
+// each draw one part of the current scene. Each layer keeps its drawing in a cached image and
+// repaints that image only when it was invalidated (or its size or pixel ratio changed), so a new set
+// of aspect lines repaints the aspect-line layer alone. Layers take no pointer input. UI thread only.
+#include "Controls.Charts/Layout/ChartScene.h"
+#include "Controls.Charts/Rendering/BodyDragVisualState.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+namespace Lumo::Controls::Charts::Rendering {
+
+class ChartRenderLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartRenderLayer(QWidget* parent = nullptr);
+
+    const Layout::ScenePtr& Scene() const noexcept { return m_scene; }
+    // Set by the chart control after every layout pass, the same scene on every layer; followed by an
+    // Invalidate of the layers concerned.
+    void SetScene(Layout::ScenePtr scene) { m_scene = std::move(scene); }
+    // Marks the cached drawing stale and schedules a repaint.
+    void Invalidate();
+
+    // Draws the layer with the painter (nothing without a scene), bypassing the cache.
+    void RenderTo(QPainter& painter) const;
+    // Whether the layer would draw anything at all; a blank layer is not composited.
+    bool HasContent() const { return m_scene && DrawsSomething(*m_scene); }
+
+    // How often the cached image was drawn anew (for tests and benchmarks).
+    int CacheRenderCount() const noexcept { return m_cacheRenders; }
+    // Brings the cache up to date at the pixel ratio, as a paint would; returns it.
+    const QImage& UpdateCache(qreal devicePixelRatio);
+
+protected:
+    virtual void Render(QPainter& painter, const Layout::ChartScene& scene) const = 0;
+    virtual bool DrawsSomething(const Layout::ChartScene&) const { return true; }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Layout::ScenePtr m_scene;
+    QImage m_cache;
+    bool m_stale = true;
+    bool m_cacheBlank = false;
+    int m_cacheRenders = 0;
+};
+
+class WheelLayer final : public ChartRenderLayer {
+    Q_OBJECT
+public:
+    using ChartRenderLayer::ChartRenderLayer;
+
+protected:
+    void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+};
+
+class AspectLineLayer final : public ChartRenderLayer {
+    Q_OBJECT
+public:
+    using ChartRenderLayer::ChartRenderLayer;
+    // An AspectEntity or none.
+    Layout::EntityPtr EmphasizedAspect;
+
+protected:
+    void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+};
+
+class LabelLayer final : public ChartRenderLayer {
+    Q_OBJECT
+public:
+    using ChartRenderLayer::ChartRenderLayer;
+
+protected:
+    void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+};
+
+class BodyLayer final : public ChartRenderLayer {
+    Q_OBJECT
+public:
+    using ChartRenderLayer::ChartRenderLayer;
+    // A BodyEntity or none.
+    Layout::EntityPtr HoveredBody;
+
+protected:
+    void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+};
+
+class ChartInfoLayer final : public ChartRenderLayer {
+    Q_OBJECT
+public:
+    using ChartRenderLayer::ChartRenderLayer;
+
+protected:
+    void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool DrawsSomething(const Layout::ChartScene& scene) const override { return scene.ChartInfo() != nullptr; }
+};
+
+class DragLayer final : public ChartRenderLayer {
+    Q_OBJECT
+public:
+    using ChartRenderLayer::ChartRenderLayer;
+    std::optional<BodyDragVisualState> DragState;
+    // The standing preview of a directed chart's displayed direction, shown while no drag is active.
+    std::optional<BodyDragVisualState> PinnedState;
+
+protected:
+    void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool DrawsSomething(const Layout::ChartScene&) const override { return DragState || PinnedState; }
+};
+
+class HoverLabelLayer final : public ChartRenderLayer {
+    Q_OBJECT
+public:
+    using ChartRenderLayer::ChartRenderLayer;
+    std::optional<Layout::ChordLabelElement> HoverLabel;
+
+protected:
+    void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool DrawsSomething(const Layout::ChartScene&) const override { return HoverLabel.has_value(); }
+};
+
+} // namespace Lumo::Controls::Charts::Rendering

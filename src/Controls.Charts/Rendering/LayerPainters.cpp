@@ -1,0 +1,277 @@
+#include "Controls.Charts/Rendering/LayerPainters.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace Lumo::Controls::Charts::Rendering {
+
+using namespace Layout;
+
+namespace {
+
+void DrawLine(QPainter& p, QPointF a, QPointF b, const ChartPen* pen) {
+    if (!pen || !pen->IsVisible()) return;
+    p.setPen(pen->ToQPen());
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(a, b);
+}
+
+void DrawLine(QPainter& p, const LineElement& line) { DrawLine(p, line.Start, line.End, line.Pen.get()); }
+
+void DrawEllipse(QPainter& p, QPointF centre, double radius, const BrushPtr& fill, const PenPtr& stroke) {
+    const bool visiblePen = stroke && stroke->IsVisible();
+    if (!fill && !visiblePen) return;
+    p.setPen(visiblePen ? stroke->ToQPen() : QPen(Qt::NoPen));
+    p.setBrush(fill ? fill->PaintBrush() : QBrush(Qt::NoBrush));
+    p.drawEllipse(centre, radius, radius);
+}
+
+void FillRect(QPainter& p, const std::optional<QRectF>& rect, const BrushPtr& fill) {
+    if (!rect || !fill) return;
+    p.fillRect(*rect, fill->PaintBrush());
+}
+
+void FillGeometry(QPainter& p, const GlyphElement& glyph, const QTransform& transform) {
+    if (!glyph.Geometry || !glyph.Fill) return;
+    p.save();
+    p.setTransform(transform, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glyph.Fill->PaintBrush());
+    p.drawPath(*glyph.Geometry);
+    p.restore();
+}
+
+void DrawText(QPainter& p, const TextElement& text, bool useTransform) {
+    if (!text.Text) return;
+    if (useTransform && text.Transform) {
+        p.save();
+        p.setTransform(*text.Transform, true);
+        text.Text->Draw(p, text.Origin);
+        p.restore();
+    } else {
+        text.Text->Draw(p, text.Origin);
+    }
+}
+
+template <class Label>
+void DrawLabelBacking(QPainter& p, const Label& label) {
+    if (!label.BackingFill) return;
+    p.save();
+    p.setTransform(label.Transform, true);
+    p.fillRect(label.BackingRect, label.BackingFill->PaintBrush());
+    p.restore();
+}
+
+template <class Label>
+void DrawLabelText(QPainter& p, const Label& label) {
+    if (!label.Text) return;
+    p.save();
+    p.setTransform(label.Transform, true);
+    label.Text->Draw(p, label.TextOrigin);
+    p.restore();
+}
+
+QRectF Grown(const QRectF& r, double factor) {
+    const QPointF c = r.center();
+    return QRectF(c.x() - r.width() * factor / 2, c.y() - r.height() * factor / 2, r.width() * factor,
+                  r.height() * factor);
+}
+
+QTransform ScaleAbout(QPointF pivot, double factor) {
+    return QTransform::fromTranslate(-pivot.x(), -pivot.y()) * QTransform::fromScale(factor, factor) *
+           QTransform::fromTranslate(pivot.x(), pivot.y());
+}
+
+void PaintGhostGroup(QPainter& p, const BodyDragVisualState& state) {
+    if (state.Chords)
+        for (const auto& chord : *state.Chords) DrawLine(p, chord);
+    if (state.Connector) DrawLine(p, *state.Connector);
+    DrawEllipse(p, state.Dot.Center, state.Dot.Radius, state.Dot.Fill, state.Dot.Stroke);
+    if (state.Glyph) FillGeometry(p, *state.Glyph, state.Glyph->Transform);
+    if (state.TextGlyph) DrawText(p, *state.TextGlyph, false);
+}
+
+} // namespace
+
+ChartPen LayerPainters::EmphasizedPen(const ChartPen& pen) {
+    ChartPen copy = pen;
+    copy.Thickness = pen.Thickness + 0.8;
+    copy.Cap = Qt::FlatCap;
+    copy.Join = Qt::BevelJoin;
+    copy.MiterLimit = 10;
+    return copy;
+}
+
+bool LayerPainters::IsEmphasized(const ChordElement& chord, const EntityPtr& emphasized) {
+    if (!emphasized || !chord.Entity) return false;
+    if (chord.Entity == emphasized) return true;
+    const auto* mine = std::get_if<AspectEntity>(chord.Entity.get());
+    const auto* theirs = std::get_if<AspectEntity>(emphasized.get());
+    return mine && theirs && mine->Hit == theirs->Hit;
+}
+
+bool LayerPainters::IsHovered(const EntityPtr& entity, const EntityPtr& hoveredBody) {
+    if (!entity || !hoveredBody) return false;
+    if (entity == hoveredBody) return true;
+    const auto* mine = std::get_if<BodyEntity>(entity.get());
+    const auto* theirs = std::get_if<BodyEntity>(hoveredBody.get());
+    return mine && theirs && mine->Point == theirs->Point;
+}
+
+void LayerPainters::PaintWheel(QPainter& p, const ChartScene& scene) {
+    const auto& wheel = scene.Wheel();
+    if (!wheel) return;
+    for (const auto& circle : *wheel->Circles) {
+        // A disc whose edge a later circle of the wheel strokes needs no smoothed edge of its own: the
+        // stroke covers it, and filling the large discs unsmoothed is much cheaper.
+        bool outlinedLater = false;
+        if (circle.Fill && !circle.Stroke)
+            for (const auto& other : *wheel->Circles)
+                if (other.Stroke && other.Stroke->IsVisible() && other.Radius == circle.Radius && other.Center == circle.Center)
+                    outlinedLater = true;
+        if (outlinedLater) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, nullptr);
+            p.restore();
+        } else {
+            DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, circle.Stroke);
+        }
+    }
+    for (const auto& line : *wheel->CuspCrossLines) DrawLine(p, line);
+    for (const auto& line : *wheel->SeparatorLines) DrawLine(p, line);
+    for (const auto& line : *wheel->AxisLines) DrawLine(p, line);
+    for (const auto& band : *wheel->NotchBands) {
+        if (!band.Geometry || !band.Pen || !band.Pen->IsVisible()) continue;
+        p.save();
+        if (band.Transform) p.setTransform(*band.Transform, true);
+        p.setPen(band.Pen->ToQPen());
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(*band.Geometry);
+        p.restore();
+    }
+    for (const auto& glyph : *wheel->SignGlyphs) FillGeometry(p, glyph, glyph.Transform);
+    for (const auto& text : *wheel->Texts) DrawText(p, text, true);
+}
+
+void LayerPainters::PaintAspectLines(QPainter& p, const ChartScene& scene, const EntityPtr& emphasized) {
+    if (!scene.Chords()) return;
+    for (const auto& chord : *scene.Chords()) {
+        if (!chord.Pen) continue;
+        if (IsEmphasized(chord, emphasized)) {
+            const ChartPen pen = EmphasizedPen(*chord.Pen);
+            DrawLine(p, chord.Start, chord.End, &pen);
+        } else {
+            DrawLine(p, chord.Start, chord.End, chord.Pen.get());
+        }
+    }
+}
+
+void LayerPainters::PaintLabels(QPainter& p, const ChartScene& scene) {
+    // Backings first, then texts, list by list: no backing of a list covers a text of the same list.
+    for (const auto* list : {&scene.Labels(), &scene.LatitudeLabels()}) {
+        if (!*list) continue;
+        for (const auto& label : **list) DrawLabelBacking(p, label);
+        for (const auto& label : **list) DrawLabelText(p, label);
+    }
+}
+
+void LayerPainters::PaintBodies(QPainter& p, const ChartScene& scene, const EntityPtr& hoveredBody) {
+    const auto& bodies = scene.Bodies();
+    if (!bodies) return;
+    for (const auto& line : *bodies->Connectors) DrawLine(p, line);
+    for (const auto& dot : *bodies->Dots) DrawEllipse(p, dot.Center, dot.Radius, dot.Fill, dot.Stroke);
+    for (const auto& glyph : *bodies->Glyphs) {
+        if (!glyph.BackingRect || !glyph.BackingFill) continue;
+        FillRect(p, IsHovered(glyph.Entity, hoveredBody) ? Grown(*glyph.BackingRect, HoverScale) : *glyph.BackingRect,
+                 glyph.BackingFill);
+    }
+    for (const auto& text : *bodies->TextGlyphs) {
+        if (!text.BackingRect || !text.BackingFill) continue;
+        FillRect(p, IsHovered(text.Entity, hoveredBody) ? Grown(*text.BackingRect, HoverScale) : *text.BackingRect,
+                 text.BackingFill);
+    }
+    for (const auto& glyph : *bodies->Glyphs) {
+        if (IsHovered(glyph.Entity, hoveredBody) && glyph.Geometry) {
+            const QPointF pivot = glyph.Transform.map(glyph.Geometry->boundingRect().center());
+            FillGeometry(p, glyph, glyph.Transform * ScaleAbout(pivot, HoverScale));
+        } else {
+            FillGeometry(p, glyph, glyph.Transform);
+        }
+    }
+    for (const auto& text : *bodies->TextGlyphs) {
+        if (IsHovered(text.Entity, hoveredBody) && text.Text) {
+            const QPointF pivot = text.Origin + QPointF(text.Text->Width() / 2, text.Text->Height() / 2);
+            p.save();
+            p.setTransform(ScaleAbout(pivot, HoverScale), true);
+            DrawText(p, text, false);
+            p.restore();
+        } else {
+            DrawText(p, text, false);
+        }
+    }
+}
+
+void LayerPainters::PaintChartInfo(QPainter& p, const ChartScene& scene) {
+    const auto& info = scene.ChartInfo();
+    if (!info) return;
+    const bool visiblePen = info->BorderStroke && info->BorderStroke->IsVisible();
+    if (info->BackingFill || visiblePen) {
+        p.setPen(visiblePen ? info->BorderStroke->ToQPen() : QPen(Qt::NoPen));
+        p.setBrush(info->BackingFill ? info->BackingFill->PaintBrush() : QBrush(Qt::NoBrush));
+        p.drawRoundedRect(info->BackingRect, info->CornerRadius, info->CornerRadius);
+    }
+    if (info->Lines)
+        for (const auto& line : *info->Lines)
+            if (line.Text) line.Text->Draw(p, line.Origin);
+    if (info->Rules)
+        for (const auto& rule : *info->Rules) DrawLine(p, rule);
+}
+
+void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualState>& dragState,
+                              const std::optional<BodyDragVisualState>& pinnedState) {
+    const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
+    if (!state) return;
+
+    // The painter's opacity applies to each primitive on its own, so overlapping parts of the ghost
+    // would darken each other: the group is painted into an image of its own and that image is drawn
+    // at the ghost's opacity.
+    auto* target = dynamic_cast<QImage*>(p.device());
+    if (target) {
+        QImage group(target->size(), QImage::Format_ARGB32_Premultiplied);
+        group.setDevicePixelRatio(target->devicePixelRatio());
+        group.fill(Qt::transparent);
+        {
+            QPainter gp(&group);
+            gp.setRenderHints(p.renderHints());
+            gp.setWorldTransform(p.worldTransform());
+            PaintGhostGroup(gp, *state);
+        }
+        p.save();
+        p.resetTransform();
+        p.setOpacity(p.opacity() * GhostOpacity);
+        p.drawImage(QPointF(0, 0), group);
+        p.restore();
+    } else {
+        p.save();
+        p.setOpacity(p.opacity() * GhostOpacity);
+        PaintGhostGroup(p, *state);
+        p.restore();
+    }
+
+    if (state->Label) {
+        p.save();
+        if (!state->OpaqueLabel) p.setOpacity(p.opacity() * GhostOpacity);
+        DrawLabelBacking(p, *state->Label);
+        DrawLabelText(p, *state->Label);
+        p.restore();
+    }
+}
+
+void LayerPainters::PaintHoverLabel(QPainter& p, const std::optional<ChordLabelElement>& label) {
+    if (!label) return;
+    DrawLabelBacking(p, *label);
+    DrawLabelText(p, *label);
+}
+
+} // namespace Lumo::Controls::Charts::Rendering

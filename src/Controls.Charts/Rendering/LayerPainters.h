@@ -1,0 +1,40 @@
+#pragma once
+// What each render layer draws, as functions of the scene and the layer's own state, so that the
+// layers (which cache the result) and the scene-to-image path draw exactly the same thing. Drawing
+// only walks precomputed elements: no layout, shaping or glyph lookup happens here.
+#include "Controls.Charts/Layout/ChartScene.h"
+#include "Controls.Charts/Rendering/BodyDragVisualState.h"
+
+#include <optional>
+
+class QPainter;
+
+namespace Lumo::Controls::Charts::Rendering {
+
+namespace LayerPainters {
+
+// The opacity of the drag ghost, applied to the ghost as one group.
+inline constexpr double GhostOpacity = 0.55;
+// How much a hovered body grows.
+inline constexpr double HoverScale = 1.15;
+
+void PaintWheel(QPainter& painter, const Layout::ChartScene& scene);
+void PaintAspectLines(QPainter& painter, const Layout::ChartScene& scene, const Layout::EntityPtr& emphasized);
+void PaintLabels(QPainter& painter, const Layout::ChartScene& scene);
+void PaintBodies(QPainter& painter, const Layout::ChartScene& scene, const Layout::EntityPtr& hoveredBody);
+void PaintChartInfo(QPainter& painter, const Layout::ChartScene& scene);
+void PaintDrag(QPainter& painter, const std::optional<BodyDragVisualState>& dragState,
+               const std::optional<BodyDragVisualState>& pinnedState);
+void PaintHoverLabel(QPainter& painter, const std::optional<Layout::ChordLabelElement>& hoverLabel);
+
+// The emphasised copy of a chord's pen: 0.8 thicker, flat caps, bevel joins, mitre limit 10, the same
+// brush and dash pattern.
+Layout::ChartPen EmphasizedPen(const Layout::ChartPen& pen);
+// The chord is the emphasised aspect: the same entity, or an aspect entity with an equal hit.
+bool IsEmphasized(const Layout::ChordElement& chord, const Layout::EntityPtr& emphasized);
+// The element belongs to the hovered body: the same entity, or a body entity with an equal point.
+bool IsHovered(const Layout::EntityPtr& entity, const Layout::EntityPtr& hoveredBody);
+
+} // namespace LayerPainters
+
+} // namespace Lumo::Controls::Charts::Rendering

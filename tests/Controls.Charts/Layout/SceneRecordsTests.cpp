@@ -1,0 +1,105 @@
+#include "Controls.Charts/Layout/ChartAppearance.h"
+#include "Controls.Charts/Layout/ChartScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo::Controls::Charts;
+using namespace Lumo::Controls::Charts::Layout;
+
+TEST(EquatableCollections, ListsCompareInOrderAndDictionariesWhateverTheOrder) {
+    const BrushPtr red = MakeBrush(0xFFFF0000), blue = MakeBrush(0xFF0000FF);
+    const SignBrushList a({red, blue});
+    const SignBrushList b({MakeBrush(0xFFFF0000), MakeBrush(0xFF0000FF)});
+    const SignBrushList c({blue, red});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.HashCode(), b.HashCode());
+    EXPECT_FALSE(a == c);
+
+    std::map<std::int32_t, BrushPtr> first, second;
+    first[0] = red;
+    first[1] = blue;
+    second[1] = MakeBrush(0xFF0000FF);
+    second[0] = MakeBrush(0xFFFF0000);
+    const BodyBrushMap d(first), e(second);
+    EXPECT_EQ(d, e);
+    EXPECT_EQ(d.HashCode(), e.HashCode());
+    second[1] = red;
+    EXPECT_FALSE(d == BodyBrushMap(second));
+}
+
+TEST(SceneElements, BrushesAndEntitiesCompareByValueTextsAndGeometriesByIdentity) {
+    const auto families = ChartAppearance::Default()->FontFamily;
+    const TextPtr text = std::make_shared<const ShapedText>("1", families, 12, MakeBrush(0xFF000000));
+    const TextPtr sameWords = std::make_shared<const ShapedText>("1", families, 12, MakeBrush(0xFF000000));
+    TextElement a{text, MakeBrush(0xFF000000), "1", {1, 2}, std::nullopt,
+                  std::make_shared<const ChartEntity>(HouseEntity{1}), std::nullopt, nullptr};
+    TextElement b = a;
+    b.Foreground = MakeBrush(0xFF000000);
+    b.Entity = std::make_shared<const ChartEntity>(HouseEntity{1});
+    EXPECT_EQ(a, b);
+    b.Text = sameWords;
+    EXPECT_FALSE(a == b);
+
+    const auto geometry = std::make_shared<const QPainterPath>();
+    NotchBandElement n1{geometry, MakePen(0xFF000000, 1), std::nullopt};
+    NotchBandElement n2{std::make_shared<const QPainterPath>(), MakePen(0xFF000000, 1), std::nullopt};
+    EXPECT_FALSE(n1 == n2);
+    n2.Geometry = geometry;
+    EXPECT_EQ(n1, n2);
+    n2.Transform = QTransform().rotate(10);
+    EXPECT_FALSE(n1 == n2);
+}
+
+TEST(SceneElements, TextFormsNameTheRecordAndItsFieldsInOrder) {
+    LineElement line{{1, 2}, {3, 4.5}, MakePen(0xFF747D8B, 1),
+                     std::make_shared<const ChartEntity>(CuspEntity{1, 123.5})};
+    const std::string text = line.ToString();
+    EXPECT_EQ(text.rfind("LineElement { Start = 1, 2, End = 3, 4.5, Pen = ChartPen { Brush = ChartBrush { Color = #FF747D8B", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Entity = CuspEntity { HouseNumber = 1, Longitude = 123.5 }"), std::string::npos) << text;
+    BandSegmentElement segment{350, 30, 10, 20, nullptr};
+    EXPECT_EQ(segment.ToString(),
+              "BandSegmentElement { StartCanvasAngle = 350, SweepDegrees = 30, InnerRadius = 10, OuterRadius = 20, "
+              "Entity =  }");
+}
+
+TEST(ChartScene, SectionsCompareByValueAndListsByIdentity) {
+    auto circles = MakeSceneList<CircleElement>({});
+    auto lines = MakeSceneList<LineElement>({});
+    auto wheel = std::make_shared<const WheelSceneContent>(WheelSceneContent{
+        circles, lines, lines, lines, MakeSceneList<NotchBandElement>({}), MakeSceneList<GlyphElement>({}),
+        MakeSceneList<TextElement>({}), MakeSceneList<BandSegmentElement>({})});
+    auto sameWheel = std::make_shared<const WheelSceneContent>(*wheel);
+    auto bodies = std::make_shared<const BodySceneContent>(BodySceneContent{
+        MakeSceneList<DotElement>({}), lines, MakeSceneList<GlyphElement>({}), MakeSceneList<TextElement>({})});
+    auto chords = MakeSceneList<ChordElement>({});
+    auto labels = MakeSceneList<LabelElement>({});
+    const ChartScene a({100, 100}, {50.5, 50.5}, 44, 1, WheelRings{}, 0, MakeBrush(0xFFFFFFFF), wheel, chords, labels,
+                       labels, bodies, nullptr);
+    const ChartScene b({100, 100}, {50.5, 50.5}, 44, 1, WheelRings{}, 0, MakeBrush(0xFFFFFFFF), sameWheel, chords,
+                       labels, labels, bodies, nullptr);
+    EXPECT_EQ(a, b);
+    const ChartScene c({100, 100}, {50.5, 50.5}, 44, 1, WheelRings{}, 0, MakeBrush(0xFFFFFFFF), wheel,
+                       MakeSceneList<ChordElement>({}), labels, labels, bodies, nullptr);
+    EXPECT_FALSE(a == c) << "an equal but distinct chord list";
+    EXPECT_EQ(a.ToString().rfind("ChartScene { Size = 100, 100, Center = 50.5, 50.5, Radius = 44", 0), 0u);
+}
+
+TEST(ShapedText, ReportsItsExtentsAndHonoursFractionalSizes) {
+    const auto families = ChartAppearance::Default()->FontFamily;
+    const ShapedText small("Mercury 12\u00B0", families, 12, MakeBrush(0xFF000000));
+    const ShapedText between("Mercury 12\u00B0", families, 12.5, MakeBrush(0xFF000000));
+    const ShapedText large("Mercury 12\u00B0", families, 13, MakeBrush(0xFF000000));
+    EXPECT_GT(small.Width(), 40);
+    EXPECT_GT(small.Height(), 12);
+    EXPECT_GT(small.Baseline(), 8);
+    EXPECT_LT(small.Baseline(), small.Height());
+    EXPECT_LT(small.Width(), between.Width());
+    EXPECT_LT(between.Width(), large.Width());
+    const QRectF ink = small.Outline().boundingRect();
+    EXPECT_GT(ink.width(), 30);
+    EXPECT_LE(ink.bottom(), small.Height() + 1);
+    const ShapedText twoLines("a\nb", families, 12, MakeBrush(0xFF000000));
+    EXPECT_NEAR(twoLines.Height(), 2 * ShapedText("a", families, 12, MakeBrush(0xFF000000)).Height(), 1e-9);
+}

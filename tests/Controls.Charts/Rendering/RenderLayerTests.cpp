@@ -1,0 +1,289 @@
+#include "Controls.Charts/ChartGlyphs.h"
+#include "Controls.Charts/Layout/ChartAppearance.h"
+#include "Controls.Charts/Layout/ChartLayoutEngine.h"
+#include "Controls.Charts/Rendering/ChartRenderLayer.h"
+#include "Controls.Charts/Rendering/ChartSceneImage.h"
+#include "Controls.Charts/Rendering/LayerPainters.h"
+#include "Layout/HandBuiltCharts.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace Lumo::Controls::Charts;
+using namespace Lumo::Controls::Charts::Layout;
+using namespace Lumo::Controls::Charts::Rendering;
+
+namespace {
+
+EntityPtr BodyOf(const HandBuilt::ChartPoint& point) { return std::make_shared<const ChartEntity>(BodyEntity{point}); }
+
+// A scene holding only the given bodies and chords (the other sections empty).
+ScenePtr SceneWith(std::vector<GlyphElement> glyphs, std::vector<TextElement> texts = {},
+                   std::vector<ChordElement> chords = {}, std::vector<LabelElement> labels = {}) {
+    auto empty = [] { return MakeSceneList<LineElement>({}); };
+    auto wheel = std::make_shared<const WheelSceneContent>(WheelSceneContent{
+        MakeSceneList<CircleElement>({}), empty(), empty(), empty(), MakeSceneList<NotchBandElement>({}),
+        MakeSceneList<GlyphElement>({}), MakeSceneList<TextElement>({}), MakeSceneList<BandSegmentElement>({})});
+    auto bodies = std::make_shared<const BodySceneContent>(BodySceneContent{
+        MakeSceneList<DotElement>({}), empty(), MakeSceneList(std::move(glyphs)), MakeSceneList(std::move(texts))});
+    return std::make_shared<const ChartScene>(QSizeF(200, 200), QPointF(100.5, 100.5), 94, 1, WheelRings{}, 0, nullptr,
+                                              wheel, MakeSceneList(std::move(chords)), MakeSceneList(std::move(labels)),
+                                              MakeSceneList<LabelElement>({}), bodies, nullptr);
+}
+
+QImage Blank() {
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The bounding box of the pixels with any ink.
+QRect InkBox(const QImage& image, QRect within) {
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 40) box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+GlyphElement Glyph(int bodyNumber, QPointF centre, EntityPtr entity) {
+    Geometry geometry;
+    EXPECT_TRUE(ChartGlyphs::TryGetBody(bodyNumber, geometry));
+    return {geometry, ChartLayoutEngine::GlyphTransform(*geometry, centre, 30), MakeBrush(0xFF000000), std::move(entity),
+            std::nullopt, nullptr};
+}
+
+} // namespace
+
+TEST(RenderLayers, WithoutASceneNothingIsDrawnWhateverTheLayerHolds) {
+    DragLayer drag;
+    drag.resize(200, 200);
+    BodyDragVisualState state;
+    state.Dot = DotElement{{100, 100}, 20, MakeBrush(0xFF000000), nullptr, nullptr};
+    drag.DragState = state;
+    HoverLabelLayer hover;
+    const auto text = std::make_shared<const ShapedText>("90\u00B0", ChartAppearance::Default()->FontFamily, 20,
+                                                         MakeBrush(0xFF000000));
+    hover.HoverLabel = ChordLabelElement{text, text->Foreground(), "90\u00B0", QTransform::fromTranslate(50, 50),
+                                         QRectF(0, -10, 40, 20), QPointF(0, -10), MakeBrush(0xFFFFFFFF), nullptr};
+    for (ChartRenderLayer* layer : std::initializer_list<ChartRenderLayer*>{&drag, &hover}) {
+        QImage image = Blank();
+        QPainter painter(&image);
+        layer->RenderTo(painter);
+        painter.end();
+        EXPECT_TRUE(InkBox(image, image.rect()).isEmpty());
+    }
+    drag.SetScene(SceneWith({}));
+    QImage image = Blank();
+    {
+        QPainter painter(&image);
+        drag.RenderTo(painter);
+    }
+    EXPECT_FALSE(InkBox(image, image.rect()).isEmpty()) << "with a scene the ghost shows";
+    EXPECT_TRUE(drag.HasContent());
+    drag.DragState.reset();
+    EXPECT_FALSE(drag.HasContent()) << "a blank drag layer is not composited";
+    hover.SetScene(SceneWith({}));
+    EXPECT_TRUE(hover.HasContent());
+    hover.HoverLabel.reset();
+    EXPECT_FALSE(hover.HasContent());
+}
+
+TEST(RenderLayers, EachLayerRepaintsItsCacheOnlyWhenInvalidated) {
+    WheelLayer layer;
+    layer.resize(200, 200);
+    layer.SetScene(SceneWith({}));
+    layer.UpdateCache(1);
+    layer.UpdateCache(1);
+    EXPECT_EQ(layer.CacheRenderCount(), 1);
+    layer.Invalidate();
+    layer.UpdateCache(1);
+    EXPECT_EQ(layer.CacheRenderCount(), 2);
+    layer.UpdateCache(2);
+    EXPECT_EQ(layer.CacheRenderCount(), 3) << "a new pixel ratio draws anew";
+    EXPECT_EQ(layer.UpdateCache(2).size(), QSize(400, 400));
+    EXPECT_TRUE(layer.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(RenderLayers, AnEmphasisedChordGrowsAndADashedOneStaysDashed) {
+    ChartPen dashed;
+    dashed.Brush = MakeBrush(0xFF2255CC);
+    dashed.Thickness = 1.4;
+    dashed.Dashes = {4, 3};
+    dashed.DashOffset = 1;
+    const ChartPen emphasized = LayerPainters::EmphasizedPen(dashed);
+    EXPECT_DOUBLE_EQ(emphasized.Thickness, 2.2);
+    EXPECT_EQ(emphasized.Dashes, dashed.Dashes);
+    EXPECT_EQ(emphasized.DashOffset, 1);
+    EXPECT_EQ(emphasized.Join, Qt::BevelJoin);
+    EXPECT_EQ(emphasized.Cap, Qt::FlatCap);
+    EXPECT_TRUE(SameBrush(emphasized.Brush, dashed.Brush));
+
+    // Emphasis matches the chord by its aspect's value, and a chord without a pen is never drawn.
+    const auto a = HandBuilt::Point(0, 10), b = HandBuilt::Point(1, 100);
+    const auto entity = std::make_shared<const ChartEntity>(AspectEntity{HandBuilt::Hit(a, b, 90.0)});
+    const auto sameHit = std::make_shared<const ChartEntity>(AspectEntity{HandBuilt::Hit(a, b, 90.0)});
+    const auto pen = std::make_shared<const ChartPen>(dashed);
+    const ChordElement drawn{{20, 100}, {180, 100}, pen, entity};
+    const ChordElement conjunction{{100, 20}, {100, 180}, nullptr, entity};
+    EXPECT_TRUE(LayerPainters::IsEmphasized(drawn, sameHit));
+    const ScenePtr scene = SceneWith({}, {}, {drawn, conjunction});
+    QImage plain = Blank(), bold = Blank();
+    {
+        QPainter p(&plain);
+        p.setRenderHint(QPainter::Antialiasing);
+        LayerPainters::PaintAspectLines(p, *scene, nullptr);
+    }
+    {
+        QPainter p(&bold);
+        p.setRenderHint(QPainter::Antialiasing);
+        LayerPainters::PaintAspectLines(p, *scene, sameHit);
+    }
+    auto ink = [](const QImage& image) {
+        long long sum = 0;
+        for (int y = 90; y < 110; ++y)
+            for (int x = 20; x < 180; ++x) sum += qAlpha(image.pixel(x, y));
+        return sum;
+    };
+    EXPECT_GT(ink(bold), ink(plain) * 1.3) << "2.2 px against 1.4 px";
+    EXPECT_TRUE(InkBox(bold, QRect(95, 20, 10, 60)).isEmpty()) << "the pen-less chord stays undrawn";
+    // Dashes leave gaps along the emphasised line.
+    int gaps = 0;
+    for (int x = 25; x < 175; ++x) gaps += qAlpha(bold.pixel(x, 100)) < 60 ? 1 : 0;
+    EXPECT_GT(gaps, 20);
+}
+
+TEST(RenderLayers, OnlyTheHoveredBodyGrows) {
+    const auto sun = HandBuilt::Point(0, 10), moon = HandBuilt::Point(1, 20);
+    const ScenePtr scene = SceneWith({Glyph(0, {50, 100}, BodyOf(sun)), Glyph(1, {150, 100}, BodyOf(moon))});
+    QImage plain = Blank(), hovered = Blank();
+    {
+        QPainter p(&plain);
+        LayerPainters::PaintBodies(p, *scene, nullptr);
+    }
+    {
+        QPainter p(&hovered);
+        LayerPainters::PaintBodies(p, *scene, BodyOf(sun));  // an equal point, another entity object
+    }
+    const QRect left(0, 0, 100, 200), right(100, 0, 100, 200);
+    EXPECT_NEAR(InkBox(hovered, left).width(), InkBox(plain, left).width() * 1.15, 2);
+    EXPECT_NEAR(InkBox(hovered, left).center().x(), InkBox(plain, left).center().x(), 1);
+    EXPECT_EQ(InkBox(hovered, right), InkBox(plain, right));
+}
+
+TEST(RenderLayers, TextGlyphsIgnoreTheirTransformOnTheBodyLayer) {
+    const auto text = std::make_shared<const ShapedText>("Xy", ChartAppearance::Default()->FontFamily, 20,
+                                                         MakeBrush(0xFF000000));
+    TextElement glyph{text, text->Foreground(), "Xy", {20, 20}, QTransform::fromTranslate(100, 100), nullptr,
+                      std::nullopt, nullptr};
+    const ScenePtr scene = SceneWith({}, {glyph});
+    QImage image = Blank();
+    {
+        QPainter p(&image);
+        LayerPainters::PaintBodies(p, *scene, nullptr);
+    }
+    EXPECT_FALSE(InkBox(image, QRect(15, 15, 50, 40)).isEmpty());
+    EXPECT_TRUE(InkBox(image, QRect(110, 110, 80, 80)).isEmpty());
+}
+
+TEST(RenderLayers, TheGhostIsOneGroupAtFiftyFivePercentAndTheDragStateWinsOverThePinnedOne) {
+    BodyDragVisualState ghost;
+    ghost.Dot = DotElement{{100, 100}, 30, MakeBrush(0xFF000000), nullptr, nullptr};
+    auto pen = MakePen(0xFF000000, 10);
+    ghost.Connector = LineElement{{20, 100}, {180, 100}, pen, nullptr};
+    QImage image = Blank();
+    {
+        QPainter p(&image);
+        LayerPainters::PaintDrag(p, ghost, std::nullopt);
+    }
+    const int overlap = qAlpha(image.pixel(100, 100));
+    const int single = qAlpha(image.pixel(40, 100));
+    EXPECT_NEAR(single, 140, 2);
+    EXPECT_EQ(overlap, single) << "overlapping parts do not darken each other";
+
+    BodyDragVisualState pinned;
+    pinned.Dot = DotElement{{30, 30}, 10, MakeBrush(0xFF000000), nullptr, nullptr};
+    QImage both = Blank();
+    {
+        QPainter p(&both);
+        LayerPainters::PaintDrag(p, ghost, pinned);
+    }
+    EXPECT_EQ(qAlpha(both.pixel(30, 30)), 0);
+    QImage onlyPinned = Blank();
+    {
+        QPainter p(&onlyPinned);
+        LayerPainters::PaintDrag(p, std::nullopt, pinned);
+    }
+    EXPECT_GT(qAlpha(onlyPinned.pixel(30, 30)), 100);
+}
+
+TEST(RenderLayers, AnOpaqueGhostLabelIsDrawnAtFullOpacity) {
+    const auto text = std::make_shared<const ShapedText>("Sun", ChartAppearance::Default()->FontFamily, 20,
+                                                         MakeBrush(0xFF000000));
+    BodyDragVisualState ghost;
+    ghost.Dot = DotElement{{180, 180}, 2, MakeBrush(0xFF000000), nullptr, nullptr};
+    ghost.Label = LabelElement{text, text->Foreground(), "Sun", QTransform::fromTranslate(20, 50),
+                               QRectF(-1.5, -11.5, 60, 23), QPointF(0, -10), MakeBrush(0xFFFFFFFF), nullptr};
+    for (const bool opaque : {false, true}) {
+        ghost.OpaqueLabel = opaque;
+        QImage image = Blank();
+        {
+            QPainter p(&image);
+            LayerPainters::PaintDrag(p, ghost, std::nullopt);
+        }
+        EXPECT_NEAR(qAlpha(image.pixel(70, 50)), opaque ? 255 : 140, 2) << opaque;
+    }
+}
+
+TEST(RenderLayers, LabelBackingsNeverCoverTextsOfTheSameList) {
+    const auto families = ChartAppearance::Default()->FontFamily;
+    const auto word = std::make_shared<const ShapedText>("WWWW", families, 24, MakeBrush(0xFF000000));
+    const auto blank = std::make_shared<const ShapedText>(" ", families, 24, MakeBrush(0xFF000000));
+    const LabelElement first{word, word->Foreground(), "WWWW", QTransform::fromTranslate(20, 100),
+                             QRectF(-1.5, -15, 80, 30), QPointF(0, -14), nullptr, nullptr};
+    const LabelElement second{blank, blank->Foreground(), " ", QTransform::fromTranslate(20, 100),
+                              QRectF(-10, -30, 150, 60), QPointF(0, -14), MakeBrush(0xFFFFFFFF), nullptr};
+    const ScenePtr scene = SceneWith({}, {}, {}, {first, second});
+    QImage image = Blank();
+    {
+        QPainter p(&image);
+        LayerPainters::PaintLabels(p, *scene);
+    }
+    int dark = 0;
+    for (int y = 86; y < 114; ++y)
+        for (int x = 20; x < 90; ++x) dark += qGray(image.pixel(x, y)) < 80 && qAlpha(image.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(dark, 50) << "the first label's text is drawn after every backing";
+}
+
+TEST(RenderLayers, StackedLayersPaintFromTheirCachesInAWindow) {
+    ChartLayoutEngine engine;
+    const ScenePtr scene = engine.Layout(HandBuilt::Chart({HandBuilt::Point(0, 10), HandBuilt::Point(1, 100)},
+                                                          {HandBuilt::Hit(HandBuilt::Point(0, 10),
+                                                                          HandBuilt::Point(1, 100), 90.0)}),
+                                         ChartAppearance::Default(), ChartDisplayOptions{}, 300, 300, 1, nullptr,
+                                         ChartSceneSections::All);
+    QWidget host;
+    host.resize(300, 300);
+    WheelLayer wheel(&host);
+    AspectLineLayer lines(&host);
+    BodyLayer bodies(&host);
+    DragLayer drag(&host);
+    for (ChartRenderLayer* layer : std::initializer_list<ChartRenderLayer*>{&wheel, &lines, &bodies, &drag}) {
+        layer->setGeometry(0, 0, 300, 300);
+        layer->SetScene(scene);
+        layer->Invalidate();
+    }
+    QImage first = host.grab().toImage();
+    host.grab();
+    EXPECT_EQ(wheel.CacheRenderCount(), 1) << "a second paint reuses the cache";
+    EXPECT_EQ(lines.CacheRenderCount(), 1);
+    lines.Invalidate();
+    host.grab();
+    EXPECT_EQ(lines.CacheRenderCount(), 2);
+    EXPECT_EQ(wheel.CacheRenderCount(), 1) << "only the invalidated layer draws anew";
+    // The outer band's fill shows through the stacked layers.
+    const QPointF c = scene->Center();
+    const QColor band = first.pixelColor(static_cast<int>(c.x() - scene->Radius() + 5), static_cast<int>(c.y()) - 20);
+    EXPECT_EQ(band.rgba(), ChartAppearance::Default()->OuterBandFill->Argb());
+}
