@@ -2,6 +2,12 @@
 
 #include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
 #include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
+#include "Controls.Core/Styles/LabelStyles.h"
+#include "Controls.Core/Styles/RegularButtonStyles.h"
+#include "Controls.Core/Styles/RepeatButtonStyles.h"
+#include "Controls.Core/Styles/RunButtonStyles.h"
+#include "Controls.Core/Styles/TextBoxStyles.h"
+#include "Controls.Core/Styles/TitleLabelStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -38,7 +44,14 @@ void AddResources(PresentationServices::ResourceDictionary& resources) {
 
 // The library's style files, in the order they are included; each fills a collection of its own.
 const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& StyleFiles() {
-    static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{};
+    static const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>> files{
+        {LabelStyles::Name, &LabelStyles::Populate},
+        {RegularButtonStyles::Name, &RegularButtonStyles::Populate},
+        {RepeatButtonStyles::Name, &RepeatButtonStyles::Populate},
+        {RunButtonStyles::Name, &RunButtonStyles::Populate},
+        {TextBoxStyles::Name, &TextBoxStyles::Populate},
+        {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
+    };
     return files;
 }
 
