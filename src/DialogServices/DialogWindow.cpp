@@ -35,9 +35,9 @@ void DialogWindow::SetBackgroundKey(const QString& colorKey) {
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_cancelButton &&
-        m_cancelButton->isEnabled() && m_cancelButton->isVisible()) {
-        m_cancelButton->click();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // Escape answers the cancel button; a dialog without one stays open.
+        if (m_cancelButton && m_cancelButton->isEnabled() && m_cancelButton->isVisible()) m_cancelButton->click();
         event->accept();
         return;
     }
@@ -64,7 +64,6 @@ QCoro::Task<void> DialogWindow::ShowDialogAsync(QPointer<DialogWindow> window, Q
     // Owned by the owner window: modal to it, drawn above it, and gone with it.
     window->setParent(owner, window->windowFlags() | Qt::Dialog);
     window->setWindowModality(Qt::WindowModal);
-    if (window->layout()) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
     WindowPlacement::Apply(window, window->m_startupLocation, owner);
 
     TaskCompletionSource<void> closed;
@@ -77,7 +76,6 @@ QCoro::Task<void> DialogWindow::ShowDialogAsync(QPointer<DialogWindow> window, Q
 void DialogWindow::ShowModeless() {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
     WindowPlacement::Apply(this, WindowStartupLocation::CenterScreen, nullptr);
     show();
 }

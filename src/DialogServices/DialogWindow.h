@@ -1,8 +1,9 @@
 #pragma once
-// The window every dialog of the application is built on: a QDialog that sizes itself to its content
-// and cannot be resized, whose cancel button answers the Escape key, whose background is drawn from
-// a palette key (following the theme), and that is shown either modally over an owner (awaitable
-// until it closes) or as an ordinary window without an owner.
+// The window every dialog of the application is built on: a QDialog that cannot be resized (each view
+// fixes its size, most to their content), whose cancel button answers the Escape key (a dialog
+// without one ignores it), whose background is drawn from a palette key (following the theme), and
+// that is shown either modally over an owner (awaitable until it closes) or as an ordinary window
+// without an owner.
 #include "DialogServices/WindowStartupLocation.h"
 
 #include <qcoro/qcorotask.h>
@@ -26,7 +27,8 @@ public:
     WindowStartupLocation StartupLocation() const { return m_startupLocation; }
     void SetStartupLocation(WindowStartupLocation location) { m_startupLocation = location; }
 
-    // The button that answers Escape (clicked as by the user); none by default.
+    // The button that answers Escape (clicked as by the user); none by default, and then Escape
+    // leaves the dialog open.
     void SetCancelButton(QAbstractButton* button);
     QAbstractButton* CancelButton() const { return m_cancelButton; }
 
