@@ -73,11 +73,18 @@ private:
 
     void OnCloseRequested() {
         if (!m_window) return;
-        const CloseOnRequest::Action action = CloseOnRequest::GetAction(m_window);
-        if (action) {
-            action();
-        } else {
-            m_window->close();
+        try {
+            const CloseOnRequest::Action action = CloseOnRequest::GetAction(m_window);
+            if (action) {
+                action();
+            } else {
+                m_window->close();
+            }
+        } catch (const std::exception& e) {
+            // Nothing leaves the view model's event: the window stays as it is.
+            qCritical("Closing the window on its view model's request failed: %s", e.what());
+        } catch (...) {
+            qCritical("Closing the window on its view model's request failed.");
         }
     }
 

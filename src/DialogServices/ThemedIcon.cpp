@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
+
 namespace Lumo::DialogServices {
 
 using PresentationServices::ThemeManager;
@@ -44,7 +46,12 @@ private:
         if (m_themeConnection) return;
         if (ThemeManager* theme = ThemeManager::Current()) {
             m_themeConnection = connect(theme, &ThemeManager::VariantChanged, this, [this] {
-                if (m_window) ThemedIcon::ApplyIcon(m_window);
+                try {
+                    if (m_window) ThemedIcon::ApplyIcon(m_window);
+                } catch (const std::exception& e) {
+                    // Nothing leaves the theme's signal: the window keeps its previous icon.
+                    qWarning("A window icon could not be redrawn: %s", e.what());
+                }
             });
         }
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Lumo::DialogServices;
 
 namespace {
@@ -143,4 +145,11 @@ TEST_F(CloseOnRequestTest, AViewModelThatIsGoneIsForgottenAndAWindowThatIsGoneUn
     delete other;
     EXPECT_EQ(second.CloseRequested.SubscriberCount(), 0u);
     second.CloseRequested.Raise();
+}
+
+TEST_F(CloseOnRequestTest, AFailingActionIsContainedAndTheWindowStaysOpen) {
+    WindowDataContext::Set(&window, &first);
+    CloseOnRequest::SetActionAndEnable(&window, [] { throw std::runtime_error("refused"); });
+    EXPECT_NO_THROW(first.CloseRequested.Raise());
+    EXPECT_TRUE(window.isVisible());
 }
