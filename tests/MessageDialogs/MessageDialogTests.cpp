@@ -3,6 +3,7 @@
 
 #include "App/Resources/AppTheme.h"
 #include "Common/Exceptions.h"
+#include "DialogServices/DialogPlacement.h"
 #include "DialogServices/ThemedIcon.h"
 #include "TestSupport/Await.h"
 
@@ -277,4 +278,26 @@ TEST_F(MessageDialogTest, ADialogDestroyedWithItsOwnerEndsAsClosedWithoutAButton
     ASSERT_NE(OpenDialog(transient), nullptr);
     delete transient;
     EXPECT_EQ(Await(std::move(task)), MessageDialogResponse::Cancel);
+}
+
+TEST_F(MessageDialogTest, WithTheShellsRuleAQuestionOverTheMainWindowIsCentredOnTheScreenElseOnItsOwner) {
+    QWidget* mainWindow = &owner;
+    QWidget chartWindow;
+    chartWindow.setGeometry(1200, 300, 500, 400);
+    chartWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chartWindow));
+    ShowMessageDialogService shell([mainWindow](QWidget* over) {
+        return Lumo::DialogServices::DialogPlacement::StartupLocationFor(over, mainWindow);
+    });
+    for (QWidget* over : {mainWindow, static_cast<QWidget*>(&chartWindow)}) {
+        auto task = shell.ShowYesNoDialogAsync("Question", "Go on?", over);
+        MessageDialog* dialog = OpenDialog(over);
+        ASSERT_NE(dialog, nullptr);
+        const QPoint expected =
+            over == mainWindow ? dialog->screen()->availableGeometry().center() : chartWindow.frameGeometry().center();
+        EXPECT_NEAR(dialog->frameGeometry().center().x(), expected.x(), 2);
+        EXPECT_NEAR(dialog->frameGeometry().center().y(), expected.y(), 2);
+        End(dialog, Ending::CloseButton);
+        EXPECT_EQ(Await(std::move(task)), MessageDialogResponse::No);
+    }
 }
