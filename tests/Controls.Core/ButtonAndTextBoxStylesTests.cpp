@@ -265,3 +265,23 @@ TEST_F(ControlStylesTest, LabelClassesInBothVariants) {
         EXPECT_EQ(disabledTitle->palette().color(QPalette::Disabled, QPalette::WindowText), C("TextFillColorDisabled"));
     }
 }
+
+TEST_F(ControlStylesTest, ALocalSizeWinsOverTheClassSizeAcrossThemeSwitches) {
+    auto* step = AddButton(layout, "repeatButton");
+    step->setFixedSize(70, 24);
+    auto* later = AddButton(layout, "regularButton");
+    auto* plain = new QPushButton("Plain");
+    layout->addWidget(plain, 0, Qt::AlignLeft);
+    Show();
+    EXPECT_EQ(step->size(), QSize(70, 24));
+    EXPECT_EQ(later->size(), QSize(80, 26));
+    // A size set after the class had given its own, and a class added to a shown button.
+    later->setFixedSize(90, 30);
+    StyleClasses::Add(plain, "regularButton");
+    theme.SetVariant(ThemeVariant::Dark);
+    QApplication::processEvents();
+    EXPECT_EQ(step->size(), QSize(70, 24));
+    EXPECT_EQ(later->size(), QSize(90, 30));
+    EXPECT_EQ(plain->size(), QSize(80, 26));
+    EXPECT_TRUE(Near(Pixel(step, 6, 12), C("ControlFillColorDefault")));
+}

@@ -18,13 +18,10 @@ Colours Neutral() {
 
 void Populate(PresentationServices::StyleCollection& styles, const QString& styleClass, const Colours& colours) {
     const QString button = Selectors::WithClass(QStringLiteral("QPushButton"), styleClass);
-    // A style sheet's sizes count the content only: 80 x 26 with a frame of 1 and a padding of 2.
+    // The size (ClassSize) is not a rule here: a style sheet's size would win over a size the view
+    // sets on the button, so StateEffects gives it to buttons that have no size of their own.
     styles.Add(StyleRule{button,
-                         {{QStringLiteral("min-width"), QStringLiteral("74px")},
-                          {QStringLiteral("max-width"), QStringLiteral("74px")},
-                          {QStringLiteral("min-height"), QStringLiteral("20px")},
-                          {QStringLiteral("max-height"), QStringLiteral("20px")},
-                          {QStringLiteral("padding"), QStringLiteral("2px")},
+                         {{QStringLiteral("padding"), QStringLiteral("2px")},
                           {QStringLiteral("background-color"), Colour(colours.RestFill)},
                           {QStringLiteral("border-style"), QStringLiteral("solid")},
                           {QStringLiteral("border-width"), QStringLiteral("1px")},

@@ -5,11 +5,17 @@
 // the tertiary fill; disabled the disabled colours. The files differ only in the class and, for
 // "runButton", four colour keys.
 //
-// What a style sheet cannot draw (the 1.5 frame of focus, the press shrink to 0.95 and the 0.9
-// opacity of a disabled button) StateEffects draws; the 75 ms transitions are instant here.
+// What a style sheet cannot do (the class size that yields to the view's own, the 1.5 frame of
+// focus, the press shrink to 0.95 and the 0.9 opacity of a disabled button) StateEffects does; the
+// 75 ms transitions are instant here.
 #include "PresentationServices/Styling/StyleCollection.h"
 
+#include <QSize>
+
 namespace Lumo::Controls::Core::ButtonStyleRules {
+
+// The size the classes give a button; a size the view sets on the button wins.
+inline constexpr QSize ClassSize{80, 26};
 
 struct Colours {
     QString RestFill;

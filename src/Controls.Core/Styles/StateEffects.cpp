@@ -1,5 +1,6 @@
 #include "Controls.Core/Styles/StateEffects.h"
 
+#include "Controls.Core/Styles/ButtonStyleRules.h"
 #include "Controls.Core/Styles/RegularButtonStyles.h"
 #include "Controls.Core/Styles/RepeatButtonStyles.h"
 #include "Controls.Core/Styles/RunButtonStyles.h"
@@ -8,6 +9,7 @@
 #include "PresentationServices/Theming/ThemeManager.h"
 
 #include <QApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -65,7 +67,17 @@ StateEffects::~StateEffects() {
 }
 
 bool StateEffects::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    if (!watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Polish ||
+        (type == QEvent::DynamicPropertyChange &&
+         static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == StyleClasses::PropertyName)) {
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && IsBorderedButton(button)) {
+            ApplyClassSize(button);
+        }
+        return false;
+    }
+    if (type != QEvent::Paint) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (m_painting.contains(widget)) return false;
     try {
@@ -86,6 +98,19 @@ bool StateEffects::eventFilter(QObject* watched, QEvent* event) {
         qWarning("A control's state look could not be drawn: %s", e.what());
     }
     return false;
+}
+
+void StateEffects::ApplyClassSize(QPushButton* button) {
+    static constexpr const char* appliedProperty = "lumoClassSize";
+    const QVariant applied = button->property(appliedProperty);
+    const bool sized = button->minimumSize() != QSize(0, 0) ||
+                       button->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // A size set by the view (one that is not the size this effect set) is the button's own.
+    const bool ownSize = sized && (!applied.isValid() || button->minimumSize() != applied.toSize() ||
+                                   button->maximumSize() != applied.toSize());
+    if (ownSize) return;
+    button->setFixedSize(ButtonStyleRules::ClassSize);
+    button->setProperty(appliedProperty, ButtonStyleRules::ClassSize);
 }
 
 void StateEffects::PaintButton(QPushButton* button) {

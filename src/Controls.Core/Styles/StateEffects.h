@@ -1,8 +1,9 @@
 #pragma once
 // The parts of the control looks that a Qt style sheet cannot draw, drawn over the sheet's own
 // painting by one application-wide event filter:
-// - bordered push buttons ("regularButton", "repeatButton", "runButton"): a frame 1.5 wide while
-//   focused, the whole button shrunk to 0.95 about its centre while pressed, and drawn at 0.9
+// - bordered push buttons ("regularButton", "repeatButton", "runButton"): the class size of 80 x 26
+//   unless the view gave the button a size of its own (before or after the class), a frame 1.5 wide
+//   while focused, the whole button shrunk to 0.95 about its centre while pressed, and drawn at 0.9
 //   opacity while disabled;
 // - regular text boxes ("regularTextBox", not "readOnlyTextBox"): the accent frame 1.5 wide while
 //   focused.
@@ -34,6 +35,7 @@ protected:
 
 private:
     void PaintButton(QPushButton* button);
+    static void ApplyClassSize(QPushButton* button);
     void PaintTextBox(QLineEdit* box, QPaintEvent* event);
 
     QSet<QWidget*> m_painting;
