@@ -27,7 +27,9 @@ DialogWindow::DialogWindow(QWidget* parent) : QDialog(parent) {
 
 DialogWindow::~DialogWindow() = default;
 
-void DialogWindow::SetCancelButton(QAbstractButton* button) { m_cancelButton = button; }
+void DialogWindow::SetCancelButton(QAbstractButton* button) {
+    m_cancelButton = button;
+}
 
 void DialogWindow::SetBackgroundKey(const QString& colorKey) {
     m_backgroundKey = colorKey;

@@ -99,7 +99,7 @@ QImage IconHelper::RenderGeometryIcon(const QString& key, double paddingFactor, 
 }
 
 std::optional<QIcon> IconHelper::CreateWindowIconFromStreamGeometry(const QString& key, double paddingFactor,
-                                                                   const QWidget* scope) {
+                                                                    const QWidget* scope) {
     const QImage base = RenderGeometryIcon(key, paddingFactor, scope, 1.0);
     if (base.isNull()) return std::nullopt;
     QIcon icon;

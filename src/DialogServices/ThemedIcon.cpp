@@ -88,7 +88,9 @@ void ThemedIcon::SetPaddingFactor(QWidget* window, double paddingFactor) {
     ApplyIcon(window);
 }
 
-bool ThemedIcon::GetIsWired(const QWidget* window) { return window && window->property(kWiredProperty).toBool(); }
+bool ThemedIcon::GetIsWired(const QWidget* window) {
+    return window && window->property(kWiredProperty).toBool();
+}
 
 void ThemedIcon::ApplyIcon(QWidget* window) {
     if (!window) return;

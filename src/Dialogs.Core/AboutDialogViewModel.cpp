@@ -14,6 +14,8 @@ AboutDialogViewModel* AboutDialogViewModel::CreateForApplication(QObject* parent
                                     DefaultIconAssetPath, parent);
 }
 
-bool AboutDialogViewModel::HasIconAsset() const { return m_iconAssetPath && !m_iconAssetPath->trimmed().isEmpty(); }
+bool AboutDialogViewModel::HasIconAsset() const {
+    return m_iconAssetPath && !m_iconAssetPath->trimmed().isEmpty();
+}
 
 } // namespace Lumo::Dialogs::Core

@@ -82,7 +82,8 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
         if (image && !image->isNull()) {
             // Drawn with high-quality scaling, sharp on high-density screens too.
             const qreal ratio = devicePixelRatioF();
-            QImage scaled = image->scaled(QSize(IconSide, IconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QImage scaled =
+                image->scaled(QSize(IconSide, IconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             scaled.setDevicePixelRatio(ratio);
             iconImage->setPixmap(QPixmap::fromImage(scaled));
         }

@@ -22,8 +22,7 @@ public:
     // task with an ArgumentNullException naming "owner".
     virtual QCoro::Task<void> ShowInfoDialogAsync(QString title, QString message, QWidget* owner) = 0;
     // A Yes/No question, modal to the owner: Yes or No (closing without a button answers No).
-    virtual QCoro::Task<MessageDialogResponse> ShowYesNoDialogAsync(QString title, QString message,
-                                                                    QWidget* owner) = 0;
+    virtual QCoro::Task<MessageDialogResponse> ShowYesNoDialogAsync(QString title, QString message, QWidget* owner) = 0;
     // A Yes/No/Cancel question, modal to the owner: Yes, No or Cancel (closing without a button
     // answers Cancel).
     virtual QCoro::Task<MessageDialogResponse> ShowYesNoCancelDialogAsync(QString title, QString message,

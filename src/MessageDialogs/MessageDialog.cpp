@@ -33,21 +33,28 @@ void Name(QWidget* widget, const QString& automationId) {
 MessageDialogResponse MessageDialog::ClosedResponse(MessageDialogType type) {
     switch (type) {
     case MessageDialogType::Error:
-    case MessageDialogType::Ok: return MessageDialogResponse::Ok;
-    case MessageDialogType::OkCancel: return MessageDialogResponse::Cancel;
-    case MessageDialogType::YesNo: return MessageDialogResponse::No;
-    case MessageDialogType::YesNoCancel: return MessageDialogResponse::Cancel;
+    case MessageDialogType::Ok:
+        return MessageDialogResponse::Ok;
+    case MessageDialogType::OkCancel:
+        return MessageDialogResponse::Cancel;
+    case MessageDialogType::YesNo:
+        return MessageDialogResponse::No;
+    case MessageDialogType::YesNoCancel:
+        return MessageDialogResponse::Cancel;
     }
     return MessageDialogResponse::Ok;
 }
 
 QString MessageDialog::WindowIconGeometry(MessageDialogType type) {
     switch (type) {
-    case MessageDialogType::Error: return IconResources::ErrorDialogGeometry;
+    case MessageDialogType::Error:
+        return IconResources::ErrorDialogGeometry;
     case MessageDialogType::Ok:
-    case MessageDialogType::OkCancel: return IconResources::InformationDialogGeometry;
+    case MessageDialogType::OkCancel:
+        return IconResources::InformationDialogGeometry;
     case MessageDialogType::YesNo:
-    case MessageDialogType::YesNoCancel: return IconResources::QuestionDialogGeometry;
+    case MessageDialogType::YesNoCancel:
+        return IconResources::QuestionDialogGeometry;
     }
     return {};
 }
@@ -56,8 +63,9 @@ MessageDialog::MessageDialog(const QString& title, const QString& message, Messa
     : DialogWindow(parent), m_type(type) {
     const int value = static_cast<int>(type);
     if (value < 0 || value > 4) {
-        throw ArgumentOutOfRangeException("No message dialog type was provided when instantiating a new message dialog.",
-                                          "type", ArgumentOutOfRangeException::Value{std::to_string(value)});
+        throw ArgumentOutOfRangeException(
+            "No message dialog type was provided when instantiating a new message dialog.", "type",
+            ArgumentOutOfRangeException::Value{std::to_string(value)});
     }
     BuildView();
 

@@ -12,8 +12,9 @@ OperationFailureReporter::OperationFailureReporter(std::shared_ptr<IShowMessageD
     if (!m_dialogs) throw ArgumentNullException("A message dialog service is required.", "dialogs");
 }
 
-std::shared_ptr<OperationFailureReporter> OperationFailureReporter::CreateFrom(
-    std::shared_ptr<IShowMessageDialogService> dialogs, std::shared_ptr<Logging::ILogger> logger) {
+std::shared_ptr<OperationFailureReporter>
+OperationFailureReporter::CreateFrom(std::shared_ptr<IShowMessageDialogService> dialogs,
+                                     std::shared_ptr<Logging::ILogger> logger) {
     return std::make_shared<OperationFailureReporter>(std::move(dialogs), std::move(logger));
 }
 

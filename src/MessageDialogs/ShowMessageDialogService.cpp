@@ -49,8 +49,7 @@ QCoro::Task<MessageDialogResponse> ShowMessageDialogService::ShowYesNoDialogAsyn
     co_return co_await ShowModalAsync(title, message, MessageDialogType::YesNo, owner);
 }
 
-QCoro::Task<MessageDialogResponse> ShowMessageDialogService::ShowYesNoCancelDialogAsync(QString title,
-                                                                                        QString message,
+QCoro::Task<MessageDialogResponse> ShowMessageDialogService::ShowYesNoCancelDialogAsync(QString title, QString message,
                                                                                         QWidget* owner) {
     co_return co_await ShowModalAsync(title, message, MessageDialogType::YesNoCancel, owner);
 }

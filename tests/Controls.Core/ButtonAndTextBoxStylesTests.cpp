@@ -21,7 +21,9 @@ namespace {
 
 const ThemeVariant Variants[] = {ThemeVariant::Light, ThemeVariant::Dark};
 
-const char* VariantName(ThemeVariant v) { return v == ThemeVariant::Dark ? "Dark" : "Light"; }
+const char* VariantName(ThemeVariant v) {
+    return v == ThemeVariant::Dark ? "Dark" : "Light";
+}
 
 // Within 2 per channel: antialiasing and colour rounding.
 testing::AssertionResult Near(const QColor& actual, const QColor& expected) {
@@ -118,8 +120,8 @@ TEST_F(ControlStylesTest, RegularButtonStatesInBothVariants) {
         ASSERT_TRUE(button->hasFocus());
         EXPECT_TRUE(Near(Pixel(button, 6, 13), C("ControlFillColorSecondary")));
         EXPECT_TRUE(Near(Pixel(button, 40, 0), C("ControlStrokeColorSecondary")));
-        EXPECT_TRUE(Near(Pixel(button, 40, 1),
-                         Blend(C("ControlStrokeColorSecondary"), C("ControlFillColorSecondary"), 0.5)));
+        EXPECT_TRUE(
+            Near(Pixel(button, 40, 1), Blend(C("ControlStrokeColorSecondary"), C("ControlFillColorSecondary"), 0.5)));
 
         // Disabled: disabled colours at 0.9 opacity over the window.
         other->setFocus();

@@ -68,8 +68,8 @@ TEST(StateGallery, ButtonsTextBoxesAndLabelsInEveryState) {
                 if (state == "disabled") w->setEnabled(false);
                 ProcessEvents();
                 // The window's pixels around the control, so a shrunk button shows the window behind.
-                QImage shot = Grab(window, 2.0).copy(QRect(w->mapTo(&window, QPoint(-4, -4)) * 2,
-                                                           (w->size() + QSize(8, 8)) * 2));
+                QImage shot =
+                    Grab(window, 2.0).copy(QRect(w->mapTo(&window, QPoint(-4, -4)) * 2, (w->size() + QSize(8, 8)) * 2));
                 shot.setDevicePixelRatio(1.0);
                 painter.drawImage(column * cellW + 4, static_cast<int>(row) * cellH + 4, shot);
                 if (state == "pressed") Release(*w, {4, 4});

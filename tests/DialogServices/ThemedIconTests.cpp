@@ -49,7 +49,8 @@ TEST_F(ThemedIconTest, ATallGeometryIsScaledByItsHeightAndCentredSideways) {
     const QImage image = IconHelper::RenderGeometryIcon("TallBar", 0.1, nullptr);
     ASSERT_EQ(image.size(), QSize(32, 32));
     // 100 high becomes 28.8: rows 1.6 to 30.4, so rows 2..29 are covered and rows 1 and 30 by 0.4.
-    for (int y = 2; y <= 29; ++y) EXPECT_EQ(image.pixelColor(15, y).alpha(), 255) << y;
+    for (int y = 2; y <= 29; ++y)
+        EXPECT_EQ(image.pixelColor(15, y).alpha(), 255) << y;
     EXPECT_EQ(image.pixelColor(15, 0).alpha(), 0);
     EXPECT_EQ(image.pixelColor(15, 31).alpha(), 0);
     EXPECT_NEAR(image.pixelColor(15, 1).alphaF(), 0.4, 0.08);

@@ -44,8 +44,8 @@ TEST_F(AboutDialogTest, TheViewModelOfTheApplicationNamesTheProductItsVersionAnd
     EXPECT_FALSE(vm->VersionNumber().isEmpty());
     EXPECT_EQ(vm->IconAssetPath(), std::optional<QString>("Assets/Images/orrivel-icon.png"));
     EXPECT_TRUE(vm->HasIconAsset());
-    for (const std::optional<QString>& blank : {std::optional<QString>(), std::optional<QString>(""),
-                                                 std::optional<QString>("  \t")}) {
+    for (const std::optional<QString>& blank :
+         {std::optional<QString>(), std::optional<QString>(""), std::optional<QString>("  \t")}) {
         EXPECT_FALSE(AboutDialogViewModel("Orrivel", "1.0.0", blank).HasIconAsset());
     }
 }
@@ -76,7 +76,8 @@ TEST_F(AboutDialogTest, WithoutAnAssetTheApplicationGlyphShows) {
     const QColor stroke = app.Theme().Color("ControlStrokeColorDefault");
     bool found = false;
     for (int y = 0; y < 60 && !found; ++y)
-        for (int x = 0; x < 60 && !found; ++x) found = ColorNear(drawn.pixelColor(x, y), stroke);
+        for (int x = 0; x < 60 && !found; ++x)
+            found = ColorNear(drawn.pixelColor(x, y), stroke);
     EXPECT_TRUE(found);
     EXPECT_TRUE(converted.isEmpty());
 }

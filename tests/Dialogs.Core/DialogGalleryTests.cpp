@@ -48,8 +48,10 @@ protected:
 
 TEST_F(DialogGallery, MessageBoxes) {
     const std::pair<MessageDialogType, const char*> kinds[] = {
-        {MessageDialogType::Error, "message-error"},       {MessageDialogType::Ok, "message-ok"},
-        {MessageDialogType::OkCancel, "message-okcancel"}, {MessageDialogType::YesNo, "message-yesno"},
+        {MessageDialogType::Error, "message-error"},
+        {MessageDialogType::Ok, "message-ok"},
+        {MessageDialogType::OkCancel, "message-okcancel"},
+        {MessageDialogType::YesNo, "message-yesno"},
         {MessageDialogType::YesNoCancel, "message-yesnocancel"},
     };
     for (const auto& [kind, name] : kinds) {
@@ -82,7 +84,8 @@ TEST_F(DialogGallery, TitleBarIcons) {
     QWidget scope;
     Lumo::PresentationServices::ThemeManager::SetResourceScope(&scope, Lumo::MessageDialogs::IconResources::Create());
     QWidget editScope;
-    Lumo::PresentationServices::ThemeManager::SetResourceScope(&editScope, Lumo::Dialogs::Core::IconResources::Create());
+    Lumo::PresentationServices::ThemeManager::SetResourceScope(&editScope,
+                                                               Lumo::Dialogs::Core::IconResources::Create());
     const std::pair<QString, QWidget*> keys[] = {{"ErrorDialogGeometry", &scope},
                                                  {"InformationDialogGeometry", &scope},
                                                  {"QuestionDialogGeometry", &scope},

@@ -35,8 +35,7 @@ protected:
 
     // Shows the dialog as its opener does; the user's actions follow; returns the text read after it
     // has closed.
-    template <class Act>
-    QString Ask(const QString& initial, Act act) {
+    template <class Act> QString Ask(const QString& initial, Act act) {
         dialog->SetText(initial);
         auto shown = DialogWindow::ShowDialogAsync(QPointer<DialogWindow>(dialog.data()), &owner);
         QApplication::setActiveWindow(dialog);
@@ -122,9 +121,12 @@ TEST_F(NameDataEntryDialogTest, EscapeCancelAndTheCloseButtonLeaveNoName) {
         const QString answer = Ask("Old name", [this, ending] {
             QTest::keyClicks(Box(), " changed");
             const std::string which = ending;
-            if (which == "Escape") QTest::keyClick(Box(), Qt::Key_Escape);
-            else if (which == "Cancel") QTest::mouseClick(Cancel(), Qt::LeftButton);
-            else dialog->close();
+            if (which == "Escape")
+                QTest::keyClick(Box(), Qt::Key_Escape);
+            else if (which == "Cancel")
+                QTest::mouseClick(Cancel(), Qt::LeftButton);
+            else
+                dialog->close();
         });
         EXPECT_EQ(answer, "");
         EXPECT_FALSE(dialog->IsSubmitted());

@@ -82,9 +82,12 @@ TEST_F(PromptTest, OnlyYesConfirmsAndTheOwnerIsLookedUpForEachQuestion) {
         EXPECT_EQ(box->Message(), "Delete the preset named Major?");
         EXPECT_EQ(box->Type(), MessageDialogType::YesNo);
         const std::string action = c.action;
-        if (action == "close") box->close();
-        else if (action == "Escape") QTest::keyClick(box, Qt::Key_Escape);
-        else QTest::mouseClick(box->findChild<QPushButton*>(c.action), Qt::LeftButton);
+        if (action == "close")
+            box->close();
+        else if (action == "Escape")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            QTest::mouseClick(box->findChild<QPushButton*>(c.action), Qt::LeftButton);
         EXPECT_EQ(Await(std::move(answer)), c.expected);
     }
     EXPECT_EQ(ownerLookups, 4);

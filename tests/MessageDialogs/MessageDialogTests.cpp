@@ -59,9 +59,15 @@ void End(MessageDialog* dialog, Ending ending) {
     QApplication::setActiveWindow(dialog);
     QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     switch (ending) {
-    case Ending::Enter: QTest::keyClick(target, Qt::Key_Return); break;
-    case Ending::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
-    case Ending::CloseButton: dialog->close(); break;
+    case Ending::Enter:
+        QTest::keyClick(target, Qt::Key_Return);
+        break;
+    case Ending::Escape:
+        QTest::keyClick(target, Qt::Key_Escape);
+        break;
+    case Ending::CloseButton:
+        dialog->close();
+        break;
     }
 }
 
@@ -80,13 +86,20 @@ TEST_F(MessageDialogTest, EachKindAnswersEnterEscapeAndTheCloseButtonAsItsTableS
     using R = MessageDialogResponse;
     using T = MessageDialogType;
     const Case cases[] = {
-        {T::Error, Ending::Enter, R::Ok},        {T::Error, Ending::Escape, R::Ok},
-        {T::Error, Ending::CloseButton, R::Ok},  {T::Ok, Ending::Enter, R::Ok},
-        {T::Ok, Ending::Escape, R::Ok},          {T::Ok, Ending::CloseButton, R::Ok},
-        {T::OkCancel, Ending::Enter, R::Ok},     {T::OkCancel, Ending::Escape, R::Cancel},
-        {T::OkCancel, Ending::CloseButton, R::Cancel}, {T::YesNo, Ending::Enter, R::Yes},
-        {T::YesNo, Ending::Escape, R::No},       {T::YesNo, Ending::CloseButton, R::No},
-        {T::YesNoCancel, Ending::Enter, R::Yes}, {T::YesNoCancel, Ending::Escape, R::Cancel},
+        {T::Error, Ending::Enter, R::Ok},
+        {T::Error, Ending::Escape, R::Ok},
+        {T::Error, Ending::CloseButton, R::Ok},
+        {T::Ok, Ending::Enter, R::Ok},
+        {T::Ok, Ending::Escape, R::Ok},
+        {T::Ok, Ending::CloseButton, R::Ok},
+        {T::OkCancel, Ending::Enter, R::Ok},
+        {T::OkCancel, Ending::Escape, R::Cancel},
+        {T::OkCancel, Ending::CloseButton, R::Cancel},
+        {T::YesNo, Ending::Enter, R::Yes},
+        {T::YesNo, Ending::Escape, R::No},
+        {T::YesNo, Ending::CloseButton, R::No},
+        {T::YesNoCancel, Ending::Enter, R::Yes},
+        {T::YesNoCancel, Ending::Escape, R::Cancel},
         {T::YesNoCancel, Ending::CloseButton, R::Cancel},
     };
     for (const Case& c : cases) {
@@ -140,7 +153,10 @@ TEST_F(MessageDialogTest, ButtonsComeInTheTableOrderWithTheirRolesAndLook) {
         {MessageDialogType::Ok, {"OkButton"}, "OkButton", "OkButton", "InformationImage"},
         {MessageDialogType::OkCancel, {"OkButton", "CancelButton"}, "OkButton", "CancelButton", "InformationImage"},
         {MessageDialogType::YesNo, {"YesButton", "NoButton"}, "YesButton", "NoButton", "QuestionImage"},
-        {MessageDialogType::YesNoCancel, {"YesButton", "NoButton", "CancelButton"}, "YesButton", "CancelButton",
+        {MessageDialogType::YesNoCancel,
+         {"YesButton", "NoButton", "CancelButton"},
+         "YesButton",
+         "CancelButton",
          "QuestionImage"},
     };
     for (const Case& c : cases) {
@@ -154,7 +170,8 @@ TEST_F(MessageDialogTest, ButtonsComeInTheTableOrderWithTheirRolesAndLook) {
         EXPECT_EQ(dialog.ButtonsStackPanel()->objectName(), "ButtonsPanel");
         auto buttons = dialog.ButtonsStackPanel()->findChildren<QPushButton*>();
         QStringList ids;
-        for (QPushButton* b : buttons) ids << b->objectName();
+        for (QPushButton* b : buttons)
+            ids << b->objectName();
         EXPECT_EQ(ids, c.ids);
         for (QPushButton* b : buttons) {
             EXPECT_EQ(b->isDefault(), b->objectName() == c.defaultId) << b->objectName().toStdString();
@@ -249,21 +266,20 @@ TEST_F(MessageDialogTest, PlacementFollowsTheRuleOrCentresOnTheOwner) {
         std::optional<WindowStartupLocation> rule;
         bool centredOnOwner;
     };
-    const Case cases[] = {{std::nullopt, true},
-                          {WindowStartupLocation::CenterOwner, true},
-                          {WindowStartupLocation::CenterScreen, false}};
+    const Case cases[] = {
+        {std::nullopt, true}, {WindowStartupLocation::CenterOwner, true}, {WindowStartupLocation::CenterScreen, false}};
     owner.move(20, 30);
     QApplication::processEvents();
     for (const Case& c : cases) {
-        ShowMessageDialogService placed(c.rule ? ShowMessageDialogService::PlacementRule(
-                                                     [&c](QWidget*) { return *c.rule; })
-                                               : ShowMessageDialogService::PlacementRule());
+        ShowMessageDialogService placed(
+            c.rule ? ShowMessageDialogService::PlacementRule([&c](QWidget*) { return *c.rule; })
+                   : ShowMessageDialogService::PlacementRule());
         auto task = placed.ShowInfoDialogAsync("T", "M", &owner);
         MessageDialog* dialog = OpenDialog(&owner);
         ASSERT_NE(dialog, nullptr);
         const QPoint centre = dialog->frameGeometry().center();
-        const QPoint expected = c.centredOnOwner ? owner.frameGeometry().center()
-                                                 : dialog->screen()->availableGeometry().center();
+        const QPoint expected =
+            c.centredOnOwner ? owner.frameGeometry().center() : dialog->screen()->availableGeometry().center();
         EXPECT_NEAR(centre.x(), expected.x(), 2);
         EXPECT_NEAR(centre.y(), expected.y(), 2);
         End(dialog, Ending::Enter);

@@ -7,8 +7,12 @@ using PresentationServices::StyleRule;
 namespace Selectors = PresentationServices::Selectors;
 
 namespace {
-DynamicResource Colour(const QString& key) { return DynamicResource{key, {}}; }
-DynamicResource Colour(const char* key) { return DynamicResource{QString::fromLatin1(key), {}}; }
+DynamicResource Colour(const QString& key) {
+    return DynamicResource{key, {}};
+}
+DynamicResource Colour(const char* key) {
+    return DynamicResource{QString::fromLatin1(key), {}};
+}
 } // namespace
 
 Colours Neutral() {

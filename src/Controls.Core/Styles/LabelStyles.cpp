@@ -15,8 +15,9 @@ void LabelStyles::Populate(PresentationServices::StyleCollection& styles) {
                           {QStringLiteral("font-size"), QStringLiteral("11px")},
                           {QStringLiteral("padding"), QStringLiteral("2px 2px 3px 2px")},
                           {QStringLiteral("qproperty-alignment"), QStringLiteral("'AlignLeft | AlignBottom'")}}});
-    styles.Add(StyleRule{label + QStringLiteral(":disabled"),
-                         {{QStringLiteral("color"), DynamicResource{QStringLiteral("TextFillColorPrimary"), {}, 0.95}}}});
+    styles.Add(
+        StyleRule{label + QStringLiteral(":disabled"),
+                  {{QStringLiteral("color"), DynamicResource{QStringLiteral("TextFillColorPrimary"), {}, 0.95}}}});
 }
 
 } // namespace Lumo::Controls::Core

@@ -1,5 +1,6 @@
 #pragma once
-// The style class "regularButton": the Button's standard bordered look, the application's command button (see ButtonStyleRules).
+// The style class "regularButton": the Button's standard bordered look, the application's command button (see
+// ButtonStyleRules).
 #include "PresentationServices/Styling/StyleCollection.h"
 
 namespace Lumo::Controls::Core {

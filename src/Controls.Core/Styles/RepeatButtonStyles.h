@@ -1,5 +1,6 @@
 #pragma once
-// The style class "repeatButton": the look of repeat buttons (the chart window's time-step buttons) (see ButtonStyleRules).
+// The style class "repeatButton": the look of repeat buttons (the chart window's time-step buttons) (see
+// ButtonStyleRules).
 #include "PresentationServices/Styling/StyleCollection.h"
 
 namespace Lumo::Controls::Core {

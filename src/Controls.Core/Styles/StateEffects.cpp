@@ -60,7 +60,9 @@ void StrokeFrame(QPainter& painter, const QRectF& rect, double width, double rad
 
 } // namespace
 
-StateEffects::StateEffects(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+StateEffects::StateEffects(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
 
 StateEffects::~StateEffects() {
     if (qApp) qApp->removeEventFilter(this);
@@ -86,8 +88,7 @@ bool StateEffects::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (auto* box = qobject_cast<QLineEdit*>(widget);
-            box && box->hasFocus() && box->isEnabled() &&
-            StyleClasses::Has(box, TextBoxStyles::RegularTextBoxClass) &&
+            box && box->hasFocus() && box->isEnabled() && StyleClasses::Has(box, TextBoxStyles::RegularTextBoxClass) &&
             !StyleClasses::Has(box, TextBoxStyles::ReadOnlyTextBoxClass)) {
             PaintTextBox(box, static_cast<QPaintEvent*>(event));
             return true;
@@ -103,8 +104,8 @@ bool StateEffects::eventFilter(QObject* watched, QEvent* event) {
 void StateEffects::ApplyClassSize(QPushButton* button) {
     static constexpr const char* appliedProperty = "lumoClassSize";
     const QVariant applied = button->property(appliedProperty);
-    const bool sized = button->minimumSize() != QSize(0, 0) ||
-                       button->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const bool sized =
+        button->minimumSize() != QSize(0, 0) || button->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // A size set by the view (one that is not the size this effect set) is the button's own.
     const bool ownSize = sized && (!applied.isValid() || button->minimumSize() != applied.toSize() ||
                                    button->maximumSize() != applied.toSize());
@@ -127,7 +128,8 @@ void StateEffects::PaintButton(QPushButton* button) {
         button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
         if (button->hasFocus() && button->isEnabled()) {
             const bool run = StyleClasses::Has(button, RunButtonStyles::StyleClass);
-            const char* stroke = (button->isDown() || !run) ? "ControlStrokeColorSecondary" : "ControlStrokeColorDefault";
+            const char* stroke =
+                (button->isDown() || !run) ? "ControlStrokeColorSecondary" : "ControlStrokeColorDefault";
             StrokeFrame(painter, QRectF(button->rect()), FocusFrameWidth, ButtonCornerRadius, PaletteColour(stroke));
         }
     }

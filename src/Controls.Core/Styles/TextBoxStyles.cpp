@@ -10,9 +10,13 @@ namespace Selectors = PresentationServices::Selectors;
 
 namespace {
 
-DynamicResource Colour(const char* key) { return DynamicResource{QString::fromLatin1(key), {}}; }
+DynamicResource Colour(const char* key) {
+    return DynamicResource{QString::fromLatin1(key), {}};
+}
 
-QString Px(double value) { return QString::number(value) + QStringLiteral("px"); }
+QString Px(double value) {
+    return QString::number(value) + QStringLiteral("px");
+}
 
 } // namespace
 
