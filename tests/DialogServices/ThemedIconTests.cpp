@@ -152,6 +152,16 @@ TEST_F(ThemedIconTest, ASwitchWhileOpenRedrawsAndAWindowOpenedAfterItStartsInThe
     EXPECT_EQ(IconColour(open).rgb(), LightSecondary.rgb());
 }
 
+TEST(IconHelperAsset, AnAssetBecomesTheWindowIcon) {
+    for (const QString& address : {QString(":/Assets/Test/icon.png"), QString("Assets/Test/icon.png")}) {
+        const auto icon = IconHelper::CreateWindowIconFromAsset(address);
+        ASSERT_TRUE(icon) << address.toStdString();
+        const QImage image = icon->pixmap(16, 16).toImage();
+        EXPECT_EQ(image.pixelColor(8, 8), QColor(0, 128, 255)) << address.toStdString();
+    }
+    EXPECT_FALSE(IconHelper::CreateWindowIconFromAsset(":/Assets/Test/broken.png"));
+}
+
 TEST(IconHelperAsset, BlankOrMissingAssetsGiveNoIcon) {
     EXPECT_FALSE(IconHelper::CreateWindowIconFromAsset(""));
     EXPECT_FALSE(IconHelper::CreateWindowIconFromAsset("   "));
