@@ -63,10 +63,11 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
 QCoro::Task<void> DialogWindow::ShowDialogAsync(QPointer<DialogWindow> window, QWidget* owner) {
     if (!owner) throw ArgumentNullException("Value cannot be null.", "owner");
     if (!window) throw ArgumentNullException("Value cannot be null.", "window");
-    // Owned by the owner window: modal to it, drawn above it, and gone with it.
-    window->setParent(owner, window->windowFlags() | Qt::Dialog);
+    // Owned by the owner's window: modal to it, drawn above it, and gone with it.
+    QWidget* ownerWindow = owner->window();
+    window->setParent(ownerWindow, window->windowFlags() | Qt::Dialog);
     window->setWindowModality(Qt::WindowModal);
-    WindowPlacement::Apply(window, window->m_startupLocation, owner);
+    WindowPlacement::Apply(window, window->m_startupLocation, ownerWindow);
 
     TaskCompletionSource<void> closed;
     connect(window, &QDialog::finished, window, [closed]() mutable { closed.TrySetResult(); });
