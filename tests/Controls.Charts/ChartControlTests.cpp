@@ -451,6 +451,20 @@ TEST(ChartControl, AHighlightedAspectIsEmphasisedForTwoSeconds) {
     EXPECT_FALSE(hover.HoverLabel.has_value());
 }
 
+TEST(ChartControl, AChartTheLayoutRefusesShowsNothingAndTheProgramGoesOn) {
+    Harness h;
+    ChartData broken = Transit();
+    broken.Aspects = MakeList<AspectHit>({Hit(Sun, NatalMoon, std::nullopt)});
+    h.control->SetData(broken);
+    ProcessEvents();
+    EXPECT_EQ(h.control->Scene(), nullptr);
+    Grab(h.window);
+    EXPECT_FALSE(h.PressAt({300, 300}, Qt::ShiftModifier));
+    h.control->SetData(Transit());
+    ProcessEvents();
+    EXPECT_NE(h.control->Scene(), nullptr);
+}
+
 TEST(ChartControl, IsAGraphicToAssistiveTechnology) {
     Harness h;
     QAccessibleInterface* peer = QAccessible::queryAccessibleInterface(h.control);
