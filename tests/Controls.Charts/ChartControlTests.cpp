@@ -344,6 +344,17 @@ TEST(ChartControl, OnlyPromissorsCanBeDraggedInADirectedChartAndTheDropGoesToThe
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0], (ChartBodyDirectionDropRequest{Sun, NatalMoon, 90.0, DirectionDragWind::Forward}));
 
+    // While dragging, a completed preview makes the ghost ask for the direction's text again.
+    ASSERT_TRUE(h.PressAt(h.MarkOf(Sun), Qt::ShiftModifier));
+    h.TurnFrom(Sun, 29.0);
+    ASSERT_TRUE(h.Drag().DragState && h.Drag().DragState->Label);
+    EXPECT_EQ(h.Drag().DragState->Label->PlainText, "Sun to Moon at 90°");
+    host->Description = "Sun square Moon, age 34";
+    host->PreviewCompleted().Raise();
+    EXPECT_EQ(h.Drag().DragState->Label->PlainText, "Sun square Moon, age 34");
+    h.control->CancelBodyDrag();
+    EXPECT_EQ(added.size(), 1u);
+
     // The displayed direction stands as the pinned ghost, hidden while a drag runs.
     host->Displayed = Lumo::ChartContracts::DirectionTuple(Sun.Body, NatalMoon.Body, 90.0,
                                                            Lumo::SwissEphemeris::DirectionMode::Direct);
