@@ -496,6 +496,7 @@ TEST(ChartControl, ReviewImagesOfAScriptedDrag) {
         SavePng(Grab(h.window), "chart-drag-2-mid-" + theme);
         pos = h.TurnFrom(Sun, 29.0);
         SavePng(Grab(h.window), "chart-drag-3-snapped-" + theme);
+        SavePng(Grab(h.window, 2.0), "chart-drag-3-snapped-" + theme + "@2x");
         h.ReleaseAt(pos);
         ProcessEvents();
         SavePng(Grab(h.window), "chart-drag-4-released-" + theme);
