@@ -26,6 +26,8 @@ ItemsEditorDataGrid::ItemsEditorDataGrid(QWidget* parent) : EditingDataGrid(pare
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    horizontalHeader()->setFocusPolicy(Qt::NoFocus);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSortingEnabled(false);

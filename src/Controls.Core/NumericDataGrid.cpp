@@ -86,6 +86,8 @@ public:
         setSectionsClickable(false);
         setSectionsMovable(false);
         setSectionResizeMode(QHeaderView::Stretch);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        setFocusPolicy(Qt::NoFocus);
         setFixedHeight(27);
     }
 

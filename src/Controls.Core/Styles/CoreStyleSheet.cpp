@@ -5,8 +5,11 @@
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
 #include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
+#include "Controls.Core/Styles/DataGridStyles.h"
+#include "Controls.Core/Styles/EditorDataGridStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
+#include "Controls.Core/Styles/TabControlStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
@@ -48,10 +51,16 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
         {CheckBoxStyles::Name, &CheckBoxStyles::Populate},
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
+        {DataGridCellStyles::Name, &DataGridCellStyles::Populate},
+        {DataGridStyles::Name, &DataGridStyles::Populate},
+        {DisplayDataGridStyles::Name, &DisplayDataGridStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
+        {EditorDataGridStyles::Name, &EditorDataGridStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {NumericDataGridStyles::Name, &NumericDataGridStyles::Populate},
+        {TabControlStyles::Name, &TabControlStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
     };
     return files;

@@ -75,7 +75,14 @@ void StyleCollection::RenderInto(const ThemeManager& theme, QString& out) const 
                 text = *literal;
             } else {
                 const auto& ref = std::get<DynamicResource>(setter.Value);
-                text = StyleValueText(theme, theme.FindResource(ref.Key), ref.Key, ref.Suffix);
+                const QVariant value = theme.FindResource(ref.Key);
+                if (ref.Opacity != 1.0) {
+                    const QColor c = theme.ColorOf(value, ref.Key);
+                    text = QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue())
+                               .arg(qRound(c.alpha() * ref.Opacity));
+                } else {
+                    text = StyleValueText(theme, value, ref.Key, ref.Suffix);
+                }
             }
             out += QStringLiteral("    %1: %2;\n").arg(setter.Property, text);
         }

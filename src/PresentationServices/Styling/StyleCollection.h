@@ -31,6 +31,9 @@ class ThemeManager;
 struct DynamicResource {
     QString Key;
     QString Suffix;
+    // A colour drawn at this opacity (its alpha scaled), as a brush bound to the key with an
+    // opacity of its own shows it.
+    double Opacity = 1.0;
 };
 
 using SetterValue = std::variant<QString, DynamicResource>;
