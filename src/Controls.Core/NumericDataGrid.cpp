@@ -435,10 +435,12 @@ void NumericDataGrid::RebuildPresetsMenu() {
 
 void NumericDataGrid::ShowPresetContextMenu(const PresetPtr& preset, const QPoint& globalPos) {
     if (!m_presetCommands) return;
-    QMenu menu(m_presetsMenu);
-    menu.setObjectName(QStringLiteral("PresetContextMenu"));
+    // Not modal: the menu stays open beside the presets submenu and deletes itself when it closes.
+    auto* menu = new QMenu(m_presetsMenu);
+    menu->setObjectName(QStringLiteral("PresetContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto add = [&](const char* text, const char* name, Contracts::Interfaces::IPresetCommands::PresetCommand& command) {
-        QAction* action = menu.addAction(QString::fromLatin1(text));
+        QAction* action = menu->addAction(QString::fromLatin1(text));
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, [&command, preset] {
             try {
@@ -452,7 +454,7 @@ void NumericDataGrid::ShowPresetContextMenu(const PresetPtr& preset, const QPoin
     add("&Rename", "RenamePresetMenuItem", m_presetCommands->RenameCmd());
     add("R&eplace", "ReplacePresetMenuItem", m_presetCommands->ReplaceCmd());
     add("&Delete", "DeletePresetMenuItem", m_presetCommands->DeleteCmd());
-    menu.exec(globalPos);
+    menu->popup(globalPos);
 }
 
 void NumericDataGrid::ClearSelectionLater() {

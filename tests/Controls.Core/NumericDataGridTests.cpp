@@ -4,6 +4,7 @@
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -324,4 +325,92 @@ TEST(RoundedClipFrame, CornersShowTheParentAndClicksOnTheOutlineReachTheContent)
     ASSERT_EQ(hit, content);
     TestSupport::Click(*hit, hit->mapFrom(&parent, QPoint(10, 50)));
     EXPECT_EQ(content->presses, 1);
+}
+
+namespace {
+
+struct FakePreset final : Lumo::Controls::Contracts::Interfaces::IPreset {
+    FakePreset(std::string name, bool isDefault) : m_name(std::move(name)), m_default(isDefault) {}
+    const std::string& Name() const override { return m_name; }
+    void SetName(std::string name) override { m_name = std::move(name); }
+    bool IsDefault() const override { return m_default; }
+    void SetIsDefault(bool isDefault) override { m_default = isDefault; }
+    std::string m_name;
+    bool m_default;
+};
+
+// Records which command ran with which preset.
+struct RecordingPresetCommands final : Lumo::Controls::Contracts::Interfaces::IPresetCommands {
+    std::vector<std::string> Runs;
+    RelayCommand<> m_new{[this](const auto&) { Runs.push_back("New"); }};
+    RelayCommand<> m_clear{[this](const auto&) { Runs.push_back("ClearDefault"); }};
+    RelayCommand<std::shared_ptr<Lumo::Controls::Contracts::Interfaces::IPreset>> m_apply{Recorder("Apply")},
+        m_setDefault{Recorder("SetDefault")}, m_rename{Recorder("Rename")}, m_replace{Recorder("Replace")},
+        m_delete{Recorder("Delete")};
+
+    std::function<void(const std::shared_ptr<Lumo::Controls::Contracts::Interfaces::IPreset>&)> Recorder(std::string what) {
+        return [this, what](const auto& preset) { Runs.push_back(what + ":" + preset->Name()); };
+    }
+    ICommand<>& NewCmd() override { return m_new; }
+    ICommand<>& ClearDefaultCmd() override { return m_clear; }
+    PresetCommand& ApplyCmd() override { return m_apply; }
+    PresetCommand& SetDefaultCmd() override { return m_setDefault; }
+    PresetCommand& RenameCmd() override { return m_rename; }
+    PresetCommand& ReplaceCmd() override { return m_replace; }
+    PresetCommand& DeleteCmd() override { return m_delete; }
+};
+
+} // namespace
+
+TEST_F(NumericGridFixture, ThePresetsMenuAppliesAPresetAndItsOwnMenuActsOnIt) {
+    RecordingPresetCommands commands;
+    control->SetPresetCommands(&commands);
+    control->SetPresetItemsSource({std::make_shared<FakePreset>("Major", true), std::make_shared<FakePreset>("Minor", false)});
+    auto* presets = control->ContextMenu().findChild<QMenu*>("NumericDataGridPresetsMenu");
+    ASSERT_NE(presets, nullptr);
+    emit presets->aboutToShow();
+    const auto entries = presets->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), "Major");
+    EXPECT_FALSE(entries[0]->icon().isNull()); // the default preset's marker
+    EXPECT_TRUE(entries[1]->icon().isNull());
+    entries[1]->trigger();
+
+    presets->popup(control->mapToGlobal(QPoint(0, 0)));
+    ProcessEvents();
+    const QPoint onMajor = presets->actionGeometry(entries[0]).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, onMajor, presets->mapToGlobal(onMajor));
+    QApplication::sendEvent(presets, &request);
+    ProcessEvents();
+    auto* presetMenu = presets->findChild<QMenu*>("PresetContextMenu");
+    ASSERT_NE(presetMenu, nullptr);
+    QStringList texts;
+    for (QAction* action : presetMenu->actions()) texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"&Set Default", "&Rename", "R&eplace", "&Delete"}));
+    TestSupport::FindActionByAutomationId("ReplacePresetMenuItem", presetMenu)->trigger();
+    TestSupport::FindActionByAutomationId("NewPresetMenuItem", control)->trigger();
+    TestSupport::FindActionByAutomationId("ClearDefaultPresetMenuItem", control)->trigger();
+    presetMenu->close();
+    presets->close();
+    EXPECT_EQ(commands.Runs, (std::vector<std::string>{"Apply:Minor", "Replace:Major", "New", "ClearDefault"}));
+}
+
+TEST_F(NumericGridFixture, DeleteSelectedUsesTheSelectionAndClosingTheMenuClearsIt) {
+    grid->setFocus();
+    grid->selectionModel()->select(QItemSelection(grid->model()->index(1, 0), grid->model()->index(2, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TestSupport::FindActionByAutomationId("DeleteSelectedMenuItem", control)->trigger();
+    EXPECT_EQ(Values(), (std::vector<double>{30}));
+
+    grid->selectionModel()->select(grid->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit control->ContextMenu().aboutToHide();
+    ProcessEvents();
+    EXPECT_TRUE(control->SelectedItems().empty());
+}
+
+TEST_F(NumericGridFixture, TheHeaderOpensNoContextMenu) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), grid->horizontalHeader()->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(grid->horizontalHeader()->viewport(), &request);
+    EXPECT_TRUE(request.isAccepted());
+    EXPECT_FALSE(control->ContextMenu().isVisible());
 }
