@@ -92,6 +92,8 @@ bool EditingDataGrid::BeginEdit() {
 
 bool EditingDataGrid::OnPreviewKeyDown(QWidget*, QKeyEvent*) { return false; }
 
+bool EditingDataGrid::KeepsFromShortcuts(QKeyEvent*) { return false; }
+
 bool EditingDataGrid::OnBeginningEdit(bool byPointer) { return !(byPointer && m_pressedFromOutside); }
 
 void EditingDataGrid::OnPreparingCellForEdit(QWidget*) {}
@@ -162,6 +164,10 @@ bool EditingDataGrid::event(QEvent* event) {
 }
 
 bool EditingDataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && watched != this) {
+        if (KeepsFromShortcuts(static_cast<QKeyEvent*>(event))) event->accept();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched != this) {
         try {
             if (OnPreviewKeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) {

@@ -48,6 +48,9 @@ protected:
     // True marks the key handled: neither the grid nor the editor sees it. `source` is the grid or
     // the editor widget the key was sent to.
     virtual bool OnPreviewKeyDown(QWidget* source, QKeyEvent* event);
+    // Shortcuts of the windows above are looked up before a key reaches the focused editor; true
+    // keeps the key from acting as a shortcut, so it reaches the editor (and then the grid) instead.
+    virtual bool KeepsFromShortcuts(QKeyEvent* event);
     // False cancels the edit. `byPointer` tells an edit started by a click from one started by keys.
     virtual bool OnBeginningEdit(bool byPointer);
     virtual void OnPreparingCellForEdit(QWidget* editor);

@@ -190,8 +190,7 @@ protected:
         }
         if (FromCellEditor()) {
             // A key the editor did not use: the windows above (time stepping) must not act on it.
-            return !(IsEditingControlKey(event->key()) || InputKey::IsNumericKey(event->key()) ||
-                     event->key() == Qt::Key_Comma || event->key() == Qt::Key_Period);
+            return !IsCellKey(*event);
         }
         if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
             InputKey::IsGridRowDeleteKey(*event, this) && m_owner.m_deleteItemsCmd) {
@@ -200,6 +199,8 @@ protected:
         }
         return false;
     }
+
+    bool KeepsFromShortcuts(QKeyEvent* event) override { return !IsCellKey(*event); }
 
     void focusOutEvent(QFocusEvent* event) override {
         EditingDataGrid::focusOutEvent(event);
@@ -210,6 +211,10 @@ protected:
     }
 
 private:
+    static bool IsCellKey(const QKeyEvent& event) {
+        return IsEditingControlKey(event.key()) || InputKey::IsNumericKey(event.key()) || event.key() == Qt::Key_Comma ||
+               event.key() == Qt::Key_Period;
+    }
     bool FromCellEditor() const {
         const QWidget* focus = QApplication::focusWidget();
         return focus && focus != this && isAncestorOf(focus);

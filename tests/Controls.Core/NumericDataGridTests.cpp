@@ -3,6 +3,7 @@
 #include "PresentationServices/Collections/ObservantCollection.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -201,8 +202,17 @@ TEST_F(NumericGridFixture, CellEditorsTakeOnlyNumberTextAndKeepOtherKeysFromTheW
         }
     } recorder;
     window.installEventFilter(&recorder);
+    int shortcuts = 0;
+    auto* step = new QAction(&window);
+    step->setShortcut(QKeySequence(Qt::Key_F5));
+    window.addAction(step);
+    QObject::connect(step, &QAction::triggered, [&] { ++shortcuts; });
     TestSupport::PressKey(*CellEditor(), Qt::Key_F5);
     EXPECT_EQ(recorder.keys, 0);
+    EXPECT_EQ(shortcuts, 0);
+    // Outside a cell editor the window's shortcut still works.
+    TestSupport::PressKey(*box, Qt::Key_F5);
+    EXPECT_EQ(shortcuts, 1);
 }
 
 TEST_F(NumericGridFixture, DeleteRemovesSelectedRowsButInsideAnEditorDeletesCharacters) {
