@@ -86,6 +86,30 @@ TEST_P(GridLook, EditorGridSelectionTintAndHeadersThatIgnoreThePointer) {
     TestSupport::GrabToPng(window, name);
 }
 
+TEST_P(GridLook, ADisabledEditorGridTurnsGreyButKeepsItsHeaders) {
+    Orrivel::AppTheme look{GetParam()};
+    auto& theme = look.Theme();
+    QStandardItemModel model;
+    FillRows(model, 2);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new ItemsEditorDataGrid(&window);
+    layout->addWidget(grid);
+    grid->setModel(&model);
+    window.resize(460, 160);
+    TestSupport::ShowAndWait(window);
+    grid->setEnabled(false);
+    ProcessEvents();
+    const QPoint empty = grid->viewport()->mapTo(grid, QPoint(grid->viewport()->width() - 5, grid->viewport()->height() - 5));
+    EXPECT_TRUE(ColorNear(PixelAt(*grid, empty), theme.Color("ControlFillColorDisabled"), 6))
+        << PixelAt(*grid, empty).name().toStdString();
+    auto* header = grid->horizontalHeader();
+    const QPoint inHeader = header->mapTo(grid, QPoint(header->sectionPosition(0) + 4, 4));
+    EXPECT_TRUE(ColorNear(PixelAt(*grid, inHeader), theme.Color("SystemChromeMediumColor"), 6))
+        << PixelAt(*grid, inHeader).name().toStdString();
+    TestSupport::GrabToPng(window, GetParam() == ThemeVariant::Dark ? "editor-grid-disabled-dark" : "editor-grid-disabled-light");
+}
+
 TEST_P(GridLook, NumericGridInItsRoundedFrameShowsTheWindowAtTheCorners) {
     Orrivel::AppTheme look{GetParam()};
     auto& theme = look.Theme();

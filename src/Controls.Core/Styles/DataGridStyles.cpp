@@ -77,8 +77,10 @@ void DisplayDataGridStyles::Populate(PresentationServices::StyleCollection& styl
                           Literal("font-size", "12px"), Literal("font-weight", "400"), Literal("padding", "5px 10px 5px 10px"),
                           Literal("border", "none"), Literal("border-right", "1px solid"),
                           Dynamic("border-right-color", "ControlStrokeColorDefault")}});
-    // Cells: a line at the right edge and one along the bottom of every row.
-    styles.Add(StyleRule{grid + "::item", {Literal("border", "none"), Literal("border-right", "1px solid"),
+    // Cells: a line at the right edge and one along the bottom of every row; the text keeps its own
+    // margin from the line on its left, as the header's text does.
+    styles.Add(StyleRule{grid + "::item", {Literal("padding-left", "10px"), Literal("border", "none"),
+                                           Literal("border-right", "1px solid"),
                                            Dynamic("border-right-color", "ControlStrokeColorDefault"),
                                            Literal("border-bottom", "1px solid"),
                                            Dynamic("border-bottom-color", "ControlStrokeColorDefault")}});

@@ -49,17 +49,21 @@ void EditorDataGridStyles::Populate(PresentationServices::StyleCollection& style
     for (auto& colour : HeaderColours()) header.push_back(colour);
     styles.Add(StyleRule{grid + " QHeaderView::section", std::move(header)});
     styles.Add(StyleRule{grid + ":disabled QHeaderView::section", HeaderColours()});
-    // 5, 11: every cell draws a line at its right edge and along the row's bottom; no padding.
-    styles.Add(StyleRule{grid + "::item", {Literal("padding", "0px"), Literal("margin", "0px"), Literal("border", "none"),
+    // 5, 11: every cell draws a line at its right edge and along the row's bottom; no padding. The
+    // left inset is the text's own margin in the cell, where the cell editor shows its text too.
+    styles.Add(StyleRule{grid + "::item", {Literal("padding", "0px"), Literal("padding-left", "11px"),
+                                           Literal("margin", "0px"), Literal("border", "none"),
                                            Literal("border-right", "1px solid"), Dynamic("border-right-color", "ControlStrokeColorDefault"),
                                            Literal("border-bottom", "1px solid"),
                                            Dynamic("border-bottom-color", "ControlStrokeColorDefault")}});
     // 6 to 10: one selection look whatever the focus and the pointer.
     styles.Add(Selection(grid));
-    // 12 to 16: the text box that edits a cell.
+    // 12 to 16: the text box that edits a cell. Qt places a cell's editor over the cell's text area,
+    // inside the cell's left inset already, so the box adds no inset of its own on the left and its
+    // text stays where the cell's text was.
     const QString box = grid + " QLineEdit";
     styles.Add(StyleRule{box, {Dynamic("background-color", "ControlFillColorDefault"), Dynamic("color", "TextFillColorPrimary"),
-                               Literal("padding", "0px 10px 0px 11px"), Literal("margin", "0px"), Literal("border", "none")}});
+                               Literal("padding", "0px 10px 0px 0px"), Literal("margin", "0px"), Literal("border", "none")}});
     styles.Add(StyleRule{box + ":focus, " + box + ":hover",
                          {Dynamic("background-color", "SystemChromeAltLowColor"), Dynamic("color", "TextFillColorPrimary")}});
 }
@@ -77,7 +81,7 @@ void NumericDataGridStyles::Populate(PresentationServices::StyleCollection& styl
     const QString inner = StyleRules::TypeOf(RoundedClipFrame::staticMetaObject) + " " + grid;
     styles.Add(StyleRule{inner, {Literal("border", "none")}});
     styles.Add(StyleRule{inner + " QHeaderView", {Dynamic("background-color", "SystemChromeMediumColor"), Literal("border", "none")}});
-    styles.Add(StyleRule{inner + " QLineEdit", {Literal("padding", "0px 10px 0px 11px"), Literal("border", "none"),
+    styles.Add(StyleRule{inner + " QLineEdit", {Literal("padding", "0px 10px 0px 0px"), Literal("border", "none"),
                                                 Dynamic("background-color", "ControlFillColorDefault"),
                                                 Dynamic("color", "TextFillColorPrimary")}});
     // 3, 4: headers 27 high that stay reachable by the pointer.
