@@ -1,19 +1,22 @@
-#include "Controls.Core/Styles/CoreStyleSheet.h"
-
-#include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
-#include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
 #include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
+#include "Controls.Core/Styles/CoreStyleSheet.h"
+#include "Controls.Core/Styles/DataGridStyles.h"
+#include "Controls.Core/Styles/EditorDataGridStyles.h"
 #include "Controls.Core/Styles/LabelStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
 #include "Controls.Core/Styles/RegularButtonStyles.h"
 #include "Controls.Core/Styles/RepeatButtonStyles.h"
 #include "Controls.Core/Styles/RunButtonStyles.h"
+#include "Controls.Core/Styles/TabControlStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxStyles.h"
 #include "Controls.Core/Styles/TitleLabelStyles.h"
+
+#include "Controls.Core/ResourceDictionaries/CheckBoxResourceDictionary.h"
+#include "Controls.Core/ResourceDictionaries/ControlResourceDictionary.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -54,14 +57,20 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
         {CheckBoxStyles::Name, &CheckBoxStyles::Populate},
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
+        {DataGridCellStyles::Name, &DataGridCellStyles::Populate},
+        {DataGridStyles::Name, &DataGridStyles::Populate},
+        {DisplayDataGridStyles::Name, &DisplayDataGridStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
+        {EditorDataGridStyles::Name, &EditorDataGridStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
         {LabelStyles::Name, &LabelStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {NumericDataGridStyles::Name, &NumericDataGridStyles::Populate},
         {RegularButtonStyles::Name, &RegularButtonStyles::Populate},
         {RepeatButtonStyles::Name, &RepeatButtonStyles::Populate},
         {RunButtonStyles::Name, &RunButtonStyles::Populate},
+        {TabControlStyles::Name, &TabControlStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
         {TextBoxStyles::Name, &TextBoxStyles::Populate},
         {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
