@@ -5,6 +5,7 @@
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
 #include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
+#include "Controls.Core/Styles/DropdownStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
@@ -48,6 +49,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
         {CheckBoxStyles::Name, &CheckBoxStyles::Populate},
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
+        {DropdownStyles::Name, &DropdownStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
