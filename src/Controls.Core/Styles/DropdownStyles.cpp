@@ -55,6 +55,13 @@ void DropdownStyles::Populate(PresentationServices::StyleCollection& styles) {
                              {Literal("background-color", "transparent"), Literal("border", "0px none"),
                               Literal("padding", "3px 7px 4px 7px")}});
     styles.Add(StyleRule{text, {Dynamic("color", "TextFillColorPrimary")}});
+    // The searchable drop-down's search field while its list is open: the secondary fill inside an
+    // accent frame over the first column. (The open list holds the keyboard, so the field is
+    // marked by the control's "editing" property rather than by its focus.)
+    styles.Add(StyleRule{text + QStringLiteral("[editing=\"true\"]"),
+                         {Dynamic("background-color", "ControlFillColorSecondary"), Literal("border", "1px solid"),
+                          Dynamic("border-color", "SystemAccentColor"), Literal("border-radius", "4px"),
+                          Literal("padding", "2px 6px 3px 6px")}});
     styles.Add(StyleRule{text + QStringLiteral(":disabled"), {Dynamic("color", "TextFillColorDisabled")}});
 }
 
