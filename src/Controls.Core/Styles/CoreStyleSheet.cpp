@@ -6,6 +6,7 @@
 #include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
 #include "Controls.Core/Styles/DropdownStyles.h"
+#include "Controls.Core/Styles/ListBoxStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
@@ -51,9 +52,12 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
         {DropdownStyles::Name, &DropdownStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
+        {GroupedListBoxStyles::Name, &GroupedListBoxStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
+        {ListBoxStyles::Name, &ListBoxStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {RegularListBoxStyles::Name, &RegularListBoxStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
     };
     return files;
