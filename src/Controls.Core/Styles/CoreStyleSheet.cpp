@@ -6,9 +6,15 @@
 #include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
 #include "Controls.Core/Styles/DropdownStyles.h"
+#include "Controls.Core/Styles/GroupedListBoxStyles.h"
+#include "Controls.Core/Styles/LayoutButtonStyles.h"
 #include "Controls.Core/Styles/ListBoxStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
+#include "Controls.Core/Styles/MenuItemButtonStyles.h"
+#include "Controls.Core/Styles/PanelListBoxStyles.h"
+#include "Controls.Core/Styles/PresetButtonStyles.h"
+#include "Controls.Core/Styles/RegularListBoxStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
@@ -54,9 +60,13 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
         {GroupedListBoxStyles::Name, &GroupedListBoxStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
+        {LayoutButtonStyles::Name, &LayoutButtonStyles::Populate},
         {ListBoxStyles::Name, &ListBoxStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {MenuItemButtonStyles::Name, &MenuItemButtonStyles::Populate},
+        {PanelListBoxStyles::Name, &PanelListBoxStyles::Populate},
+        {PresetButtonStyles::Name, &PresetButtonStyles::Populate},
         {RegularListBoxStyles::Name, &RegularListBoxStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
     };

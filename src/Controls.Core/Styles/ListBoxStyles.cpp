@@ -39,18 +39,4 @@ void ListBoxStyles::Populate(PresentationServices::StyleCollection& styles) {
                               Literal("background-color", "transparent")}});
 }
 
-void RegularListBoxStyles::Populate(PresentationServices::StyleCollection&) {
-    // The dimming of unselected rows (opacity 0.9) has no style-sheet form; the aspect settings list
-    // that carries this class draws it itself.
-}
-
-void GroupedListBoxStyles::Populate(PresentationServices::StyleCollection& styles) {
-    styles.Add(StyleRule{WithClass(QStringLiteral("QWidget"), QStringLiteral("bodyGroupRow")),
-                         {Literal("background-color", "transparent")}});
-    styles.Add(StyleRule{WithClass(QStringLiteral("QLabel"), QStringLiteral("bodyGroupName")),
-                         {Literal("font-weight", "600"), Dynamic("color", "TextFillColorPrimary")}});
-    styles.Add(StyleRule{WithClass(QStringLiteral("QWidget"), QStringLiteral("bodyGroupChevron")),
-                         {Dynamic("color", "TextFillColorPrimary")}});
-}
-
 } // namespace Lumo::Controls::Core

@@ -12,19 +12,4 @@ public:
     static void Populate(PresentationServices::StyleCollection& styles);
 };
 
-// Styles/RegularListBoxStyles: the class "regularListBox", added to a "listBox".
-class RegularListBoxStyles {
-public:
-    static inline const QString Name = QStringLiteral("Styles/RegularListBoxStyles");
-    static void Populate(PresentationServices::StyleCollection& styles);
-};
-
-// Styles/GroupedListBoxStyles: the heading rows of the grouped body list ("bodyGroupRow",
-// "bodyGroupName", "bodyGroupChevron" with "expanded").
-class GroupedListBoxStyles {
-public:
-    static inline const QString Name = QStringLiteral("Styles/GroupedListBoxStyles");
-    static void Populate(PresentationServices::StyleCollection& styles);
-};
-
 } // namespace Lumo::Controls::Core
