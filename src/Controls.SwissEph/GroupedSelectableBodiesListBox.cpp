@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,6 +54,20 @@ protected:
         Core::ChevronIcon::PaintUniform(painter, path, box, palette().color(QPalette::WindowText));
     }
 };
+
+// The marker of the default preset: the right chevron, 7 by 12, in the menu's text colour.
+QIcon DefaultMarker(const QColor& color) {
+    static const QPainterPath path =
+        PresentationServices::ParsePathGeometry(Core::ApplicationIconMarkup("ChevronRightGeometry"));
+    QPixmap pixmap(QSize(14, 24));
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Core::ChevronIcon::PaintUniform(painter, path, QRectF(0, 0, 7, 12), color);
+    painter.end();
+    return QIcon(pixmap);
+}
 
 class GroupRowWidget final : public QWidget {
 public:
@@ -413,6 +429,11 @@ void GroupedSelectableBodiesListBox::ShowContextMenu(const QPoint& pos) {
 }
 
 void GroupedSelectableBodiesListBox::BuildMenu() {
+    // Clearing the menu leaves its submenu behind: the one of the last opening goes with it.
+    if (m_presetsMenu) {
+        m_presetsMenu->removeEventFilter(this);
+        delete m_presetsMenu.data();
+    }
     m_menu->clear();
     const RowList highlighted = HighlightedAsList();
     const RowList all = AllRows();
@@ -433,14 +454,19 @@ void GroupedSelectableBodiesListBox::BuildMenu() {
     QMenu* presets = m_menu->addMenu(QStringLiteral("Presets"));
     presets->menuAction()->setObjectName(QStringLiteral("GroupedSelectableBodiesListBoxPresetsMenuItem"));
     presets->setObjectName(QStringLiteral("GroupedSelectableBodiesListBoxPresetsMenu"));
+    StyleClasses::Add(presets, QStringLiteral("parentMenuItem"));
+    m_presetsMenu = presets;
+    m_menuPresets.clear();
+    presets->installEventFilter(this);
     auto* commands = m_presetCommands;
     if (m_presets && commands) {
         for (const auto& preset : m_presets()) {
             QAction* apply = presets->addAction(QString::fromStdString(preset->Name()));
             apply->setObjectName(QStringLiteral("PresetMenuItem_") + QString::fromStdString(preset->Name()));
-            // The default preset is marked by a check, the native form of the chevron marker.
-            apply->setCheckable(preset->IsDefault());
-            apply->setChecked(preset->IsDefault());
+            apply->setData(static_cast<int>(m_menuPresets.size()));
+            m_menuPresets.push_back(preset);
+            // The default preset is marked by a right-pointing chevron.
+            if (preset->IsDefault()) apply->setIcon(DefaultMarker(palette().color(QPalette::WindowText)));
             apply->setEnabled(commands->ApplyCmd().CanExecute(preset));
             connect(apply, &QAction::triggered, m_menu, [commands, preset] {
                 if (commands->ApplyCmd().CanExecute(preset)) commands->ApplyCmd().Execute(preset);
@@ -460,8 +486,40 @@ void GroupedSelectableBodiesListBox::BuildMenu() {
     m_menu->setEnabled(!m_isLocked);
 }
 
+void GroupedSelectableBodiesListBox::ShowPresetContextMenu(const QPoint& globalPos,
+                                                           const std::shared_ptr<Contracts::Interfaces::IPreset>& preset) {
+    auto* commands = m_presetCommands;
+    if (!commands || !preset) return;
+    auto* menu = new QMenu(m_presetsMenu);
+    menu->setObjectName(QStringLiteral("PresetContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    StyleClasses::Add(menu, QStringLiteral("contextMenuItem"));
+    auto add = [&](const char* id, const char* header, Contracts::Interfaces::IPresetCommands::PresetCommand& command) {
+        QAction* action = menu->addAction(QString::fromLatin1(header));
+        action->setObjectName(QString::fromLatin1(id));
+        action->setEnabled(command.CanExecute(preset));
+        connect(action, &QAction::triggered, menu, [&command, preset] {
+            if (command.CanExecute(preset)) command.Execute(preset);
+        });
+    };
+    add("SetDefaultPresetMenuItem", "&Set Default", commands->SetDefaultCmd());
+    add("RenamePresetMenuItem", "&Rename", commands->RenameCmd());
+    add("ReplacePresetMenuItem", "R&eplace", commands->ReplaceCmd());
+    add("DeletePresetMenuItem", "&Delete", commands->DeleteCmd());
+    menu->popup(globalPos);
+}
+
 bool GroupedSelectableBodiesListBox::eventFilter(QObject* watched, QEvent* event) {
     try {
+        if (event->type() == QEvent::ContextMenu && m_presetsMenu && watched == m_presetsMenu.data()) {
+            auto* request = static_cast<QContextMenuEvent*>(event);
+            if (QAction* action = m_presetsMenu->actionAt(request->pos()); action && action->data().isValid()) {
+                const int index = action->data().toInt();
+                if (index >= 0 && index < static_cast<int>(m_menuPresets.size()))
+                    ShowPresetContextMenu(request->globalPos(), m_menuPresets[static_cast<std::size_t>(index)]);
+            }
+            return true;
+        }
         if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const int index = m_list->indexAt(mouse->position().toPoint()).row();

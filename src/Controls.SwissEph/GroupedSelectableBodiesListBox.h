@@ -116,6 +116,10 @@ private:
     std::function<PresetList()> m_presets;
     Contracts::Interfaces::IPresetCommands* m_presetCommands = nullptr;
     std::unique_ptr<ListBoxSelectionFocusGuard> m_guard;
+    // The Presets submenu of the menu last built, and the preset behind each of its entries.
+    QPointer<QMenu> m_presetsMenu;
+    std::vector<std::shared_ptr<Contracts::Interfaces::IPreset>> m_menuPresets;
+    void ShowPresetContextMenu(const QPoint& globalPos, const std::shared_ptr<Contracts::Interfaces::IPreset>& preset);
 };
 
 // Keeps focus and highlighting sensible while checks change and the chart recalculates: Space

@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -281,6 +283,58 @@ TEST_F(GroupedListTest, ACheckedRowGetsTheFocusBackWhenTheListLosesItWithinFifty
     ProcessEvents();
     EXPECT_EQ(QApplication::focusWidget(), L().ListBox());
     EXPECT_EQ(L().ListBox()->currentRow(), IndexOf("Mars"));
+}
+
+TEST_F(GroupedListTest, ThePresetsSubmenuListsTheCategoryAndEachPresetHasItsOwnMenu) {
+    TestSupport::Await(presets.Bodies->AddPresetAsync(std::make_shared<Lumo::AppServices::SwissEph::SelectableBodiesPreset>(
+        "Luminaries", std::vector<std::int32_t>{0, 1}, BodyListCategory::ChartNatal)));
+    Show({});
+    Highlight({"Sun"});
+    OpenMenuOn("Sun");
+    auto* presetsMenu = L().ContextMenu()->findChild<QMenu*>("GroupedSelectableBodiesListBoxPresetsMenu");
+    ASSERT_NE(presetsMenu, nullptr);
+    QAction* luminaries = nullptr;
+    for (QAction* a : presetsMenu->actions())
+        if (a->text() == "Luminaries") luminaries = a;
+    ASSERT_NE(luminaries, nullptr);
+    EXPECT_TRUE(luminaries->icon().isNull()) << "only the default preset carries the marker";
+
+    presetsMenu->popup(QPoint(100, 100));
+    ProcessEvents();
+    const QPoint at = presetsMenu->actionGeometry(luminaries).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, presetsMenu->mapToGlobal(at));
+    QApplication::sendEvent(presetsMenu, &request);
+    ProcessEvents();
+    auto* presetMenu = presetsMenu->findChild<QMenu*>("PresetContextMenu");
+    ASSERT_NE(presetMenu, nullptr);
+    QStringList ids;
+    for (QAction* a : presetMenu->actions()) ids << a->objectName();
+    EXPECT_EQ(ids, (QStringList{"SetDefaultPresetMenuItem", "RenamePresetMenuItem", "ReplacePresetMenuItem",
+                                "DeletePresetMenuItem"}));
+    presetMenu->actions()[0]->trigger();
+    // The command saves the presets; it ends before the facet may go.
+    auto* setDefault = dynamic_cast<Lumo::AsyncCommand<std::shared_ptr<Lumo::Controls::Contracts::Interfaces::IPreset>>*>(
+        &window->facet->PresetCommands().SetDefaultCmd());
+    ASSERT_NE(setDefault, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !setDefault->IsRunning(); }, 5000));
+    std::shared_ptr<Lumo::AppServices::SwissEph::SelectableBodiesPreset> stored;
+    for (const auto& p : presets.Bodies->Presets())
+        if (p->Name() == "Luminaries") stored = p;
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->IsDefault());
+    presetMenu->close();
+    presetsMenu->close();
+    L().ContextMenu()->close();
+    ProcessEvents();
+
+    OpenMenuOn("Sun");
+    presetsMenu = L().ContextMenu()->findChild<QMenu*>("GroupedSelectableBodiesListBoxPresetsMenu");
+    for (QAction* a : presetsMenu->actions())
+        if (a->text() == "Luminaries") {
+            EXPECT_FALSE(a->icon().isNull()) << "the default preset is marked";
+        }
+    L().ContextMenu()->close();
+    ProcessEvents();
 }
 
 struct GroupedListLookTest : ::testing::TestWithParam<ThemeVariant> {
