@@ -161,6 +161,32 @@ TEST_F(GroupedListTest, ACollapseSurvivesARebuildAndACheckCausesNone) {
     EXPECT_EQ(L().RebuildCount(), rebuilds) << "checking a body rebuilt the list";
 }
 
+TEST_F(GroupedListTest, HeadingsToggleWithTheLeftButtonOnlyAndNeverJoinTheHighlight) {
+    Show({});
+    auto* listBox = L().ListBox();
+    const QPoint asteroids = listBox->visualItemRect(listBox->item(IndexOf("Asteroids"))).center();
+    Click(*listBox->viewport(), asteroids, Qt::RightButton);
+    ProcessEvents();
+    EXPECT_FALSE(L().GroupOf(BodyType::Asteroid)->IsExpanded()) << "the right button toggled a heading";
+    EXPECT_FALSE(L().ContextMenu()->isVisible()) << "a heading has no menu";
+
+    Highlight({"Sun", "Moon"});
+    listBox->item(IndexOf("Planets"))->setSelected(true);  // as a Shift-extended highlight would
+    ProcessEvents();
+    ASSERT_EQ(L().HighlightedRows().size(), 2u);
+    EXPECT_FALSE(listBox->item(IndexOf("Planets"))->isSelected());
+
+    Click(*listBox->viewport(), asteroids);
+    ProcessEvents();
+    EXPECT_TRUE(L().GroupOf(BodyType::Asteroid)->IsExpanded());
+    EXPECT_EQ(Shown().mid(IndexOf("Asteroids"), 3), (QStringList{"Asteroids", "Ceres", "Pallas"}));
+    EXPECT_TRUE(L().HighlightedRows().empty()) << "expanding clears the highlight";
+    for (const char* name : {"Ceres", "Pallas"})
+        EXPECT_TRUE(Lumo::PresentationServices::StyleClasses::Has(L().ContainerAt(IndexOf(name)),
+                                                                  GroupedSelectableBodiesListBox::EnteringClass))
+            << name;
+}
+
 TEST_F(GroupedListTest, HeadingKeysToggleExpandAndCollapse) {
     Show({});
     auto* listBox = L().ListBox();
