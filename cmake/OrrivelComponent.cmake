@@ -40,12 +40,16 @@ function(orrivel_component name)
   orrivel_build_settings(${target} library)
 endfunction()
 
-# orrivel_tests(<Name> DEPS <targets...> [GUI] [LABELS <labels...>])
+# orrivel_tests(<Name> DEPS <targets...> [GUI | GUI_WINDOW] [LABELS <labels...>])
 # Builds tests/<Name>/**.cpp into the test executable <Name without dots>Tests and registers it with ctest.
-# GUI tests get a QApplication (headless), the others a QCoreApplication.
+# GUI tests get a QApplication (headless), the others a QCoreApplication. GUI_WINDOW tests get the
+# window-test main (1920x1080 offscreen screen, pinned fonts, private per-user folders) and the
+# helpers of tests/TestSupport/TestSupport/WindowTest.h; their PNGs land in <build>/test-output/.
 function(orrivel_tests name)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;LABELS" ${ARGN})
-  if(ARG_GUI)
+  cmake_parse_arguments(ARG "GUI;GUI_WINDOW" "" "DEPS;LABELS" ${ARGN})
+  if(ARG_GUI_WINDOW)
+    set(main OrrivelTestMainWindow)
+  elseif(ARG_GUI)
     set(main OrrivelTestMainGui)
   else()
     set(main OrrivelTestMain)

@@ -5,6 +5,7 @@
 // An asynchronous command reports itself unavailable while a run has not completed, so a second
 // click on the same command does nothing until the first run ends.
 #include "Common/Event.h"
+#include "Common/LastResortHooks.h"
 #include "Common/Logging.h"
 
 #include <qcoro/qcorotask.h>
@@ -76,7 +77,7 @@ public:
     explicit AsyncCommand(std::function<QCoro::Task<void>(Parameter)> execute,
                           std::function<bool(const Parameter&)> canExecute = nullptr,
                           std::shared_ptr<Logging::ILogger> logger = nullptr)
-        : m_execute(std::move(execute)), m_canExecute(std::move(canExecute)),
+        : m_execute(std::move(execute)), m_canExecute(std::move(canExecute)), m_hasLogger(logger != nullptr),
           m_logger(logger ? std::move(logger) : Logging::NullLogger::Instance()) {}
 
     bool IsRunning() const { return m_running > 0; }
@@ -105,12 +106,17 @@ public:
     }
 
 private:
+    // Execute does not await the run: a failure is logged with the command's logger, or, when the
+    // command has none, handed to the last-resort unobserved-task hook, so it is never lost.
     QCoro::Task<void> RunAndLog(Parameter parameter) {
         try {
             auto run = ExecuteAsync(std::move(parameter));
             co_await run;
         } catch (...) {
-            m_logger->LogError(std::current_exception(), "A command failed");
+            if (m_hasLogger)
+                m_logger->LogError(std::current_exception(), "A command failed");
+            else
+                LastResortHooks::ReportUnobservedTaskException(std::current_exception());
         }
     }
 
@@ -122,6 +128,7 @@ private:
 
     std::function<QCoro::Task<void>(Parameter)> m_execute;
     std::function<bool(const Parameter&)> m_canExecute;
+    bool m_hasLogger;
     std::shared_ptr<Logging::ILogger> m_logger;
     int m_running = 0; // runs in progress
     Event<> m_isRunningChanged;

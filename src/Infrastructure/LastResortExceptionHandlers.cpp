@@ -1,6 +1,7 @@
 #include "Infrastructure/LastResortExceptionHandlers.h"
 
 #include "Common/Exceptions.h"
+#include "Common/LastResortHooks.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -35,7 +36,18 @@ std::exception_ptr AsLoggableException(const std::exception_ptr& error) {
     std::abort();
 }
 
+// Common code (posted UI jobs, timers, detached tasks) reports through its hooks; while installed,
+// they lead here. A job that threw at the event loop does not end the process.
+void OnUnhandledAtEventLoop(std::exception_ptr error) noexcept {
+    LastResortExceptionHandlers::OnUnhandledException(std::move(error), false);
+}
+void OnUnobservedTask(std::exception_ptr error) noexcept {
+    LastResortExceptionHandlers::OnUnobservedTaskException(std::move(error));
+}
+
 void DetachLocked() {
+    LastResortHooks::SetUnobservedTaskExceptionHandler(nullptr);
+    LastResortHooks::SetUnhandledExceptionHandler(nullptr);
     g_unhandledLogger.store(nullptr);
     g_unobservedLogger.store(nullptr);
     if (g_terminateInstalled) {
@@ -55,6 +67,8 @@ void LastResortExceptionHandlers::Install(std::shared_ptr<Logging::ILogger> logg
     g_unobservedLogger.store(logger);
     g_previousTerminate.store(std::set_terminate(&OnTerminate));
     g_terminateInstalled = true;
+    LastResortHooks::SetUnobservedTaskExceptionHandler(&OnUnobservedTask);
+    LastResortHooks::SetUnhandledExceptionHandler(&OnUnhandledAtEventLoop);
 }
 
 void LastResortExceptionHandlers::Detach() {

@@ -5,8 +5,11 @@
 // - an unhandled exception: one that reaches std::terminate (logged with "terminating: True", then the
 //   earlier terminate handler runs), or one that reached the event loop's boundary, where the
 //   application's QApplication::notify override catches it and calls OnUnhandledException(error, false);
-// - an unobserved task exception: a detached task failed and nobody awaited its result; the code that
-//   detaches a task calls OnUnobservedTaskException with the failure.
+// - an unobserved task exception: a detached task failed and nobody awaited its result. Tasks are
+//   detached through Lumo::TaskGuard::Detach (Common/TaskGuard.h), which reports such a failure through
+//   Common's LastResortHooks; Install connects those hooks to OnUnobservedTaskException, and the
+//   unhandled-exception hook (a posted UI job or timer callback that threw) to OnUnhandledException
+//   with "terminating: False".
 #include "Common/Logging.h"
 
 #include <exception>

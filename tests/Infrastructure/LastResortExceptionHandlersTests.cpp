@@ -1,7 +1,10 @@
 #include "Infrastructure/FileLoggerProvider.h"
 #include "Infrastructure/LastResortExceptionHandlers.h"
 
+#include "Common/Command.h"
 #include "Common/Exceptions.h"
+#include "Common/TaskGuard.h"
+#include "Common/UiThread.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/TempDir.h"
 
@@ -109,4 +112,47 @@ TEST(LastResortTerminate, AnExceptionThatTerminatesTheProcessIsLoggedFirst) {
                         "InvalidOperationException: nobody caught this\r\n"),
               std::string::npos)
         << text;
+}
+
+namespace {
+QCoro::Task<void> FailingDetachedWork() {
+    co_await std::suspend_never{};
+    throw InvalidOperationException("background work failed");
+}
+QCoro::Task<void> FailingCommandBody() {
+    co_await std::suspend_never{};
+    throw InvalidOperationException("command body failed");
+}
+} // namespace
+
+TEST_F(LastResortTest, AFailingDetachedTaskIsLoggedOnceAtError) {
+    LastResortExceptionHandlers::Install(logger);
+    TaskGuard::Detach(FailingDetachedWork());
+    AsyncCommand<> withoutLogger([](std::monostate) { return FailingCommandBody(); });
+    withoutLogger.Execute();
+    const auto entries = logger->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Level, LogLevel::Error);
+        EXPECT_EQ(entries[i].Message, "Unobserved task exception");
+    }
+    EXPECT_EQ(ExceptionMessage(entries[0].Exception), "background work failed");
+    EXPECT_EQ(ExceptionMessage(entries[1].Exception), "command body failed");
+}
+
+TEST_F(LastResortTest, APostedUiJobThatThrowsIsLoggedAsUnhandledWithoutEndingTheProcess) {
+    LastResortExceptionHandlers::Install(logger);
+    UiThread::Post([] { throw InvalidOperationException("posted job failed"); });
+    QCoreApplication::processEvents();
+    const auto entries = logger->Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Level, LogLevel::Critical);
+    EXPECT_EQ(entries[0].Message, "Unhandled exception (terminating: False)");
+}
+
+TEST_F(LastResortTest, DetachingTheHandlersDisconnectsTheHooks) {
+    LastResortExceptionHandlers::Install(logger);
+    LastResortExceptionHandlers::Detach();
+    TaskGuard::Detach(FailingDetachedWork());  // written to standard error only
+    EXPECT_TRUE(logger->Entries().empty());
 }

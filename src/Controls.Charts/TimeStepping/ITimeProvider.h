@@ -1,14 +1,10 @@
 #pragma once
-// The source of the present time, so that code reading "now" can be tested at a fixed instant.
-#include <chrono>
+// The time provider lives in Common so that every layer can take one; this name stays for the
+// chart code that already uses it.
+#include "Common/ITimeProvider.h"
 
 namespace Lumo::Controls::Charts {
 
-class ITimeProvider {
-public:
-    virtual ~ITimeProvider() = default;
-    // The current time in UTC.
-    virtual std::chrono::system_clock::time_point GetUtcNow() const = 0;
-};
+using ITimeProvider = Lumo::ITimeProvider;
 
 } // namespace Lumo::Controls::Charts

@@ -1,18 +1,10 @@
 #pragma once
-// The present time from the system clock.
+// The system clock lives in Common; this name stays for the chart code that already uses it.
+#include "Common/SystemTimeProvider.h"
 #include "Controls.Charts/TimeStepping/ITimeProvider.h"
 
 namespace Lumo::Controls::Charts {
 
-class SystemTimeProvider final : public ITimeProvider {
-public:
-    std::chrono::system_clock::time_point GetUtcNow() const override { return std::chrono::system_clock::now(); }
-
-    // One instance serves every caller: it holds no state.
-    static const SystemTimeProvider& Instance() noexcept {
-        static const SystemTimeProvider instance;
-        return instance;
-    }
-};
+using SystemTimeProvider = Lumo::SystemTimeProvider;
 
 } // namespace Lumo::Controls::Charts
