@@ -270,7 +270,8 @@ public:
     QCoro::Task<std::optional<std::string>> SaveAsync(Lumo::Controls::Charts::ChartSaveRequest request, QWidget*,
                                                       std::stop_token) override {
         Requests.push_back(std::move(request));
-        co_return Answer;
+        std::optional<std::string> answer = Answer; // a copy: co_return moves from what it is given
+        co_return answer;
     }
 };
 
