@@ -251,7 +251,8 @@ public:
     const std::shared_ptr<ChartMenuCommand>& ShowBodyMetricsCmd() const noexcept { return m_showBodyMetricsCmd; }
 
     // Ends the chart: results in flight are dropped, pop-ups closed, subscriptions and editors ended.
-    // Later calls do nothing.
+    // Later calls do nothing. The owner calls it before destroying the chart: the destructor disposes
+    // too, but by then only this base's part of the disposal (not the kind's OnDisposing) can run.
     void Dispose();
 
 protected:

@@ -616,6 +616,35 @@ TEST_F(ChartCoreTest, DestroyingTheChartWhileACalculationWaitsTouchesNothing) {
     SUCCEED(); // AddressSanitizer reports any use of the destroyed chart
 }
 
+TEST(HouseSystemItems, NoneComesFirstThenTheSystemsByDisplayName) {
+    const auto items = VM::HouseSystemItem::GetItems();
+    ASSERT_EQ(items.size(), 13u);
+    EXPECT_EQ(items[0].Name(), "None");
+    EXPECT_FALSE(items[0].HouseSystem().has_value());
+    EXPECT_TRUE(items[0].Matches(std::nullopt));
+    for (std::size_t i = 2; i < items.size(); ++i) EXPECT_LT(items[i - 1].Name(), items[i].Name());
+    EXPECT_EQ(items[1].Name(), "Alcabitus");
+    EXPECT_FALSE(items[1].Matches(std::nullopt));
+}
+
+TEST_F(ChartCoreTest, NamesAndFlagsDescribeTheCurrentChoices) {
+    auto chart = TestChart::Create(env, Display(ChartOrientation::Horizon, SE::HouseSystem::PolichPage));
+    EXPECT_FALSE(chart->IsLocked());
+    EXPECT_EQ(chart->HouseSystemName(), "Topocentric (Polich/Page)");
+    EXPECT_EQ(chart->SelectedHouseSystemItem()->HouseSystem(), SE::HouseSystem::PolichPage);
+    EXPECT_EQ(chart->OrientationName(), "Horizon");
+    EXPECT_EQ(chart->TimeStepUnitName(), "Days");
+    EXPECT_TRUE(chart->IsOrientationEnabled());
+    EXPECT_TRUE(chart->IsHouseSystemEnabled());
+    EXPECT_EQ(chart->EffectiveHouseSystem(), SE::HouseSystem::PolichPage);
+    EXPECT_EQ(chart->WindowDefaultWidth(), 991);
+    EXPECT_EQ(chart->WindowMinWidth(), 950);
+    EXPECT_EQ(chart->Title(), "Test Chart");
+    chart->SetSelectedHouseSystemItem(HouseItem(*chart, std::nullopt));
+    EXPECT_EQ(chart->HouseSystemName(), "None");
+    EXPECT_FALSE(chart->DisplayOptions()->ShowHouses);
+}
+
 TEST(ChartServices, RequiredServicesAreCheckedAndTheTextFormNamesThem) {
     ChartEnvironment env;
     const auto services = env.Services();
