@@ -9,6 +9,7 @@
 #include "SwissEphemeris/EphemerisLifetime.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -156,7 +157,7 @@ public:
     VM::AspectColorMap BuildAspectColors(std::span<const AS::ResolvedAspect> resolved) const override {
         VM::AspectColorMap colors;
         for (const auto& entry : resolved)
-            if (entry.ColorHex) colors.emplace(entry.Angle, QColor(QString::fromStdString(*entry.ColorHex)));
+            if (entry.ColorHex) colors.emplace(entry.Angle, QColor(QString::fromStdString(*entry.ColorHex)).rgba());
         return colors;
     }
     QVariant CreateAppearance(const AS::ChartSettings&, const VM::AspectColorMap& colors,

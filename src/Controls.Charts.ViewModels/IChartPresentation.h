@@ -16,7 +16,7 @@
 #include "Controls.Charts/Entities/ChartEntity.h"
 #include "SwissEphemeris/HouseSystem.h"
 
-#include <QColor>
+#include <QRgb>
 #include <QVariant>
 
 #include <map>
@@ -26,8 +26,8 @@
 
 namespace Lumo::Controls::Charts::ViewModels {
 
-// Colour of each aspect line by exact angle (degrees).
-using AspectColorMap = std::map<double, QColor>;
+// Colour (ARGB) of each aspect line by exact angle (degrees), as the wheel library keeps them.
+using AspectColorMap = std::map<double, QRgb>;
 
 class IChartPresentation {
 public:

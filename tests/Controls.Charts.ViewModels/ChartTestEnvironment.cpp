@@ -2,6 +2,7 @@
 
 #include "Controls.Charts/WindowStates/NatalChartWindowState.h"
 
+#include <QColor>
 #include <QString>
 
 namespace ChartTests {
@@ -85,7 +86,7 @@ VM::AspectColorMap FakePresentation::BuildAspectColors(std::span<const AS::Resol
     for (const auto& entry : resolved) {
         if (!entry.ColorHex) continue;
         const QColor color(QString::fromStdString(*entry.ColorHex));
-        if (color.isValid()) colors.emplace(entry.Angle, color);
+        if (color.isValid()) colors.emplace(entry.Angle, color.rgba());
     }
     return colors;
 }
@@ -95,7 +96,7 @@ QVariant FakePresentation::CreateAppearance(const AS::ChartSettings& settings, c
     ++AppearanceCount;
     QString text = QString::fromStdString(settings.DefaultBodyColor) + QStringLiteral("|") +
                    QString::fromStdString(parallelSettings.ParallelColor) + QStringLiteral("|theme%1").arg(ThemeVariant);
-    for (const auto& [angle, color] : aspectColors) text += QStringLiteral("|%1=%2").arg(angle).arg(color.name());
+    for (const auto& [angle, color] : aspectColors) text += QStringLiteral("|%1=%2").arg(angle).arg(color, 8, 16);
     return QVariant(text);
 }
 
