@@ -53,10 +53,25 @@ TEST(SharedPresetSerializationTest, MissingMembersReadAsTheirFallbacks) {
     EXPECT_EQ((*bodies)[0]->BodyNumbers(), (std::vector<std::int32_t>{0, 1}));
 }
 
+// Regression: a category number without a member made the whole preset file malformed, so every
+// preset in it vanished until the backup was found. Any 32-bit number is kept and written back.
+TEST(SharedPresetSerializationTest, CategoriesWithoutAMemberAreKeptAndWrittenBack) {
+    auto aspects = Options().ReadList<ChartAspectsPreset>(R"([{"Name":"Later","Items":[0],"Category":99},)"
+                                                          R"({"Name":"Old","Items":[90],"Category":-7}])");
+    ASSERT_TRUE(aspects);
+    ASSERT_EQ(aspects->size(), 2u);
+    EXPECT_EQ((*aspects)[0]->CategoryId(), 99);
+    EXPECT_EQ((*aspects)[1]->CategoryId(), -7);
+    EXPECT_NE(Options().WriteList<ChartAspectsPreset>(*aspects).find("\"Category\": 99"), std::string::npos);
+    auto bodies = Options().ReadList<SelectableBodiesPreset>(R"([{"Name":"B","BodyNumbers":[0],"Category":29}])");
+    ASSERT_TRUE(bodies);
+    EXPECT_EQ((*bodies)[0]->CategoryId(), 29);
+}
+
 TEST(SharedPresetSerializationTest, RefusesValuesOfTheWrongKind) {
     const char* bad[] = {
         R"({"Name":"x"})",                       // not an array
-        R"([{"Name":"x","Category":15}])",       // no such category
+        R"([{"Name":"x","Category":2147483648}])", // beyond 32 bits
         R"([{"Name":"x","Category":"7"}])",
         R"([{"Name":"x","Items":"0,90"}])",
         R"([{"Name":"x","Items":[0,"90"]}])",
@@ -67,7 +82,7 @@ TEST(SharedPresetSerializationTest, RefusesValuesOfTheWrongKind) {
     };
     for (const char* text : bad) EXPECT_THROW(Options().ReadList<ChartAspectsPreset>(text), Lumo::JsonException) << text;
     EXPECT_THROW(Options().ReadList<SelectableBodiesPreset>(R"([{"BodyNumbers":[1.5]}])"), Lumo::JsonException);
-    EXPECT_THROW(Options().ReadList<SelectableBodiesPreset>(R"([{"Category":29}])"), Lumo::JsonException);
+    EXPECT_THROW(Options().ReadList<SelectableBodiesPreset>(R"([{"Category":1.5}])"), Lumo::JsonException);
     EXPECT_FALSE(Options().ReadList<ChartAspectsPreset>("null").has_value());
 }
 
