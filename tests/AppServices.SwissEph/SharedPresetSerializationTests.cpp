@@ -1,6 +1,7 @@
 #include "AppServices.SwissEph/ChartAspectsPreset.h"
 #include "AppServices.SwissEph/SelectableBodiesPreset.h"
 #include "AppServices.SwissEph/SharedPresetSerialization.h"
+#include "Common/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,25 @@ const auto& Options() { return SharedPresetSerialization::Options(); }
 TEST(SharedPresetSerializationTest, WritesDeclaredMembersInOrderIndentedByTwo) {
     auto preset = std::make_shared<ChartAspectsPreset>("Major", std::vector<double>{0, 90.5}, AspectListCategory::ChartNatal);
     preset->SetIsDefault(true);
+    // Written in the form of every stored file: whole numbers without a fraction, lines ended by CR LF.
     EXPECT_EQ(Options().WriteList<ChartAspectsPreset>({preset}),
-              "[\n  {\n    \"Items\": [\n      0.0,\n      90.5\n    ],\n    \"Category\": 7,\n"
-              "    \"Name\": \"Major\",\n    \"IsDefault\": true\n  }\n]");
+              "[\r\n  {\r\n    \"Items\": [\r\n      0,\r\n      90.5\r\n    ],\r\n    \"Category\": 7,\r\n"
+              "    \"Name\": \"Major\",\r\n    \"IsDefault\": true\r\n  }\r\n]");
     auto bodies = std::make_shared<SelectableBodiesPreset>("B", std::vector<std::int32_t>{0, 1000}, BodyListCategory::ChartNatal);
     EXPECT_EQ(Options().ContentOf(*bodies), R"({"BodyNumbers":[0,1000],"Category":12,"Name":"B"})");
+}
+
+// Regression: preset files came out of the library's default dump ("60.0", raw non-ASCII text)
+// while settings files were written with whole numbers and escaped text.
+TEST(SharedPresetSerializationTest, PresetFilesAreWrittenInTheFormOfTheSettingsFiles) {
+    auto preset = std::make_shared<ChartAspectsPreset>("Z\u00fcrich \u2192 60", std::vector<double>{60.0, 144.5},
+                                                       AspectListCategory::ChartNatal);
+    const std::string text = Options().WriteList<ChartAspectsPreset>({preset});
+    EXPECT_NE(text.find("      60,\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("60.0"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("Z\u00fcrich \u2192 60")"), std::string::npos) << text;
+    for (unsigned char c : text) EXPECT_LT(c, 0x80) << text;
+    EXPECT_EQ(text, Lumo::Json::Write(Lumo::Json::ordered_json::parse(text), 2));
 }
 
 TEST(SharedPresetSerializationTest, ReadsWhatItWrote) {

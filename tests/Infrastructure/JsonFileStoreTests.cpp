@@ -137,14 +137,15 @@ TEST_F(JsonFileStoreTest, AValidLoadAfterADamagedOneClearsTheFlag) {
 TEST_F(JsonFileStoreTest, SaveCreatesTheFoldersAndWritesUtf8WithoutByteOrderMark) {
     JsonFileStore<std::string> text(dir / "a" / "b" / "Text.json", MakeJsonTypeInfo<std::string>());
     Await(text.SaveAsync("Zürich"));
-    EXPECT_EQ(ReadFile(dir / "a" / "b" / "Text.json"), "\"Z\xC3\xBCrich\"");
+    // No byte-order mark; text outside ASCII is escaped, as in every stored file.
+    EXPECT_EQ(ReadFile(dir / "a" / "b" / "Text.json"), "\"Z\\u00fcrich\"");
     EXPECT_EQ(text.Load(), "Zürich");
 }
 
 TEST_F(JsonFileStoreTest, AnIndentedFormatIsWrittenIndented) {
     JsonFileStore<Sample> indented(path, MakeJsonTypeInfo<Sample>(2));
     Await(indented.SaveAsync(Sample{"a", 1}));
-    EXPECT_EQ(ReadFile(path), "{\n  \"Count\": 1,\n  \"Name\": \"a\"\n}");
+    EXPECT_EQ(ReadFile(path), "{\r\n  \"Count\": 1,\r\n  \"Name\": \"a\"\r\n}");
 }
 
 // A file held by another program for the first two attempts loads on the third.
