@@ -29,6 +29,23 @@ function(orrivel_build_settings target kind)
   endif()
 endfunction()
 
+# orrivel_refresh_automoc(<target> <sources...>)
+# Ninja starts the moc step only when one of the files moc read last time changed, so a header added
+# to a target (found again by the glob) would never be scanned and its class would miss its moc code
+# ("undefined reference to vtable"). When the target's file list differs from the last configure, the
+# moc step's stamp is removed so that the next build scans every header again.
+function(orrivel_refresh_automoc target)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen.sources")
+  set(old "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old)
+  endif()
+  if(NOT old STREQUAL "${ARGN}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    file(WRITE "${list_file}" "${ARGN}")
+  endif()
+endfunction()
+
 # orrivel_component(<Name> [QT <Qt components...>] [DEPS <targets...>])
 # Builds src/<Name>/**.cpp into the static library Orrivel<Name without dots>.
 function(orrivel_component name)
@@ -46,6 +63,7 @@ function(orrivel_component name)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   orrivel_build_settings(${target} library ${sources})
+  orrivel_refresh_automoc(${target} ${sources})
 endfunction()
 
 # orrivel_tests(<Name> DEPS <targets...> [GUI | GUI_WINDOW] [LABELS <labels...>])
@@ -76,6 +94,7 @@ function(orrivel_tests name)
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   orrivel_build_settings(${target} test ${sources})
+  orrivel_refresh_automoc(${target} ${sources})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set(env "QT_QPA_PLATFORM=offscreen" "ORRIVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
           "ORRIVEL_SHARED_DIR=${ORRIVEL_SHARED_DIR}")
