@@ -46,6 +46,14 @@ TEST_F(StyleCollectionTest, DynamicReferencesAreResolvedInTheVariantInForceAtEac
     EXPECT_TRUE(styles.Render(theme).contains("color: rgba(191, 72, 0, 128);"));
 }
 
+TEST_F(StyleCollectionTest, AColourAtPartialOpacityHasItsAlphaMultiplied) {
+    StyleCollection styles;
+    styles.Add(StyleRule{"QLabel", {{"color", DynamicResource{"Accent", {}, 0.5}}}});
+    EXPECT_TRUE(styles.Render(theme).contains("color: rgba(37, 99, 235, 128);")) << styles.Render(theme).toStdString();
+    theme.SetVariant(ThemeVariant::Dark);
+    EXPECT_TRUE(styles.Render(theme).contains("color: rgba(191, 72, 0, 64);"));
+}
+
 TEST_F(StyleCollectionTest, NestedCollectionsRenderInInsertionOrder) {
     StyleCollection sheet;
     sheet.Add(StyleRule{"QA", {}});

@@ -113,3 +113,17 @@ TEST_F(ThemeManagerTest, StyleResourcesAreFoundAfterApplicationResourcesLatestSt
     EXPECT_EQ(theme.FindResource("Width").toDouble(), 7.0);
     EXPECT_EQ(theme.Color("Text"), QColor(0x10, 0x10, 0x10));
 }
+
+TEST(ThemeManagerCurrent, IsTheLatestThemeManagerThatStillExists) {
+    EXPECT_EQ(ThemeManager::Current(), nullptr);
+    {
+        ThemeManager first(ThemeVariant::Light);
+        EXPECT_EQ(ThemeManager::Current(), &first);
+        {
+            ThemeManager second(ThemeVariant::Dark);
+            EXPECT_EQ(ThemeManager::Current(), &second);
+        }
+        EXPECT_EQ(ThemeManager::Current(), &first);
+    }
+    EXPECT_EQ(ThemeManager::Current(), nullptr);
+}

@@ -5,9 +5,15 @@
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
 #include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
+#include "Controls.Core/Styles/LabelStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
+#include "Controls.Core/Styles/RegularButtonStyles.h"
+#include "Controls.Core/Styles/RepeatButtonStyles.h"
+#include "Controls.Core/Styles/RunButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
+#include "Controls.Core/Styles/TextBoxStyles.h"
+#include "Controls.Core/Styles/TitleLabelStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -50,9 +56,15 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
+        {LabelStyles::Name, &LabelStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {RegularButtonStyles::Name, &RegularButtonStyles::Populate},
+        {RepeatButtonStyles::Name, &RepeatButtonStyles::Populate},
+        {RunButtonStyles::Name, &RunButtonStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
+        {TextBoxStyles::Name, &TextBoxStyles::Populate},
+        {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
     };
     return files;
 }

@@ -75,7 +75,13 @@ void StyleCollection::RenderInto(const ThemeManager& theme, QString& out) const 
                 text = *literal;
             } else {
                 const auto& ref = std::get<DynamicResource>(setter.Value);
-                text = StyleValueText(theme, theme.FindResource(ref.Key), ref.Key, ref.Suffix);
+                QVariant value = theme.FindResource(ref.Key);
+                if (ref.Opacity != 1.0) {
+                    QColor c = theme.ColorOf(value, ref.Key);
+                    c.setAlphaF(c.alphaF() * ref.Opacity);
+                    value = c;
+                }
+                text = StyleValueText(theme, value, ref.Key, ref.Suffix);
             }
             out += QStringLiteral("    %1: %2;\n").arg(setter.Property, text);
         }

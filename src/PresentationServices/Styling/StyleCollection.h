@@ -31,6 +31,8 @@ class ThemeManager;
 struct DynamicResource {
     QString Key;
     QString Suffix;
+    // A colour is written with its alpha multiplied by this (an element drawn at partial opacity).
+    double Opacity = 1.0;
 };
 
 using SetterValue = std::variant<QString, DynamicResource>;

@@ -9,12 +9,21 @@ namespace Lumo::PresentationServices {
 
 namespace {
 constexpr const char* kScopeProperty = "lumoResourceScope";
+// Theme managers in order of creation; the last one is the application's. UI thread only.
+std::vector<ThemeManager*>& LiveManagers() {
+    static std::vector<ThemeManager*> managers;
+    return managers;
 }
+} // namespace
 
 ThemeManager::ThemeManager(ThemeVariant initial, QObject* parent)
-    : QObject(parent), m_variant(initial), m_resources(std::make_shared<ResourceDictionary>()) {}
+    : QObject(parent), m_variant(initial), m_resources(std::make_shared<ResourceDictionary>()) {
+    LiveManagers().push_back(this);
+}
 
-ThemeManager::~ThemeManager() = default;
+ThemeManager::~ThemeManager() { std::erase(LiveManagers(), this); }
+
+ThemeManager* ThemeManager::Current() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
 
 void ThemeManager::SetVariant(ThemeVariant variant) {
     if (variant == m_variant) return;

@@ -32,6 +32,10 @@ public:
     explicit ThemeManager(ThemeVariant initial = ThemeVariant::Dark, QObject* parent = nullptr);
     ~ThemeManager() override;
 
+    // The application's theme: the most recently created theme manager that still exists, or null.
+    // Windows that are not handed one (dialogs, themed window icons) find the palette through it.
+    static ThemeManager* Current();
+
     ThemeVariant Variant() const { return m_variant; }
     bool IsDark() const { return m_variant == ThemeVariant::Dark; }
     // Switches the variant; emits VariantChanged only when it actually changes.

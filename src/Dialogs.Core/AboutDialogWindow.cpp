@@ -1,0 +1,144 @@
+#include "Dialogs.Core/AboutDialogWindow.h"
+
+#include "Common/Exceptions.h"
+#include "DialogServices/ThemedIcon.h"
+#include "DialogServices/ThemedPathIcon.h"
+#include "DialogServices/WindowDataContext.h"
+#include "MessageDialogs/IconResources.h"
+#include "PresentationServices/Styling/StyleClasses.h"
+#include "PresentationServices/Theming/ThemeManager.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace Lumo::Dialogs::Core {
+
+using PresentationServices::StyleClasses::Add;
+
+namespace {
+
+void Name(QWidget* widget, const QString& automationId) {
+    widget->setObjectName(automationId);
+    widget->setAccessibleName(automationId);
+}
+
+QLabel* TextLabel(const QString& text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImageConverter converter, QWidget* parent)
+    : DialogWindow(parent), m_viewModel(viewModel) {
+    if (!m_viewModel) throw ArgumentNullException("An about dialog view model is required.", "viewModel");
+    m_viewModel->setParent(this);
+    DialogServices::WindowDataContext::Set(this, m_viewModel);
+
+    Name(this, QStringLiteral("AboutDialogWindow"));
+    setWindowTitle(Title);
+    setFixedSize(WindowWidth, WindowHeight);
+    SetBackgroundKey(QStringLiteral("SystemChromeHighColor"));
+    PresentationServices::ThemeManager::SetResourceScope(this, MessageDialogs::IconResources::Create());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* root = new QWidget(this);
+    root->setObjectName(QStringLiteral("RootGrid"));
+    Add(root, QStringLiteral("dialogEntrance"));
+    outer->addWidget(root);
+    auto* rows = new QVBoxLayout(root);
+    rows->setContentsMargins(15, 10, 15, 15);
+    rows->setSpacing(0);
+
+    // Header: the icon (the image asset, or the application glyph when no asset is named) and the name.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    auto* iconCell = new QWidget(root);
+    iconCell->setFixedSize(IconSide, IconSide);
+    auto* iconImage = new QLabel(iconCell);
+    Name(iconImage, QStringLiteral("ApplicationIconImage"));
+    iconImage->setFixedSize(IconSide, IconSide);
+    iconImage->setAlignment(Qt::AlignCenter);
+    iconImage->setVisible(m_viewModel->HasIconAsset());
+    if (m_viewModel->HasIconAsset() && converter) {
+        std::optional<QImage> image;
+        try {
+            image = converter(*m_viewModel->IconAssetPath());
+        } catch (const std::exception& e) {
+            // An asset that cannot be read leaves the image empty.
+            qWarning("The application icon could not be read: %s", e.what());
+        }
+        if (image && !image->isNull()) {
+            // Drawn with high-quality scaling, sharp on high-density screens too.
+            const qreal ratio = devicePixelRatioF();
+            QImage scaled =
+                image->scaled(QSize(IconSide, IconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(ratio);
+            iconImage->setPixmap(QPixmap::fromImage(scaled));
+        }
+    }
+    auto* iconGlyph = new DialogServices::ThemedPathIcon(QStringLiteral("AppIconGeometry"),
+                                                         QStringLiteral("ControlStrokeColorDefault"), iconCell);
+    Name(iconGlyph, QStringLiteral("ApplicationIconGlyph"));
+    iconGlyph->setFixedSize(IconSide, IconSide);
+    iconGlyph->setVisible(!m_viewModel->HasIconAsset());
+    header->addWidget(iconCell, 0, Qt::AlignCenter);
+
+    auto* name = TextLabel(m_viewModel->ApplicationName(), 32, root);
+    Name(name, QStringLiteral("ApplicationNameLabel"));
+    QFont bold = name->font();
+    bold.setWeight(QFont::Bold);
+    name->setFont(bold);
+    name->setContentsMargins(2, 0, 2, 2);
+    header->addSpacing(15);
+    header->addWidget(name, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    rows->addLayout(header);
+
+    // Version: a 100-wide caption column, the version on one line beside it.
+    rows->addSpacing(10);
+    auto* version = new QHBoxLayout;
+    version->setSpacing(0);
+    auto* caption = TextLabel(QStringLiteral("Version:"), 16, root);
+    caption->setFixedWidth(100);
+    version->addWidget(caption, 0, Qt::AlignVCenter);
+    auto* versionText = TextLabel(m_viewModel->VersionNumber(), 16, root);
+    Name(versionText, QStringLiteral("VersionText"));
+    versionText->setWordWrap(false);
+    // The text keeps to one line; a version longer than the column is cut at the window's edge.
+    versionText->setMinimumWidth(0);
+    versionText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    version->addWidget(versionText, 1, Qt::AlignVCenter);
+    rows->addLayout(version);
+
+    rows->addSpacing(10);
+    auto* maker = TextLabel(MakerNotice, 12, root);
+    Name(maker, QStringLiteral("MakerNoticeLabel"));
+    maker->setContentsMargins(4, 2, 2, 2);
+    rows->addWidget(maker, 0, Qt::AlignLeft);
+
+    rows->addSpacing(20);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Close"), root);
+    Name(close, QStringLiteral("CloseButton"));
+    Add(close, QStringLiteral("regularButton"));
+    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    buttons->addWidget(close);
+    rows->addLayout(buttons);
+    rows->addStretch(1);
+
+    DialogServices::ThemedIcon::SetGeometry(this, MessageDialogs::IconResources::InformationDialogGeometry);
+}
+
+} // namespace Lumo::Dialogs::Core
