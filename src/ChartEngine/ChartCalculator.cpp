@@ -3,6 +3,7 @@
 #include "ChartEngine/AspectMatcher.h"
 #include "ChartEngine/ChartCalculationException.h"
 #include "Common/Exceptions.h"
+#include "Library/EnumExtensions.h"
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/EphemerisRangeException.h"
 #include "SwissEphemeris/Format.h"
@@ -186,6 +187,14 @@ void AddPoints(std::vector<ChartPoint>& points, std::span<const Body> bodies, Ch
 } // namespace
 
 void ChartCalculator::Validate(const ChartCalculationRequest& request) {
+    // A chart file or request from a newer version, or edited by hand, may carry a frame value this
+    // version has no member for; calculating would silently fall back to another frame.
+    using Library::Enums::EnumExtensions;
+    if (!EnumExtensions::IsDefined(request.Frame.ZodiacSystem) ||
+        !EnumExtensions::IsDefined(request.Frame.CoordinateOrigin) ||
+        !EnumExtensions::IsDefined(request.Frame.ReferencePlane))
+        Refuse("The chart's frame holds a zodiac system, coordinate origin or reference plane that this version does "
+               "not know; the chart cannot be calculated.");
     const bool heliocentric = request.Frame.IsHeliocentric();
     const bool equatorial = request.Frame.IsEquatorial();
     if (request.Directed) {

@@ -24,6 +24,9 @@ const ChartFrame Heliocentric{ZodiacSystem::Tropical, CoordinateOrigin::Heliocen
 const ChartFrame Equatorial{ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial};
 const ChartFrame HelioEquatorial{ZodiacSystem::Tropical, CoordinateOrigin::Heliocentric, ReferencePlane::Equatorial};
 
+constexpr const char* UnknownFrame = "The chart's frame holds a zodiac system, coordinate origin or reference plane "
+                                     "that this version does not know; the chart cannot be calculated.";
+
 struct ValidationCase {
     const char* Name;
     std::function<ChartCalculationRequest()> Build;
@@ -82,6 +85,15 @@ const std::vector<ValidationCase>& Cases() {
         {"R11HeliocentricAngleInNatalBodiesOnly",
          [] { auto r = Base(); r.Frame = Heliocentric; r.Natal = Moment(); r.NatalBodies = Pick({1000}); return r; },
          "Heliocentric charts have no horizon and cannot plot diurnal angles."},
+        {"UnknownZodiacSystem",
+         [] { auto r = Base(); r.Frame.ZodiacSystem = static_cast<ZodiacSystem>(7); return r; }, UnknownFrame},
+        {"UnknownCoordinateOrigin",
+         [] { auto r = Base(); r.Frame.CoordinateOrigin = static_cast<CoordinateOrigin>(-1); return r; }, UnknownFrame},
+        {"UnknownReferencePlane",
+         [] { auto r = Base(); r.Frame.ReferencePlane = static_cast<ReferencePlane>(2); return r; }, UnknownFrame},
+        {"UnknownFrameRuleComesFirst",
+         [] { auto r = Base(); r.Directed = Directed(); r.Frame.ZodiacSystem = static_cast<ZodiacSystem>(7); return r; },
+         UnknownFrame},
         {"ValidNatal", [] { auto r = Base(); r.HouseSystem = HouseSystem::Placidus; r.Bodies = GeoBodies(); return r; }, nullptr},
         {"ValidHeliocentricWithoutAngles", [] { auto r = Base(); r.Frame = Heliocentric; return r; }, nullptr},
         {"ValidProgressedAngleWithAngles",
