@@ -94,6 +94,8 @@ App::~App() {
 
 App* App::Current() { return g_current; }
 
+Views::MainWindow* App::MainWindow() const { return m_mainWindow.data(); }
+
 void App::Initialize() { QCoreApplication::setApplicationName(ApplicationName); }
 
 std::shared_ptr<Logging::ILogger> App::Logger(const std::string& category) const {

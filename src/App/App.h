@@ -123,7 +123,7 @@ public:
     // Starts every load, then awaits them all; fails with the first failure once all have ended.
     static QCoro::Task<void> RunLoadsAsync(std::vector<std::function<QCoro::Task<void>()>> loads);
 
-    Views::MainWindow* MainWindow() const { return m_mainWindow; }
+    Views::MainWindow* MainWindow() const;
     ViewModels::MainViewModel* MainViewModel() const { return m_mainViewModel.get(); }
     Lumo::Infrastructure::StartupDataGate& StartupDataGate() const { return *m_startupDataGate; }
     const std::optional<Lumo::SwissEphemeris::EphemerisDataCheck>& EphemerisCheck() const { return m_ephemerisCheck; }

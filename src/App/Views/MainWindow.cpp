@@ -432,7 +432,9 @@ QCoro::Task<void> MainWindow::CloseSequenceAsync() {
     if (!alive.IsOwnerAlive()) co_return;
     m_closeConfirmed = true;
     m_closing = false;
-    close();
+    // Closed from the event loop: this may still run inside the close event that started it, where
+    // a nested close would be ignored.
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 } // namespace Orrivel::Views
