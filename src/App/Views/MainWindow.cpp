@@ -277,6 +277,8 @@ QWidget* MainWindow::BuildToolbar() {
                     m_viewModel->OpenChartSettingsCmd());
     QPushButton* aspectButton = makeButton("AspectSettingsButton", 3, QStringLiteral("glyphType8"),
                                            QStringLiteral("AspectSettingsGeometry"), QStringLiteral("dropDownToolbarButton"));
+    // The drop-down face is wider: the glyph at the left, the chevron at the right.
+    aspectButton->setFixedSize(42, 28);
     auto* flyout = new QMenu(aspectButton);
     flyout->setObjectName(QStringLiteral("AspectSettingsFlyout"));
     StyleClasses::Add(flyout, QStringLiteral("contextMenuItem"));

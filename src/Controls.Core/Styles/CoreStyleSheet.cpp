@@ -14,6 +14,7 @@
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxStyles.h"
 #include "Controls.Core/Styles/TitleLabelStyles.h"
+#include "Controls.Core/Styles/ToolbarButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -54,17 +55,20 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
         {CheckBoxStyles::Name, &CheckBoxStyles::Populate},
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
+        {DropDownToolbarButtonStyles::Name, &DropDownToolbarButtonStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
         {LabelStyles::Name, &LabelStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {MenuItemStyles::Name, &MenuItemStyles::Populate},
         {RegularButtonStyles::Name, &RegularButtonStyles::Populate},
         {RepeatButtonStyles::Name, &RepeatButtonStyles::Populate},
         {RunButtonStyles::Name, &RunButtonStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
         {TextBoxStyles::Name, &TextBoxStyles::Populate},
         {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
+        {ToolbarButtonStyles::Name, &ToolbarButtonStyles::Populate},
     };
     return files;
 }
