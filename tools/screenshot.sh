@@ -43,9 +43,12 @@ shot() { # theme name, file name, whether to open a menu
   [ -n "$window" ] || { echo "The main window did not appear." >&2; exit 1; }
   sleep 1.5
   if [ "$menu" = "menu" ]; then
-    DISPLAY="$display" xdotool windowactivate --sync "$window" 2>/dev/null || true
-    DISPLAY="$display" xdotool key --window "$window" alt+c
+    # A click on "Charts" in the menu bar (15 + 3 + the width of "File" and its padding from the left).
+    DISPLAY="$display" xdotool mousemove --window "$window" 75 13 click 1
     sleep 0.8
+    # Rest the pointer on the second entry, to show the highlight.
+    DISPLAY="$display" xdotool mousemove --window "$window" 110 72
+    sleep 0.5
   fi
   DISPLAY="$display" import -window root "$out/$file"
   kill "$app_pid" 2>/dev/null || true

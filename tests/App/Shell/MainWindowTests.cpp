@@ -4,6 +4,7 @@
 #include "App/ViewModels/MainViewModel.h"
 #include "App/Views/MainWindow.h"
 #include "Controls.Core/ThemeSwitch.h"
+#include "PresentationServices/Styling/EntranceAnimations.h"
 #include "Infrastructure/StartupDataGate.h"
 #include "ShellFakes.h"
 #include "TestSupport/RecordingLogger.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,8 @@ TEST_F(MainWindowTest, HasFiveMenusNineToolbarButtonsAndNoUpdateButtonYet) {
     EXPECT_EQ(FindActionByAutomationId("ExitMenuItem", window.get())->text(), "E&xit");
     EXPECT_EQ(FindActionByAutomationId("NewSecondaryProgressionsChartMenuItem", window.get())->text(),
               "Secondar&y Progressions Chart");
+    // The content fades in on first showing; grab it once the fade has ended.
+    QTest::qWait(Lumo::PresentationServices::EntranceAnimations::AppEntranceMilliseconds + 100);
     GrabToPngInBothThemes(*window, look.Theme(), "main-window");
 }
 
