@@ -21,7 +21,7 @@
 #include "ChartIpc/NamedMutexSingleInstanceLock.h"
 #include "Common/Exceptions.h"
 #include "Common/TaskGuard.h"
-#include "Controls.Core/ToolbarKeyboardNavigation.h"
+#include "Controls.Core/TabControlBehavior.h"
 #include "DialogServices/DialogPlacement.h"
 #include "Dialogs.Core/DialogConfirmationPrompt.h"
 #include "Dialogs.Core/DialogPresetSaveErrorNotifier.h"
@@ -113,6 +113,9 @@ bool App::OnFrameworkInitializationCompleted() {
                 Services::DesktopLifetime{m_options.Arguments, [](int code) { QCoreApplication::exit(code); }});
         return false;
     }
+
+    // 2. Shift+Tab from a tab page's first control reaches its tab header.
+    Controls::Core::TabControlBehavior::Initialize();
 
     // 3. Services; 4. the last-resort handlers with the shell's logger.
     BuildServices();

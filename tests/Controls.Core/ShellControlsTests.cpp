@@ -168,3 +168,38 @@ TEST(AssetPathToImageConverter, CachesPerAddressAndRefusesWhatItCannotLoad) {
 }
 
 } // namespace
+
+#include "Controls.Core/TabControlBehavior.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+TEST(TabControlBehavior, ShiftTabFromThePagesFirstStopGoesToTheTabHeader) {
+    Lumo::Controls::Core::TabControlBehavior::Initialize();
+    Lumo::Controls::Core::TabControlBehavior::Initialize();
+    EXPECT_TRUE(Lumo::Controls::Core::TabControlBehavior::IsInitialized());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* tabs = new QTabWidget(&window);
+    layout->addWidget(tabs);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    auto* first = new QLineEdit(page);
+    auto* second = new QLineEdit(page);
+    pageLayout->addWidget(first);
+    pageLayout->addWidget(second);
+    tabs->addTab(page, "Page");
+    tabs->addTab(new QWidget, "Other");
+    TestSupport::ShowAndWait(window);
+
+    second->setFocus();
+    TestSupport::PressKey(*second, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(first->hasFocus()) << "from the second control Shift+Tab moves back as usual";
+    TestSupport::PressKey(*first, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(tabs->tabBar()->hasFocus()) << "from the first it goes to the header";
+}
+
+} // namespace
