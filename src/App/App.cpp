@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QNetworkAccessManager>
+#include <QSessionManager>
 #include <QThread>
 
 #include <algorithm>
@@ -169,6 +170,14 @@ bool App::OnFrameworkInitializationCompleted() {
 
     // 10. At exit the server is disposed, once.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [server = m_chartRequestServer] { server->Dispose(); });
+
+    // 11. A session's request to end the application waits for the unsaved charts: it is cancelled,
+    // and the application ends by itself once they are resolved.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (m_shutdownConfirmed || !manager.allowsInteraction()) return;
+        manager.cancel();
+        TaskGuard::Detach(ResolveUnsavedChartsThenShutdownAsync());
+    });
 
     // 12. Once the main window has loaded, the start-up sequence runs.
     connect(m_mainWindow, &Views::MainWindow::Loaded, this, [this] { TaskGuard::Detach(InitializeApplicationAsync()); });
@@ -377,7 +386,12 @@ QCoro::Task<void> App::ResolveUnsavedChartsThenShutdownAsync() {
     }
     if (!mayQuit) co_return;
     m_shutdownConfirmed = true;
-    QCoreApplication::exit(0);
+    // Closing the main window stores its position; the application ends with its last window, with
+    // exit code 0.
+    if (m_mainWindow)
+        m_mainWindow->close();
+    else
+        QCoreApplication::exit(0);
 }
 
 } // namespace Orrivel

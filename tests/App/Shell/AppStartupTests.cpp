@@ -7,6 +7,7 @@
 #include "Infrastructure/StartupDataGate.h"
 #include "ShellFakes.h"
 #include "SwissEphemeris/EphemerisDataCheck.h"
+#include "TestSupport/Await.h"
 #include "TestSupport/TempDir.h"
 #include "TestSupport/WindowTest.h"
 
@@ -80,6 +81,37 @@ TEST(AppStartup, TheFirstInstanceShowsTheWindowThenOpensTheGateAndShowsTheUpdate
     EXPECT_EQ(update->Checks, 1);
     EXPECT_TRUE(app.MainViewModel()->IsUpdateAvailable());
     EXPECT_TRUE(TestSupport::Require(*app.MainWindow(), "UpdateAvailableButton").isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AppShutdown, AskedToEndItResolvesUnsavedChartsFirstAndACancelKeepsItRunning) {
+    TestSupport::TempDir dir;
+    auto options = Options(dir, true);
+    options.UpdateCheck = std::make_shared<ShellTesting::FakeUpdateCheck>();
+    options.StartupLoads = std::vector<std::function<QCoro::Task<void>()>>{};
+    auto coordinator = std::make_shared<ShellTesting::FakeCloseCoordinator>();
+    coordinator->Answer = false;
+    options.CloseCoordinator = coordinator;
+    Orrivel::App app(std::move(options));
+    ASSERT_TRUE(app.OnFrameworkInitializationCompleted());
+    TestSupport::ShowAndWait(*app.MainWindow());
+
+    TestSupport::Await(app.ResolveUnsavedChartsThenShutdownAsync());
+    TestSupport::ProcessEvents();
+    EXPECT_EQ(coordinator->Calls, 1);
+    EXPECT_TRUE(app.MainWindow()->isVisible()) << "the user cancelled: everything stays open";
+
+    coordinator->Answer = true;
+    TestSupport::Await(app.ResolveUnsavedChartsThenShutdownAsync());
+    // The position is written off the UI thread before the window closes.
+    QElapsedTimer clock;
+    clock.start();
+    while (app.MainWindow()->isVisible() && clock.elapsed() < 5000) TestSupport::ProcessEvents();
+    EXPECT_FALSE(app.MainWindow()->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Orrivel" / "WindowSettings.json")) << "the position was stored";
 }
 
 } // namespace

@@ -218,3 +218,20 @@ TEST_F(MainWindowTest, ArrowKeysMoveAlongTheToolbarSkippingDisabledButtons) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TopLevelWindows, EveryTopLevelWindowTakesTheWindowBackground) {
+    Orrivel::AppTheme look(ThemeVariant::Light);
+    QWidget plain;
+    plain.resize(60, 40);
+    TestSupport::ShowAndWait(plain);
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        TestSupport::SetTheme(look.Theme(), variant);
+        EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(plain, {30, 20}),
+                                           look.Theme().Color("SolidBackgroundFillColorBase")))
+            << static_cast<int>(variant);
+    }
+}
+
+} // namespace
