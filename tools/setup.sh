@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-dejavu-core
   locales
+  xvfb imagemagick x11-utils xdotool
 )
 
 missing=()

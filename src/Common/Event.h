@@ -15,45 +15,51 @@ namespace Lumo {
 
 template <class... Args>
 class Event {
+    struct State {
+        mutable std::mutex mutex;
+        std::shared_ptr<Logging::ILogger> logger;
+        std::uint64_t lastToken = 0;
+        std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<void(const Args&...)>>>> handlers;
+    };
+
 public:
     using Handler = std::function<void(const Args&...)>;
     using Token = std::uint64_t;
 
-    explicit Event(std::shared_ptr<Logging::ILogger> logger = nullptr) : m_logger(std::move(logger)) {}
+    explicit Event(std::shared_ptr<Logging::ILogger> logger = nullptr) : m_state(std::make_shared<State>()) {
+        m_state->logger = std::move(logger);
+    }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
     void SetLogger(std::shared_ptr<Logging::ILogger> logger) {
-        std::lock_guard lock(m_mutex);
-        m_logger = std::move(logger);
+        std::lock_guard lock(m_state->mutex);
+        m_state->logger = std::move(logger);
     }
 
     Token Subscribe(Handler handler) {
-        std::lock_guard lock(m_mutex);
-        Token token = ++m_lastToken;
-        m_handlers.emplace_back(token, std::make_shared<Handler>(std::move(handler)));
+        std::lock_guard lock(m_state->mutex);
+        Token token = ++m_state->lastToken;
+        m_state->handlers.emplace_back(token, std::make_shared<Handler>(std::move(handler)));
         return token;
     }
 
     // Removes a subscription; unknown tokens are ignored.
-    void Unsubscribe(Token token) {
-        std::lock_guard lock(m_mutex);
-        std::erase_if(m_handlers, [token](const auto& h) { return h.first == token; });
-    }
+    void Unsubscribe(Token token) { Unsubscribe(*m_state, token); }
 
     std::size_t SubscriberCount() const {
-        std::lock_guard lock(m_mutex);
-        return m_handlers.size();
+        std::lock_guard lock(m_state->mutex);
+        return m_state->handlers.size();
     }
 
     void Raise(const Args&... args) const {
         std::vector<std::shared_ptr<Handler>> handlers;
         std::shared_ptr<Logging::ILogger> logger;
         {
-            std::lock_guard lock(m_mutex);
-            handlers.reserve(m_handlers.size());
-            for (auto& h : m_handlers) handlers.push_back(h.second);
-            logger = m_logger;
+            std::lock_guard lock(m_state->mutex);
+            handlers.reserve(m_state->handlers.size());
+            for (auto& h : m_state->handlers) handlers.push_back(h.second);
+            logger = m_state->logger;
         }
         for (auto& handler : handlers) {
             try {
@@ -65,37 +71,45 @@ public:
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::shared_ptr<Logging::ILogger> m_logger;
-    Token m_lastToken = 0;
-    std::vector<std::pair<Token, std::shared_ptr<Handler>>> m_handlers;
+    template <class...>
+    friend class EventSubscription;
+
+    static void Unsubscribe(State& state, Token token) {
+        std::lock_guard lock(state.mutex);
+        std::erase_if(state.handlers, [token](const auto& h) { return h.first == token; });
+    }
+
+    // Shared with the subscriptions, so a subscription that outlives the event is harmless.
+    std::shared_ptr<State> m_state;
 };
 
-// Unsubscribes when it leaves scope (or is reset), so a disposed subscriber is never called.
+// Unsubscribes when it leaves scope (or is reset), so a disposed subscriber is never called. It may
+// outlive the event it subscribed to (a row deleted before the view that watched it).
 template <class... Args>
 class EventSubscription {
 public:
     EventSubscription() = default;
     EventSubscription(Event<Args...>& event, typename Event<Args...>::Handler handler)
-        : m_event(&event), m_token(event.Subscribe(std::move(handler))) {}
+        : m_state(event.m_state), m_token(event.Subscribe(std::move(handler))) {}
     EventSubscription(EventSubscription&& other) noexcept
-        : m_event(std::exchange(other.m_event, nullptr)), m_token(other.m_token) {}
+        : m_state(std::move(other.m_state)), m_token(other.m_token) {}
     EventSubscription& operator=(EventSubscription&& other) noexcept {
         if (this != &other) {
             Reset();
-            m_event = std::exchange(other.m_event, nullptr);
+            m_state = std::move(other.m_state);
             m_token = other.m_token;
         }
         return *this;
     }
     ~EventSubscription() { Reset(); }
     void Reset() {
-        if (m_event) m_event->Unsubscribe(m_token);
-        m_event = nullptr;
+        if (auto state = m_state.lock()) Event<Args...>::Unsubscribe(*state, m_token);
+        m_state.reset();
     }
+    bool IsActive() const { return !m_state.expired(); }
 
 private:
-    Event<Args...>* m_event = nullptr;
+    std::weak_ptr<typename Event<Args...>::State> m_state;
     typename Event<Args...>::Token m_token = 0;
 };
 

@@ -76,6 +76,10 @@ LUMO_DECLARE_EXCEPTION(DirectoryNotFoundException, IOException)
 LUMO_DECLARE_EXCEPTION(UnauthorizedAccessException, Exception)
 LUMO_DECLARE_EXCEPTION(JsonException, Exception)
 LUMO_DECLARE_EXCEPTION(HttpRequestException, Exception)
+// A value or object of the wrong type handed to a typed accessor (a binding writing a text into a number).
+LUMO_DECLARE_EXCEPTION(InvalidCastException, Exception)
+// Nothing handed where a value is required (a binding writing no value into a number).
+LUMO_DECLARE_EXCEPTION(NullReferenceException, Exception)
 
 // A cancelled operation. Thrown when a stop token fires; never reported to the user as a failure.
 class OperationCanceledException : public Exception {

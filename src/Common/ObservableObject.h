@@ -1,6 +1,22 @@
 #pragma once
-// Property-change notifications for objects that are not QObjects (presets, list rows): subscribers
-// hear the property's name before and after a change.
+// The one way to declare a property that notifies its changes, for view models (QObjects, see
+// Common/ObservableQObject.h) and for plain objects (presets, list rows) alike.
+//
+// Usage:
+//   class Row : public Lumo::ObservableObject {            // or: public Lumo::ObservableQObject
+//   public:
+//       const QString& Name() const { return m_name; }
+//       void SetName(QString value) {
+//           if (SetProperty(m_name, std::move(value), "Name")) RaisePropertyChanged("DisplayName");
+//       }
+//       QString DisplayName() const;                    // computed: notified by whoever changes its inputs
+//   private:
+//       QString m_name;
+//   };
+// Subscribers hear the exact property name before (PropertyChanging) and after (PropertyChanged)
+// the change; an empty name means "every property may have changed" (RaiseAllChanged). The names
+// are part of the contract: bindings re-read only the property whose name they hear. Subscribe
+// with an EventSubscription (Common/Event.h), which may safely outlive the object.
 #include "Common/Event.h"
 
 #include <string>
@@ -11,7 +27,7 @@ namespace Lumo {
 class INotifyPropertyChanged {
 public:
     virtual ~INotifyPropertyChanged() = default;
-    // Raised after a property changed, with the property's name.
+    // Raised after a property changed, with the property's name ("" for all of them).
     virtual Event<std::string>& PropertyChanged() = 0;
 };
 
@@ -26,7 +42,8 @@ protected:
     ObservableObject(const ObservableObject&) = delete;
     ObservableObject& operator=(const ObservableObject&) = delete;
 
-    // Stores `value` and notifies, only when it differs from what is stored. True when it changed.
+    // Stores `value` and notifies (changing, store, changed), only when it differs from what is
+    // stored. True when it changed.
     template <class F, class V>
     bool SetProperty(F& field, V&& value, const std::string& name) {
         if (field == value) return false;
@@ -35,6 +52,13 @@ protected:
         m_propertyChanged.Raise(name);
         return true;
     }
+
+    // For computed properties and for a setter that refuses a value: a refusal raises the changed
+    // notification alone, so that a bound editor shows the stored value again.
+    void RaisePropertyChanging(const std::string& name) { m_propertyChanging.Raise(name); }
+    void RaisePropertyChanged(const std::string& name) { m_propertyChanged.Raise(name); }
+    // Every property may have changed (a reload): bindings re-read everything.
+    void RaiseAllChanged() { m_propertyChanged.Raise(std::string()); }
 
 private:
     Event<std::string> m_propertyChanging;

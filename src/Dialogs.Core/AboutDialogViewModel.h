@@ -1,18 +1,17 @@
 #pragma once
 // What the about dialog shows: the product name, the installed version and the address of the
 // application's icon image. The values are fixed for the dialog's life.
-#include <QObject>
+#include "Common/ObservableQObject.h"
+#include "Common/PropertyDescriptor.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace Lumo::Dialogs::Core {
 
-class AboutDialogViewModel : public QObject {
+class AboutDialogViewModel : public ObservableQObject {
     Q_OBJECT
-    Q_PROPERTY(QString ApplicationName READ ApplicationName CONSTANT)
-    Q_PROPERTY(QString VersionNumber READ VersionNumber CONSTANT)
-    Q_PROPERTY(bool HasIconAsset READ HasIconAsset CONSTANT)
 public:
     static inline const QString ProductName = QStringLiteral("Orrivel");
     static inline const QString DefaultIconAssetPath = QStringLiteral("Assets/Images/orrivel-icon.png");
@@ -27,6 +26,12 @@ public:
     const std::optional<QString>& IconAssetPath() const { return m_iconAssetPath; }
     // True when IconAssetPath is neither absent, empty nor white space only.
     bool HasIconAsset() const;
+
+    // The descriptors the view binds to (read-only; the values never change while the dialog is open).
+    static const PropertyDescriptorPtr& ApplicationNameProperty();
+    static const PropertyDescriptorPtr& VersionNumberProperty();
+    static const PropertyDescriptorPtr& IconAssetPathProperty();
+    static const PropertyDescriptorPtr& HasIconAssetProperty();
 
 private:
     QString m_applicationName;

@@ -5,6 +5,7 @@
 #include "DialogServices/ThemedPathIcon.h"
 #include "DialogServices/WindowDataContext.h"
 #include "MessageDialogs/IconResources.h"
+#include "PresentationServices/Binding/Binding.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
@@ -35,6 +36,25 @@ QLabel* TextLabel(const QString& text, int pixelSize, QWidget* parent) {
     font.setPixelSize(pixelSize);
     label->setFont(font);
     return label;
+}
+
+// The icon image of an asset address, scaled into the 60 x 60 cell with high-quality scaling and
+// sharp at the window's pixel ratio; empty for no address or an asset that cannot be read.
+QPixmap IconPixmap(const QVariant& address, const AboutDialogWindow::AssetImageConverter& converter, qreal ratio) {
+    const QString path = address.toString();
+    if (path.trimmed().isEmpty() || !converter) return {};
+    std::optional<QImage> image;
+    try {
+        image = converter(path);
+    } catch (const std::exception& e) {
+        // An asset that cannot be read leaves the image empty.
+        qWarning("The application icon could not be read: %s", e.what());
+    }
+    if (!image || image->isNull()) return {};
+    const int side = AboutDialogWindow::IconSide;
+    QImage scaled = image->scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(scaled);
 }
 
 } // namespace
@@ -70,32 +90,13 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     Name(iconImage, QStringLiteral("ApplicationIconImage"));
     iconImage->setFixedSize(IconSide, IconSide);
     iconImage->setAlignment(Qt::AlignCenter);
-    iconImage->setVisible(m_viewModel->HasIconAsset());
-    if (m_viewModel->HasIconAsset() && converter) {
-        std::optional<QImage> image;
-        try {
-            image = converter(*m_viewModel->IconAssetPath());
-        } catch (const std::exception& e) {
-            // An asset that cannot be read leaves the image empty.
-            qWarning("The application icon could not be read: %s", e.what());
-        }
-        if (image && !image->isNull()) {
-            // Drawn with high-quality scaling, sharp on high-density screens too.
-            const qreal ratio = devicePixelRatioF();
-            QImage scaled =
-                image->scaled(QSize(IconSide, IconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            scaled.setDevicePixelRatio(ratio);
-            iconImage->setPixmap(QPixmap::fromImage(scaled));
-        }
-    }
     auto* iconGlyph = new DialogServices::ThemedPathIcon(QStringLiteral("AppIconGeometry"),
                                                          QStringLiteral("ControlStrokeColorDefault"), iconCell);
     Name(iconGlyph, QStringLiteral("ApplicationIconGlyph"));
     iconGlyph->setFixedSize(IconSide, IconSide);
-    iconGlyph->setVisible(!m_viewModel->HasIconAsset());
     header->addWidget(iconCell, 0, Qt::AlignCenter);
 
-    auto* name = TextLabel(m_viewModel->ApplicationName(), 32, root);
+    auto* name = TextLabel(QString(), 32, root);
     Name(name, QStringLiteral("ApplicationNameLabel"));
     QFont bold = name->font();
     bold.setWeight(QFont::Bold);
@@ -112,7 +113,7 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     auto* caption = TextLabel(QStringLiteral("Version:"), 16, root);
     caption->setFixedWidth(100);
     version->addWidget(caption, 0, Qt::AlignVCenter);
-    auto* versionText = TextLabel(m_viewModel->VersionNumber(), 16, root);
+    auto* versionText = TextLabel(QString(), 16, root);
     Name(versionText, QStringLiteral("VersionText"));
     versionText->setWordWrap(false);
     // The text keeps to one line; a version longer than the column is cut at the window's edge.
@@ -137,6 +138,26 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     buttons->addWidget(close);
     rows->addLayout(buttons);
     rows->addStretch(1);
+
+    // One-way reads of the view model.
+    using PresentationServices::Binding;
+    using PresentationServices::BindingTarget;
+    const QVariant source = QVariant::fromValue(m_viewModel);
+    Binding::Bind(BindingTarget::Property(name, "text"), source, {AboutDialogViewModel::ApplicationNameProperty()});
+    Binding::Bind(BindingTarget::Property(versionText, "text"), source,
+                  {AboutDialogViewModel::VersionNumberProperty()});
+    Binding::Bind(BindingTarget::Property(iconImage, "visible"), source,
+                  {AboutDialogViewModel::HasIconAssetProperty()});
+    PresentationServices::BindingOptions negated;
+    negated.ToTarget = [](const QVariant& has) { return QVariant(!has.toBool()); };
+    Binding::Bind(BindingTarget::Property(iconGlyph, "visible"), source, {AboutDialogViewModel::HasIconAssetProperty()},
+                  negated);
+    Binding::Bind(BindingTarget::Custom(iconImage,
+                                        [iconImage, converter = std::move(converter)](const QVariant& address) {
+                                            iconImage->setPixmap(
+                                                IconPixmap(address, converter, iconImage->devicePixelRatioF()));
+                                        }),
+                  source, {AboutDialogViewModel::IconAssetPathProperty()});
 
     DialogServices::ThemedIcon::SetGeometry(this, MessageDialogs::IconResources::InformationDialogGeometry);
 }
