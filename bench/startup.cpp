@@ -44,14 +44,16 @@ void StartupToShownWindow(benchmark::State& state) {
         options.InitializeEphemeris = [] { return Lumo::SwissEphemeris::EphemerisDataCheck("/bench", {}); };
         options.WarmUp = []() -> QCoro::Task<void> { co_return; };
         options.UpdateCheck = std::make_shared<CurrentVersion>();
-        options.StartupLoads = std::vector<std::function<QCoro::Task<void>()>>(6, []() -> QCoro::Task<void> { co_return; });
+        options.StartupLoads =
+            std::vector<std::function<QCoro::Task<void>()>>(6, []() -> QCoro::Task<void> { co_return; });
         Orrivel::App app(std::move(options));
         if (!app.OnFrameworkInitializationCompleted()) {
             state.SkipWithError("the stand-in lock was not taken");
             break;
         }
         app.MainWindow()->show();
-        while (!app.StartupDataGate().IsOpened()) QCoreApplication::processEvents();
+        while (!app.StartupDataGate().IsOpened())
+            QCoreApplication::processEvents();
         benchmark::DoNotOptimize(app.MainWindow()->width());
         state.PauseTiming();
         app.MainWindow()->hide();

@@ -84,7 +84,9 @@ struct App::Registry {
     std::shared_ptr<SwissEphemeris::EphemerisLifetime> Ephemeris;
 };
 
-App::App(AppOptions options, QObject* parent) : QObject(parent), m_options(std::move(options)) { g_current = this; }
+App::App(AppOptions options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
+    g_current = this;
+}
 
 App::~App() {
     if (m_chartRequestServer) m_chartRequestServer->Dispose();
@@ -93,11 +95,17 @@ App::~App() {
     if (g_current == this) g_current = nullptr;
 }
 
-App* App::Current() { return g_current; }
+App* App::Current() {
+    return g_current;
+}
 
-Views::MainWindow* App::MainWindow() const { return m_mainWindow.data(); }
+Views::MainWindow* App::MainWindow() const {
+    return m_mainWindow.data();
+}
 
-void App::Initialize() { QCoreApplication::setApplicationName(ApplicationName); }
+void App::Initialize() {
+    QCoreApplication::setApplicationName(ApplicationName);
+}
 
 std::shared_ptr<Logging::ILogger> App::Logger(const std::string& category) const {
     return m_loggerFactory ? m_loggerFactory->CreateLogger(category) : Logging::NullLogger::Instance();
@@ -126,7 +134,8 @@ bool App::OnFrameworkInitializationCompleted() {
     // 5. Ephemeris. A failure is logged here and reported once the main window is up; the application
     // keeps running (calculations then fail with their own message).
     try {
-        m_ephemerisCheck = m_options.InitializeEphemeris ? m_options.InitializeEphemeris() : m_services->Ephemeris->Initialize();
+        m_ephemerisCheck =
+            m_options.InitializeEphemeris ? m_options.InitializeEphemeris() : m_services->Ephemeris->Initialize();
     } catch (...) {
         m_ephemerisFailure = std::current_exception();
         m_logger->LogCritical(m_ephemerisFailure, "Swiss Ephemeris initialization failed");
@@ -135,7 +144,7 @@ bool App::OnFrameworkInitializationCompleted() {
     // 6. Theme.
     const QString theme = ReadTheme(*m_services->ThemeSettings, *m_logger);
     m_theme = std::make_unique<AppTheme>(theme == QStringLiteral("Dark") ? PresentationServices::ThemeVariant::Dark
-                                                                          : PresentationServices::ThemeVariant::Light);
+                                                                         : PresentationServices::ThemeVariant::Light);
 
     // 8. The main window and its view model.
     ViewModels::MainViewModel::Dependencies dependencies;
@@ -150,9 +159,12 @@ bool App::OnFrameworkInitializationCompleted() {
     dependencies.FailureReporter = m_services->FailureReporter;
     dependencies.MainWindow = [this]() -> QWidget* { return m_mainWindow.data(); };
     dependencies.ApplyTheme = [this](bool dark) {
-        m_theme->Theme().SetVariant(dark ? PresentationServices::ThemeVariant::Dark : PresentationServices::ThemeVariant::Light);
+        m_theme->Theme().SetVariant(dark ? PresentationServices::ThemeVariant::Dark
+                                         : PresentationServices::ThemeVariant::Light);
     };
-    dependencies.OpenWebAddress = [](const QString& address) { return Services::DocumentHandlerService::OpenWebAddress(address); };
+    dependencies.OpenWebAddress = [](const QString& address) {
+        return Services::DocumentHandlerService::OpenWebAddress(address);
+    };
     dependencies.ChartWindows = m_options.ChartWindows;
     m_mainViewModel = std::make_shared<ViewModels::MainViewModel>(std::move(dependencies));
     m_mainViewModel->SetInitialTheme(theme);
@@ -180,7 +192,8 @@ bool App::OnFrameworkInitializationCompleted() {
     });
 
     // 12. Once the main window has loaded, the start-up sequence runs.
-    connect(m_mainWindow, &Views::MainWindow::Loaded, this, [this] { TaskGuard::Detach(InitializeApplicationAsync()); });
+    connect(m_mainWindow, &Views::MainWindow::Loaded, this,
+            [this] { TaskGuard::Detach(InitializeApplicationAsync()); });
     return true;
 }
 
@@ -196,8 +209,9 @@ void App::BuildServices() {
     m_loggerFactory = factory;
     auto mainWindow = [this]() -> QWidget* { return m_mainWindow.data(); };
     // 3. - 7. Dialogs.
-    r.MessageDialogs = std::make_shared<MessageDialogs::ShowMessageDialogService>(
-        [mainWindow](QWidget* owner) { return DialogServices::DialogPlacement::StartupLocationFor(owner, mainWindow()); });
+    r.MessageDialogs = std::make_shared<MessageDialogs::ShowMessageDialogService>([mainWindow](QWidget* owner) {
+        return DialogServices::DialogPlacement::StartupLocationFor(owner, mainWindow());
+    });
     r.FailureReporter = std::make_shared<MessageDialogs::OperationFailureReporter>(
         r.MessageDialogs, Logger("Lumo.MessageDialogs.OperationFailureReporter"));
     r.ConfirmationPrompt = std::make_shared<Dialogs::Core::DialogConfirmationPrompt>(
@@ -212,12 +226,13 @@ void App::BuildServices() {
     auto chartWindows = m_options.ChartWindows;
     auto requestWindows = m_options.ChartRequestWindows;
     r.Windows = std::make_shared<Services::ShowWindowService>(
-        storageProvider, Services::ShowWindowService::Windows{mainWindow, [chartWindows] { return chartWindows; }, {},
-                                                              [requestWindows] { return requestWindows; }});
+        storageProvider,
+        Services::ShowWindowService::Windows{
+            mainWindow, [chartWindows] { return chartWindows; }, {}, [requestWindows] { return requestWindows; }});
     // 12. - 15. Reference collections.
     r.TimeZones = std::make_shared<GeoTimeZone::TimeZoneLookup>();
-    r.Locations = std::make_shared<SwissEph::ReferenceData::LocationsDataService>(*r.AppData, r.TimeZones,
-                                                                    Logger("Lumo.AppServices.SwissEph.LocationsDataService"));
+    r.Locations = std::make_shared<SwissEph::ReferenceData::LocationsDataService>(
+        *r.AppData, r.TimeZones, Logger("Lumo.AppServices.SwissEph.LocationsDataService"));
     r.LocationsExchange = std::make_shared<SwissEph::ReferenceData::LocationsExchangeService>(r.TimeZones);
     r.NatalRecords = std::make_shared<SwissEph::ReferenceData::NatalRecordsDataService>(
         *r.AppData, r.TimeZones, Logger("Lumo.AppServices.SwissEph.NatalRecordsDataService"));
@@ -225,14 +240,15 @@ void App::BuildServices() {
     // 16. - 17. Theme and window settings.
     r.ThemeSettings = std::make_shared<Infrastructure::ThemeSettingsService>(
         *r.AppData, Logger("Lumo.Infrastructure.ThemeSettingsService"));
-    r.WindowSettings = std::make_shared<Services::WindowSettingsService>(*r.AppData,
-                                                                          Logger("Orrivel.Services.WindowSettingsService"));
+    r.WindowSettings =
+        std::make_shared<Services::WindowSettingsService>(*r.AppData, Logger("Orrivel.Services.WindowSettingsService"));
     // 20. Chart settings; 25. - 26. chart files; 27. the aspect settings catalogue.
-    r.ChartSettings = std::make_shared<SwissEph::ChartSettingsService>(*r.AppData,
-                                                                        Logger("Lumo.AppServices.SwissEph.ChartSettingsService"));
+    r.ChartSettings = std::make_shared<SwissEph::ChartSettingsService>(
+        *r.AppData, Logger("Lumo.AppServices.SwissEph.ChartSettingsService"));
     r.ChartFileStore = std::make_shared<Services::ChartFileStore>(Logger("Orrivel.Services.ChartFileStore"));
     r.ChartFileService = std::make_shared<Services::ChartFileService>(
-        r.ChartFileStore, r.FailureReporter, [](QWidget* window) -> std::shared_ptr<Services::Interfaces::IStorageProvider> {
+        r.ChartFileStore, r.FailureReporter,
+        [](QWidget* window) -> std::shared_ptr<Services::Interfaces::IStorageProvider> {
             return window ? std::make_shared<Services::FileDialogStorageProvider>(window) : nullptr;
         });
     r.AspectSettings = SwissEph::ChartAspectSettingsCatalog::Create(*r.AppData, *m_loggerFactory);
@@ -257,9 +273,8 @@ void App::BuildServices() {
     }
     // 34. - 36. Documentation and clipboard.
     r.Documentation = std::make_shared<Services::DocumentHandlerService>(DocumentationAddress);
-    r.Clipboard = std::make_shared<Services::ClipboardService>([mainWindow]() -> QClipboard* {
-        return mainWindow() ? QGuiApplication::clipboard() : nullptr;
-    });
+    r.Clipboard = std::make_shared<Services::ClipboardService>(
+        [mainWindow]() -> QClipboard* { return mainWindow() ? QGuiApplication::clipboard() : nullptr; });
     // 39. The ephemeris.
     r.Ephemeris = std::make_shared<SwissEphemeris::EphemerisLifetime>();
 }
@@ -368,14 +383,15 @@ QCoro::Task<void> App::WarnOfMissingEphemerisFilesAsync() {
 
 QCoro::Task<void> App::ReportStartupErrorAsync(std::exception_ptr error) {
     m_services->FailureReporter->Log(StartupErrorTitle, StartupErrorMessage, error);
-    auto box = m_services->MessageDialogs->ShowErrorDialogAsync(StartupErrorTitle, StartupErrorMessage, m_mainWindow.data());
+    auto box =
+        m_services->MessageDialogs->ShowErrorDialogAsync(StartupErrorTitle, StartupErrorMessage, m_mainWindow.data());
     co_await box;
 }
 
 void App::ShowChartRequestNewerSchema() {
     m_services->FailureReporter->Log(ChartRequestTitle, ChartRequestNewerMessage, nullptr);
     TaskGuard::Detach(m_services->MessageDialogs->ShowErrorDialogAsync(ChartRequestTitle, ChartRequestNewerMessage,
-                                                                      m_mainWindow.data()));
+                                                                       m_mainWindow.data()));
 }
 
 QCoro::Task<void> App::ResolveUnsavedChartsThenShutdownAsync() {

@@ -35,7 +35,7 @@ class StartupDataGate;
 namespace Interfaces {
 class IThemeSettingsService;
 class IUpdateCheckService;
-}
+} // namespace Interfaces
 } // namespace Lumo::Infrastructure
 namespace Lumo::MessageDialogs {
 class IShowMessageDialogService;

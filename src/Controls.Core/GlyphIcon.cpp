@@ -72,7 +72,8 @@ private:
 QString GlyphIcon::ColorKeyFor(const QString& glyphClass, bool enabled) {
     static const QRegularExpression pattern(QStringLiteral("^glyphType([1-9]|1[0-2])$"));
     const auto match = pattern.match(glyphClass);
-    if (!match.hasMatch()) return enabled ? QStringLiteral("TextFillColorSecondary") : QStringLiteral("TextFillColorDisabled");
+    if (!match.hasMatch())
+        return enabled ? QStringLiteral("TextFillColorSecondary") : QStringLiteral("TextFillColorDisabled");
     return enabled ? QStringLiteral("GlyphType%1Color").arg(match.captured(1)) : QStringLiteral("GlyphDisabledColor");
 }
 

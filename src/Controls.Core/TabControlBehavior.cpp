@@ -34,7 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Backtab && !(key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier)))
+        if (key->key() != Qt::Key_Backtab &&
+            !(key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier)))
             return false;
         auto* source = qobject_cast<QWidget*>(watched);
         if (!source || source != QApplication::focusWidget()) return false;
@@ -63,6 +64,8 @@ void TabControlBehavior::Initialize() {
     qApp->installEventFilter(new TabControlFilter(qApp));
 }
 
-bool TabControlBehavior::IsInitialized() { return g_initialized; }
+bool TabControlBehavior::IsInitialized() {
+    return g_initialized;
+}
 
 } // namespace Lumo::Controls::Core

@@ -22,7 +22,8 @@ public:
     explicit ToolbarController(QWidget* panel) : QObject(panel), m_panel(panel) {
         setObjectName(QString::fromLatin1(ControllerName));
         panel->installEventFilter(this);
-        for (QWidget* child : Buttons()) child->installEventFilter(this);
+        for (QWidget* child : Buttons())
+            child->installEventFilter(this);
         Refresh();
     }
 
@@ -32,7 +33,7 @@ public:
         for (QWidget* child : Buttons()) {
             child->removeEventFilter(this);
             child->setFocusPolicy(ToolbarKeyboardNavigation::GetKeepsFocusOnPointerPress(child) ? Qt::TabFocus
-                                                                                               : Qt::StrongFocus);
+                                                                                                : Qt::StrongFocus);
         }
     }
 
@@ -95,7 +96,8 @@ private:
     // once the remembered one cannot.
     void Refresh() {
         const QList<QWidget*> buttons = Buttons();
-        if (m_remembered && (!buttons.contains(m_remembered.data()) || !CanTakeFocus(m_remembered))) m_remembered = nullptr;
+        if (m_remembered && (!buttons.contains(m_remembered.data()) || !CanTakeFocus(m_remembered)))
+            m_remembered = nullptr;
         QWidget* stop = m_remembered;
         if (!stop)
             for (QWidget* b : buttons)
@@ -103,7 +105,8 @@ private:
                     stop = b;
                     break;
                 }
-        for (QWidget* b : buttons) b->setFocusPolicy(b == stop ? Qt::TabFocus : Qt::NoFocus);
+        for (QWidget* b : buttons)
+            b->setFocusPolicy(b == stop ? Qt::TabFocus : Qt::NoFocus);
     }
 
     QPointer<QWidget> m_panel;
@@ -124,7 +127,9 @@ void ToolbarKeyboardNavigation::SetIsToolbar(QWidget* panel, bool isToolbar) {
     if (!isToolbar && existing) delete existing;
 }
 
-bool ToolbarKeyboardNavigation::GetIsToolbar(const QWidget* panel) { return ControllerOf(panel) != nullptr; }
+bool ToolbarKeyboardNavigation::GetIsToolbar(const QWidget* panel) {
+    return ControllerOf(panel) != nullptr;
+}
 
 QWidget* ToolbarKeyboardNavigation::RememberedButton(const QWidget* panel) {
     ToolbarController* controller = ControllerOf(panel);

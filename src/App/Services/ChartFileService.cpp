@@ -14,7 +14,8 @@ namespace {
 
 QStringList ToQStrings(const std::vector<std::string>& texts) {
     QStringList list;
-    for (const auto& text : texts) list.append(QString::fromStdString(text));
+    for (const auto& text : texts)
+        list.append(QString::fromStdString(text));
     return list;
 }
 
@@ -55,10 +56,11 @@ QCoro::Task<std::optional<std::string>> ChartFileService::SaveAsync(Lumo::Contro
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<std::string>> ChartFileService::PickSavePathAsync(
-    const Lumo::Controls::Charts::ChartSaveRequest& request, QWidget* owner) {
+QCoro::Task<std::optional<std::string>>
+ChartFileService::PickSavePathAsync(const Lumo::Controls::Charts::ChartSaveRequest& request, QWidget* owner) {
     QWidget* window = owner ? owner->window() : nullptr;
-    std::shared_ptr<Interfaces::IStorageProvider> provider = m_storageProviderFor ? m_storageProviderFor(window) : nullptr;
+    std::shared_ptr<Interfaces::IStorageProvider> provider =
+        m_storageProviderFor ? m_storageProviderFor(window) : nullptr;
     if (!provider) co_return std::nullopt;
 
     QString startFolder;

@@ -18,9 +18,12 @@ namespace {
 
 const char* OutcomeName(ChartFiles::ChartFileParseResult outcome) {
     switch (outcome) {
-    case ChartFiles::ChartFileParseResult::Success: return "Success";
-    case ChartFiles::ChartFileParseResult::Invalid: return "Invalid";
-    case ChartFiles::ChartFileParseResult::NewerSchema: return "NewerSchema";
+    case ChartFiles::ChartFileParseResult::Success:
+        return "Success";
+    case ChartFiles::ChartFileParseResult::Invalid:
+        return "Invalid";
+    case ChartFiles::ChartFileParseResult::NewerSchema:
+        return "NewerSchema";
     }
     return "Invalid";
 }
@@ -55,8 +58,7 @@ FileText ReadText(const std::string& path, std::stop_token cancellation) {
 ChartFileStore::ChartFileStore(std::shared_ptr<Lumo::Logging::ILogger> logger)
     : m_logger(logger ? std::move(logger) : Lumo::Logging::NullLogger::Instance()) {}
 
-QCoro::Task<Interfaces::ChartFileReadResult> ChartFileStore::ReadAsync(std::string path,
-                                                                       std::stop_token cancellation) {
+QCoro::Task<Interfaces::ChartFileReadResult> ChartFileStore::ReadAsync(std::string path, std::stop_token cancellation) {
     auto read = Lumo::Infrastructure::detail::RunOnThreadPoolAsync(
         [path, cancellation] { return ReadText(path, cancellation); });
     FileText file = co_await read;

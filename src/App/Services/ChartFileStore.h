@@ -18,7 +18,8 @@ public:
 
     // Over the cap or not a chart file: a result with one Warning line. A missing, locked or
     // unreadable file and a cancelled read raise their exceptions.
-    QCoro::Task<Interfaces::ChartFileReadResult> ReadAsync(std::string path, std::stop_token cancellation = {}) override;
+    QCoro::Task<Interfaces::ChartFileReadResult> ReadAsync(std::string path,
+                                                           std::stop_token cancellation = {}) override;
     // Serialises before touching any file, so a document that cannot be written leaves the old file.
     QCoro::Task<void> WriteAsync(std::string path, ChartFiles::ChartDocument document,
                                  std::stop_token cancellation = {}) override;

@@ -15,8 +15,9 @@ ChartOpeningMoment::Moment ChartOpeningMoment::NowAt(const std::string& timeZone
                                                      const Lumo::ITimeProvider& time, Lumo::Logging::ILogger& logger) {
     cctz::time_zone zone;
     if (timeZoneId.empty() || !cctz::load_time_zone(timeZoneId, &zone)) {
-        logger.LogWarning("Time zone '{TimeZoneId}' of '{PlaceName}' is unknown; opening the chart at the machine's local time",
-                          timeZoneId, placeName);
+        logger.LogWarning(
+            "Time zone '{TimeZoneId}' of '{PlaceName}' is unknown; opening the chart at the machine's local time",
+            timeZoneId, placeName);
         const std::time_t now = std::chrono::system_clock::to_time_t(time.GetUtcNow());
         std::tm local{};
         ::localtime_r(&now, &local);

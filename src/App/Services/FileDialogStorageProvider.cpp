@@ -30,8 +30,8 @@ QCoro::Task<std::optional<QString>> RunAsync(QFileDialog* dialog) {
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> FileDialogStorageProvider::OpenFilePickerAsync(
-    Interfaces::FilePickerOpenOptions options) {
+QCoro::Task<std::optional<QString>>
+FileDialogStorageProvider::OpenFilePickerAsync(Interfaces::FilePickerOpenOptions options) {
     auto* dialog = new QFileDialog(m_window, options.Title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -39,8 +39,8 @@ QCoro::Task<std::optional<QString>> FileDialogStorageProvider::OpenFilePickerAsy
     co_return co_await RunAsync(dialog);
 }
 
-QCoro::Task<std::optional<QString>> FileDialogStorageProvider::SaveFilePickerAsync(
-    Interfaces::FilePickerSaveOptions options) {
+QCoro::Task<std::optional<QString>>
+FileDialogStorageProvider::SaveFilePickerAsync(Interfaces::FilePickerSaveOptions options) {
     auto* dialog = new QFileDialog(m_window, options.Title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -22,8 +22,8 @@ ShowWindowServiceBase::ShowWindowServiceBase(StorageProviderAccessor storageProv
                                           "storageProviderFactory");
 }
 
-QCoro::Task<std::optional<QString>> ShowWindowServiceBase::ShowOpenFileDialogBaseAsync(
-    Interfaces::FilePickerOpenOptions options) {
+QCoro::Task<std::optional<QString>>
+ShowWindowServiceBase::ShowOpenFileDialogBaseAsync(Interfaces::FilePickerOpenOptions options) {
     std::shared_ptr<Interfaces::IStorageProvider> provider = m_storageProviderFactory();
     if (!provider) co_return std::nullopt;
     auto pick = provider->OpenFilePickerAsync(std::move(options));
@@ -48,7 +48,8 @@ QCoro::Task<std::optional<std::string>> ShowWindowService::NameEntryAsync(QStrin
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->SetText(text);
     dialog->SetStartupLocation(Lumo::DialogServices::DialogPlacement::StartupLocationFor(owner, mainWindow));
-    auto show = Lumo::DialogServices::DialogWindow::ShowDialogAsync(QPointer<Lumo::DialogServices::DialogWindow>(dialog.data()), owner);
+    auto show = Lumo::DialogServices::DialogWindow::ShowDialogAsync(
+        QPointer<Lumo::DialogServices::DialogWindow>(dialog.data()), owner);
     co_await show;
     if (!dialog) co_return std::string();
     std::string answer = dialog->IsSubmitted() ? dialog->Text().toStdString() : std::string();
@@ -56,7 +57,8 @@ QCoro::Task<std::optional<std::string>> ShowWindowService::NameEntryAsync(QStrin
     co_return answer;
 }
 
-QCoro::Task<std::optional<QString>> ShowWindowService::ShowOpenFileDialogAsync(Interfaces::FilePickerOpenOptions options) {
+QCoro::Task<std::optional<QString>>
+ShowWindowService::ShowOpenFileDialogAsync(Interfaces::FilePickerOpenOptions options) {
     return ShowOpenFileDialogBaseAsync(std::move(options));
 }
 
@@ -85,10 +87,13 @@ QCoro::Task<void> ShowWindowService::ShowAboutDialog() {
     QWidget* owner = m_windows.MainWindow ? m_windows.MainWindow() : nullptr;
     QPointer<Lumo::Dialogs::Core::AboutDialogWindow> dialog = new Lumo::Dialogs::Core::AboutDialogWindow(
         Lumo::Dialogs::Core::AboutDialogViewModel::CreateForApplication(),
-        [](const QString& address) { return Lumo::Controls::Core::ValueConverters::AssetPathToImageConverter::Convert(address); },
+        [](const QString& address) {
+            return Lumo::Controls::Core::ValueConverters::AssetPathToImageConverter::Convert(address);
+        },
         owner);
     dialog->SetStartupLocation(Lumo::DialogServices::DialogPlacement::StartupLocationFor(owner, owner));
-    auto show = Lumo::DialogServices::DialogWindow::ShowDialogAsync(QPointer<Lumo::DialogServices::DialogWindow>(dialog.data()), owner);
+    auto show = Lumo::DialogServices::DialogWindow::ShowDialogAsync(
+        QPointer<Lumo::DialogServices::DialogWindow>(dialog.data()), owner);
     co_await show;
     if (dialog) dialog->deleteLater();
 }
@@ -99,16 +104,17 @@ std::shared_ptr<IChartRequestWindowService> ShowWindowService::RequestWindows() 
     return windows;
 }
 
-void ShowWindowService::ShowTransitChart(const Lumo::ChartContracts::TransitChartParams& params,
-                                         const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::BodyList& natalBodies,
-                                         const Lumo::ChartIpc::AngleList& aspectAngles,
-                                         std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
+void ShowWindowService::ShowTransitChart(
+    const Lumo::ChartContracts::TransitChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
+    const Lumo::ChartIpc::BodyList& natalBodies, const Lumo::ChartIpc::AngleList& aspectAngles,
+    std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
     RequestWindows()->ShowTransitChart(params, bodies, natalBodies, aspectAngles, parallelAspectDisplay);
 }
 
-void ShowWindowService::ShowMundaneChart(const Lumo::ChartContracts::MundaneChartParams& params,
-                                         const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::AngleList& aspectAngles,
-                                         std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
+void ShowWindowService::ShowMundaneChart(
+    const Lumo::ChartContracts::MundaneChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
+    const Lumo::ChartIpc::AngleList& aspectAngles,
+    std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
     RequestWindows()->ShowMundaneChart(params, bodies, aspectAngles, parallelAspectDisplay);
 }
 
@@ -127,7 +133,8 @@ QCoro::Task<void> ClipboardService::SetTextAsync(QString text) {
 bool DocumentHandlerService::OpenWebAddress(const QString& address, const UrlOpener& opener) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) || url.host().isEmpty())
+    if (!url.isValid() || (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) ||
+        url.host().isEmpty())
         return false;
     return opener ? opener(url) : QDesktopServices::openUrl(url);
 }

@@ -55,16 +55,18 @@ public:
 
     // Requested charts go to the chart windows; without them an InvalidOperationException, which
     // the chart request server logs.
-    void ShowTransitChart(const Lumo::ChartContracts::TransitChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
-                          const Lumo::ChartIpc::BodyList& natalBodies, const Lumo::ChartIpc::AngleList& aspectAngles,
-                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) override;
-    void ShowMundaneChart(const Lumo::ChartContracts::MundaneChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
+    void ShowTransitChart(const Lumo::ChartContracts::TransitChartParams& params,
+                          const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::BodyList& natalBodies,
                           const Lumo::ChartIpc::AngleList& aspectAngles,
+                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) override;
+    void ShowMundaneChart(const Lumo::ChartContracts::MundaneChartParams& params,
+                          const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::AngleList& aspectAngles,
                           std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) override;
     void ActivateNewest() override;
 
     static inline const char* ChartWindowsUnavailable = "Chart windows are not available in this version of Orrivel.";
-    static inline const char* EditorsUnavailable = "The reference-data editors are not available in this version of Orrivel.";
+    static inline const char* EditorsUnavailable =
+        "The reference-data editors are not available in this version of Orrivel.";
 
 private:
     std::shared_ptr<IChartRequestWindowService> RequestWindows() const;

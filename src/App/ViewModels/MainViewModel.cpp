@@ -13,13 +13,17 @@ using Lumo::AppServices::SwissEph::ChartType;
 
 namespace {
 
-constexpr ChartType NewChartKinds[6] = {ChartType::Mundane,          ChartType::Natal,
-                                        ChartType::Transit,          ChartType::PrimaryDirections,
-                                        ChartType::SolarArcDirections, ChartType::SecondaryProgressions};
+constexpr ChartType NewChartKinds[6] = {ChartType::Mundane,
+                                        ChartType::Natal,
+                                        ChartType::Transit,
+                                        ChartType::PrimaryDirections,
+                                        ChartType::SolarArcDirections,
+                                        ChartType::SecondaryProgressions};
 
 } // namespace
 
-MainViewModel::MainViewModel(Dependencies services, QObject* parent) : QObject(parent), m_services(std::move(services)) {
+MainViewModel::MainViewModel(Dependencies services, QObject* parent)
+    : Lumo::ObservableQObject(parent), m_services(std::move(services)) {
     if (!m_services.Logger) m_services.Logger = Lumo::Logging::NullLogger::Instance();
     if (!m_services.FailureReporter)
         m_services.FailureReporter =
@@ -52,7 +56,8 @@ MainViewModel::MainViewModel(Dependencies services, QObject* parent) : QObject(p
         [this](const auto&) { return StartupDataLoaded() && m_services.SettingsWindows != nullptr; }, logger);
     m_openLocationsEditor = std::make_unique<Lumo::RelayCommand<>>(
         [this](const auto&) {
-            GuardedAsync(QStringLiteral("opening the locations editor"), [this] { return m_services.Windows->ShowLocationsEditor(); });
+            GuardedAsync(QStringLiteral("opening the locations editor"),
+                         [this] { return m_services.Windows->ShowLocationsEditor(); });
         },
         [this](const auto&) { return StartupDataLoaded() && m_services.HasReferenceEditors; }, logger);
     m_openNatalRecordsEditor = std::make_unique<Lumo::RelayCommand<>>(
@@ -63,19 +68,24 @@ MainViewModel::MainViewModel(Dependencies services, QObject* parent) : QObject(p
         [this](const auto&) { return StartupDataLoaded() && m_services.HasReferenceEditors; }, logger);
     m_openAboutDialog = std::make_unique<Lumo::RelayCommand<>>(
         [this](const auto&) {
-            GuardedAsync(QStringLiteral("opening the about dialog"), [this] { return m_services.Windows->ShowAboutDialog(); });
+            GuardedAsync(QStringLiteral("opening the about dialog"),
+                         [this] { return m_services.Windows->ShowAboutDialog(); });
         },
         nullptr, logger);
     m_openDocumentation = std::make_unique<Lumo::AsyncCommand<>>(
         [this](auto) { return ExecuteOpenDocumentationCmdAsync(); }, nullptr, logger);
-    m_exitApplication = std::make_unique<Lumo::RelayCommand<>>([this](const auto&) { CloseRequested.Raise(); }, nullptr, logger);
+    m_exitApplication =
+        std::make_unique<Lumo::RelayCommand<>>([this](const auto&) { CloseRequested.Raise(); }, nullptr, logger);
     m_toggleTheme = std::make_unique<Lumo::RelayCommand<>>(
         [this](const auto&) {
-            Guarded(QStringLiteral("switching the theme"), [&] { SetIsDarkTheme(m_currentTheme != QStringLiteral("Dark")); });
+            Guarded(QStringLiteral("switching the theme"),
+                    [&] { SetIsDarkTheme(m_currentTheme != QStringLiteral("Dark")); });
         },
         nullptr, logger);
     m_toggleKeepOnTop = std::make_unique<Lumo::RelayCommand<>>(
-        [this](const auto&) { Guarded(QStringLiteral("changing keep on top"), [&] { SetIsKeepOnTop(!m_isKeepOnTop); }); },
+        [this](const auto&) {
+            Guarded(QStringLiteral("changing keep on top"), [&] { SetIsKeepOnTop(!m_isKeepOnTop); });
+        },
         nullptr, logger);
     m_openUpdatePage = std::make_unique<Lumo::RelayCommand<>>(
         [this](const auto&) {
@@ -89,7 +99,9 @@ MainViewModel::MainViewModel(Dependencies services, QObject* parent) : QObject(p
         [this](const auto&) { return m_isUpdateAvailable; }, logger);
 }
 
-MainViewModel::~MainViewModel() { m_tasks.Abandon(); }
+MainViewModel::~MainViewModel() {
+    m_tasks.Abandon();
+}
 
 Lumo::RelayCommand<>& MainViewModel::NewChartCmd(ChartType kind) {
     for (int i = 0; i < 6; ++i)
@@ -100,13 +112,13 @@ Lumo::RelayCommand<>& MainViewModel::NewChartCmd(ChartType kind) {
 void MainViewModel::SetTitleText(const QString& text) {
     if (m_titleText == text) return;
     m_titleText = text;
-    emit PropertyChanged(QStringLiteral("TitleText"));
+    RaisePropertyChanged("TitleText");
 }
 
 void MainViewModel::SetIsKeepOnTop(bool value) {
     if (m_isKeepOnTop == value) return;
     m_isKeepOnTop = value;
-    emit PropertyChanged(QStringLiteral("IsKeepOnTop"));
+    RaisePropertyChanged("IsKeepOnTop");
     Lumo::TaskGuard::Detach(m_services.WindowSettings->UpdateKeepOnTop(value));
 }
 
@@ -114,7 +126,7 @@ void MainViewModel::SetIsDarkTheme(bool value) {
     const QString theme = value ? QStringLiteral("Dark") : QStringLiteral("Light");
     if (m_currentTheme == theme) return;
     m_currentTheme = theme;
-    emit PropertyChanged(QStringLiteral("IsDarkTheme"));
+    RaisePropertyChanged("IsDarkTheme");
     if (m_services.ApplyTheme) m_services.ApplyTheme(value);
     Lumo::TaskGuard::Detach(m_services.ThemeSettings->SaveThemeAsync(theme.toStdString()));
 }
@@ -128,12 +140,13 @@ void MainViewModel::SetInitialTheme(const QString& theme) {
     const QString chosen = theme == QStringLiteral("Dark") ? QStringLiteral("Dark") : QStringLiteral("Light");
     if (chosen == m_currentTheme) return;
     m_currentTheme = chosen;
-    emit PropertyChanged(QStringLiteral("CurrentTheme"));
-    emit PropertyChanged(QStringLiteral("IsDarkTheme"));
+    RaisePropertyChanged("CurrentTheme");
+    RaisePropertyChanged("IsDarkTheme");
 }
 
 void MainViewModel::NotifyStartupDataLoaded() {
-    for (auto& command : m_newChart) command->NotifyCanExecuteChanged();
+    for (auto& command : m_newChart)
+        command->NotifyCanExecuteChanged();
     m_openChart->NotifyCanExecuteChanged();
     m_openChartSettings->NotifyCanExecuteChanged();
     m_openAspectSettings->NotifyCanExecuteChanged();
@@ -146,8 +159,8 @@ void MainViewModel::SetUpdateStatus(const Lumo::Infrastructure::Interfaces::IUpd
     m_isUpdateAvailable = true;
     m_latestVersion = QString::fromStdString(updateCheck.LatestVersion());
     m_updatePageAddress = QString::fromStdString(updateCheck.DownloadPageUrl());
-    emit PropertyChanged(QStringLiteral("IsUpdateAvailable"));
-    emit PropertyChanged(QStringLiteral("UpdateMessage"));
+    RaisePropertyChanged("IsUpdateAvailable");
+    RaisePropertyChanged("UpdateMessage");
     m_openUpdatePage->NotifyCanExecuteChanged();
 }
 
@@ -155,7 +168,9 @@ bool MainViewModel::StartupDataLoaded() const {
     return !m_services.StartupDataGate || m_services.StartupDataGate->IsOpened();
 }
 
-QWidget* MainViewModel::Owner() const { return m_services.MainWindow ? m_services.MainWindow() : nullptr; }
+QWidget* MainViewModel::Owner() const {
+    return m_services.MainWindow ? m_services.MainWindow() : nullptr;
+}
 
 void MainViewModel::OpenNewChart(ChartType kind) {
     if (!m_services.ChartWindows)
@@ -202,9 +217,10 @@ QCoro::Task<void> MainViewModel::ExecuteOpenChartCmdAsync() {
     std::optional<QString> path;
     std::exception_ptr failure;
     try {
-        auto pick = m_services.Windows->ShowOpenFileDialogAsync(
-            {QStringLiteral("Open Chart"),
-             {QStringLiteral("Orrivel Chart Files"), {QStringLiteral("*.orrivel")}, {QStringLiteral("application/json")}}});
+        auto pick = m_services.Windows->ShowOpenFileDialogAsync({QStringLiteral("Open Chart"),
+                                                                 {QStringLiteral("Orrivel Chart Files"),
+                                                                  {QStringLiteral("*.orrivel")},
+                                                                  {QStringLiteral("application/json")}}});
         path = co_await pick;
         if (!path || !alive.IsOwnerAlive()) co_return;
         auto read = m_services.ChartFiles->ReadAsync(path->toStdString());
@@ -216,13 +232,14 @@ QCoro::Task<void> MainViewModel::ExecuteOpenChartCmdAsync() {
             break;
         case ChartFiles::ChartFileParseResult::NewerSchema: {
             reporter->Log(NewerSchemaTitle, NewerSchemaMessage, nullptr);
-            auto box = m_services.MessageDialogs->ShowErrorDialogAsync(NewerSchemaTitle, NewerSchemaMessage, owner.data());
+            auto box =
+                m_services.MessageDialogs->ShowErrorDialogAsync(NewerSchemaTitle, NewerSchemaMessage, owner.data());
             co_await box;
             break;
         }
         default: {
-            const QString reason = QStringLiteral("\"") + QFileInfo(*path).fileName() +
-                                   QStringLiteral("\" is not a Orrivel chart file.");
+            const QString reason =
+                QStringLiteral("\"") + QFileInfo(*path).fileName() + QStringLiteral("\" is not a Orrivel chart file.");
             auto report = reporter->ReportAsync(QStringLiteral("opening the chart"), reason, owner.data());
             co_await report;
             break;
@@ -245,7 +262,8 @@ QCoro::Task<void> MainViewModel::ExecuteOpenDocumentationCmdAsync() {
         failure = std::current_exception();
     }
     if (!failure) co_return;
-    auto report = m_services.FailureReporter->ReportAsync(failure, QStringLiteral("opening the documentation"), Owner());
+    auto report =
+        m_services.FailureReporter->ReportAsync(failure, QStringLiteral("opening the documentation"), Owner());
     co_await report;
 }
 

@@ -13,6 +13,7 @@
 #include "AppServices.SwissEph/ChartType.h"
 #include "Common/Command.h"
 #include "Common/Logging.h"
+#include "Common/ObservableQObject.h"
 #include "Common/TaskGuard.h"
 #include "DialogServices/ICloseRequester.h"
 #include "Infrastructure/Interfaces/IStartupDataGate.h"
@@ -32,7 +33,7 @@ class QWidget;
 
 namespace Orrivel::ViewModels {
 
-class MainViewModel : public QObject, public Lumo::DialogServices::ICloseRequester {
+class MainViewModel : public Lumo::ObservableQObject, public Lumo::DialogServices::ICloseRequester {
     Q_OBJECT
 public:
     using ChartType = Lumo::AppServices::SwissEph::ChartType;
@@ -110,10 +111,6 @@ public:
     static inline const QString NewerSchemaTitle = QStringLiteral("Update Orrivel");
     static inline const QString NewerSchemaMessage =
         QStringLiteral("This chart was saved by a newer version of Orrivel. Please update Orrivel to open it.");
-
-signals:
-    // The name of the property whose value changed ("IsKeepOnTop", "IsDarkTheme", ...).
-    void PropertyChanged(const QString& name);
 
 private:
     bool StartupDataLoaded() const;

@@ -6,6 +6,7 @@
 #include "DialogServices/CloseOnRequest.h"
 #include "DialogServices/IconHelper.h"
 #include "DialogServices/WindowDataContext.h"
+#include "PresentationServices/Binding/CommandBinding.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include <QCloseEvent>
@@ -26,12 +27,15 @@ namespace Orrivel::Views {
 using Lumo::AppServices::SwissEph::ChartType;
 using Lumo::Controls::Core::GlyphIcon;
 using Lumo::Controls::Core::ToolbarKeyboardNavigation;
+using Lumo::PresentationServices::CommandBinding;
 namespace StyleClasses = Lumo::PresentationServices::StyleClasses;
 
 namespace {
 
 // A caption's access key is marked with an underscore before its letter.
-QString Caption(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('_'), QLatin1Char('&')); }
+QString Caption(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1Char('_'), QLatin1Char('&'));
+}
 
 QAction* AddItem(QMenu* menu, const char* caption, const char* name, const QString& glyphClass = {},
                  const QString& geometry = {}) {
@@ -104,12 +108,15 @@ MainWindow::MainWindow(ViewModels::MainViewModel* viewModel,
         if (m_viewModel->OpenChartCmd().CanExecute()) m_viewModel->OpenChartCmd().Execute();
     });
 
-    connect(m_viewModel, &ViewModels::MainViewModel::PropertyChanged, this, &MainWindow::OnViewModelChanged);
+    m_viewModelChanges = Lumo::EventSubscription<std::string>(
+        m_viewModel->PropertyChanged(), [this](const std::string& property) { OnViewModelChanged(property); });
     setWindowTitle(m_viewModel->TitleText());
     ApplyKeepOnTop();
 }
 
-MainWindow::~MainWindow() { m_tasks.Abandon(); }
+MainWindow::~MainWindow() {
+    m_tasks.Abandon();
+}
 
 void MainWindow::SetCloseCoordinator(std::shared_ptr<Services::Interfaces::IChartWindowCloseCoordinator> coordinator) {
     m_closeCoordinator = std::move(coordinator);
@@ -152,60 +159,70 @@ void MainWindow::BuildMenus(QMenuBar* menuBar) {
     };
 
     QMenu* file = addMenu("_File", "MainWindowFileMenuItem");
-    m_bindings.Bind(AddItem(file, "_Open Chart...", "OpenChartMenuItem", QStringLiteral("glyphType8"),
-                            QStringLiteral("OpenFolderGeometry")),
-                    m_viewModel->OpenChartCmd());
+    CommandBinding::Bind(AddItem(file, "_Open Chart...", "OpenChartMenuItem", QStringLiteral("glyphType8"),
+                                 QStringLiteral("OpenFolderGeometry")),
+                         m_viewModel->OpenChartCmd());
     file->addSeparator();
-    m_bindings.Bind(AddItem(file, "E_xit", "ExitMenuItem"), m_viewModel->ExitApplicationCmd());
+    CommandBinding::Bind(AddItem(file, "E_xit", "ExitMenuItem"), m_viewModel->ExitApplicationCmd());
 
     QMenu* charts = addMenu("_Charts", "ChartsMenuItem");
-    const char* chartCaptions[6] = {"_Mundane Chart", "_Natal Chart", "_Transit Chart", "_Primary Directions Chart",
-                                    "_Solar Arc Directions Chart", "Secondar_y Progressions Chart"};
-    const char* chartNames[6] = {"NewMundaneChartMenuItem", "NewNatalChartMenuItem", "NewTransitChartMenuItem",
-                                 "NewPrimaryDirectionsChartMenuItem", "NewSolarArcDirectionsChartMenuItem",
+    const char* chartCaptions[6] = {"_Mundane Chart",
+                                    "_Natal Chart",
+                                    "_Transit Chart",
+                                    "_Primary Directions Chart",
+                                    "_Solar Arc Directions Chart",
+                                    "Secondar_y Progressions Chart"};
+    const char* chartNames[6] = {"NewMundaneChartMenuItem",
+                                 "NewNatalChartMenuItem",
+                                 "NewTransitChartMenuItem",
+                                 "NewPrimaryDirectionsChartMenuItem",
+                                 "NewSolarArcDirectionsChartMenuItem",
                                  "NewSecondaryProgressionsChartMenuItem"};
     for (int i = 0; i < 6; ++i) {
         if (i == 3) charts->addSeparator();
         const auto& look = KindLooks[i];
-        m_bindings.Bind(AddItem(charts, chartCaptions[i], chartNames[i], QString::fromLatin1(look.Glyph),
-                                QString::fromLatin1(look.Geometry)),
-                        m_viewModel->NewChartCmd(look.Kind));
+        CommandBinding::Bind(AddItem(charts, chartCaptions[i], chartNames[i], QString::fromLatin1(look.Glyph),
+                                     QString::fromLatin1(look.Geometry)),
+                             m_viewModel->NewChartCmd(look.Kind));
     }
 
     QMenu* edit = addMenu("E_dit", "EditMenuItem");
-    m_bindings.Bind(AddItem(edit, "_Locations", "LocationsMenuItem", QStringLiteral("glyphType2"),
-                            QStringLiteral("LocationGeometry")),
-                    m_viewModel->OpenLocationsEditorCmd());
-    m_bindings.Bind(AddItem(edit, "_Natal Records", "NatalRecordsMenuItem", QStringLiteral("glyphType2"),
-                            QStringLiteral("BirthGeometry")),
-                    m_viewModel->OpenNatalRecordsEditorCmd());
+    CommandBinding::Bind(AddItem(edit, "_Locations", "LocationsMenuItem", QStringLiteral("glyphType2"),
+                                 QStringLiteral("LocationGeometry")),
+                         m_viewModel->OpenLocationsEditorCmd());
+    CommandBinding::Bind(AddItem(edit, "_Natal Records", "NatalRecordsMenuItem", QStringLiteral("glyphType2"),
+                                 QStringLiteral("BirthGeometry")),
+                         m_viewModel->OpenNatalRecordsEditorCmd());
     edit->addSeparator();
-    m_bindings.Bind(AddItem(edit, "_Chart Settings", "ChartSettingsMenuItem", QStringLiteral("glyphType8"),
-                            QStringLiteral("SettingsGeometry")),
-                    m_viewModel->OpenChartSettingsCmd());
+    CommandBinding::Bind(AddItem(edit, "_Chart Settings", "ChartSettingsMenuItem", QStringLiteral("glyphType8"),
+                                 QStringLiteral("SettingsGeometry")),
+                         m_viewModel->OpenChartSettingsCmd());
     auto* aspects = new QMenu(Caption("_Aspect Settings"), edit);
     aspects->setObjectName(QStringLiteral("AspectSettingsMenuItemPopup"));
     StyleClasses::Add(aspects, subItem);
     QAction* aspectsAction = edit->addMenu(aspects);
     aspectsAction->setObjectName(QStringLiteral("AspectSettingsMenuItem"));
     aspectsAction->setIcon(GlyphIcon::Create(QStringLiteral("AspectSettingsGeometry"), QStringLiteral("glyphType8")));
-    const char* aspectCaptions[6] = {"_Mundane", "_Natal", "_Transit", "_Primary Directions", "_Solar Arc Directions",
-                                     "Secondar_y Progressions"};
-    const char* aspectNames[6] = {"MundaneAspectSettingsMenuItem", "NatalAspectSettingsMenuItem",
-                                  "TransitAspectSettingsMenuItem", "PrimaryDirectionsAspectSettingsMenuItem",
+    const char* aspectCaptions[6] = {
+        "_Mundane", "_Natal", "_Transit", "_Primary Directions", "_Solar Arc Directions", "Secondar_y Progressions"};
+    const char* aspectNames[6] = {"MundaneAspectSettingsMenuItem",
+                                  "NatalAspectSettingsMenuItem",
+                                  "TransitAspectSettingsMenuItem",
+                                  "PrimaryDirectionsAspectSettingsMenuItem",
                                   "SolarArcDirectionsAspectSettingsMenuItem",
                                   "SecondaryProgressionsAspectSettingsMenuItem"};
     for (int i = 0; i < 6; ++i) {
         const auto& look = KindLooks[i];
-        m_bindings.Bind(AddItem(aspects, aspectCaptions[i], aspectNames[i], QString::fromLatin1(look.Glyph),
-                                QString::fromLatin1(look.Geometry)),
-                        m_viewModel->OpenAspectSettingsCmd(), std::optional<ChartType>(look.Kind));
+        CommandBinding::Bind(AddItem(aspects, aspectCaptions[i], aspectNames[i], QString::fromLatin1(look.Glyph),
+                                     QString::fromLatin1(look.Geometry)),
+                             m_viewModel->OpenAspectSettingsCmd(),
+                             [kind = look.Kind] { return std::optional<ChartType>(kind); });
     }
 
     QMenu* view = addMenu("_View", "ViewMenuItem");
-    m_bindings.Bind(AddItem(view, "_Toggle Theme", "ToggleThemeMenuItem", QStringLiteral("glyphType8"),
-                            QStringLiteral("ToggleGeometry")),
-                    m_viewModel->ToggleThemeCmd());
+    CommandBinding::Bind(AddItem(view, "_Toggle Theme", "ToggleThemeMenuItem", QStringLiteral("glyphType8"),
+                                 QStringLiteral("ToggleGeometry")),
+                         m_viewModel->ToggleThemeCmd());
     m_keepOnTopAction = AddItem(view, "_Keep on Top", "KeepOnTopMenuItem");
     m_keepOnTopAction->setCheckable(true);
     m_keepOnTopAction->setChecked(m_viewModel->IsKeepOnTop());
@@ -218,12 +235,12 @@ void MainWindow::BuildMenus(QMenuBar* menuBar) {
     });
 
     QMenu* help = addMenu("_Help", "HelpMenuItem");
-    m_bindings.Bind(AddItem(help, "_About Dialog", "AboutDialogMenuItem", QStringLiteral("glyphType8"),
-                            QStringLiteral("InformationDialogGeometry")),
-                    m_viewModel->OpenAboutDialogCmd());
-    m_bindings.Bind(AddItem(help, "_Documentation", "DocumentationMenuItem", QStringLiteral("glyphType8"),
-                            QStringLiteral("QuestionGeometry")),
-                    m_viewModel->OpenDocumentationCmd());
+    CommandBinding::Bind(AddItem(help, "_About Dialog", "AboutDialogMenuItem", QStringLiteral("glyphType8"),
+                                 QStringLiteral("InformationDialogGeometry")),
+                         m_viewModel->OpenAboutDialogCmd());
+    CommandBinding::Bind(AddItem(help, "_Documentation", "DocumentationMenuItem", QStringLiteral("glyphType8"),
+                                 QStringLiteral("QuestionGeometry")),
+                         m_viewModel->OpenDocumentationCmd());
 }
 
 QWidget* MainWindow::BuildToolbar() {
@@ -259,33 +276,39 @@ QWidget* MainWindow::BuildToolbar() {
         return button;
     };
     const QString toolbarButton = QStringLiteral("toolbarButton");
-    m_bindings.Bind(makeButton("OpenChartButton", 1, QStringLiteral("glyphType8"), QStringLiteral("OpenFolderGeometry"),
-                               toolbarButton),
-                    m_viewModel->OpenChartCmd());
-    const char* names[6] = {"NewMundaneChartButton",           "NewNatalChartButton",
-                            "NewTransitChartButton",           "NewPrimaryDirectionsChartButton",
-                            "NewSolarArcDirectionsChartButton", "NewSecondaryProgressionsChartButton"};
+    CommandBinding::Bind(makeButton("OpenChartButton", 1, QStringLiteral("glyphType8"),
+                                    QStringLiteral("OpenFolderGeometry"), toolbarButton),
+                         m_viewModel->OpenChartCmd());
+    const char* names[6] = {"NewMundaneChartButton",
+                            "NewNatalChartButton",
+                            "NewTransitChartButton",
+                            "NewPrimaryDirectionsChartButton",
+                            "NewSolarArcDirectionsChartButton",
+                            "NewSecondaryProgressionsChartButton"};
     const int margins[6] = {9, 3, 3, 9, 3, 3};
     for (int i = 0; i < 6; ++i) {
         const auto& look = KindLooks[i];
-        m_bindings.Bind(makeButton(names[i], margins[i], QString::fromLatin1(look.Glyph),
-                                   QString::fromLatin1(look.Geometry), toolbarButton),
-                        m_viewModel->NewChartCmd(look.Kind));
+        CommandBinding::Bind(makeButton(names[i], margins[i], QString::fromLatin1(look.Glyph),
+                                        QString::fromLatin1(look.Geometry), toolbarButton),
+                             m_viewModel->NewChartCmd(look.Kind));
     }
-    m_bindings.Bind(makeButton("ChartSettingsButton", 9, QStringLiteral("glyphType8"), QStringLiteral("SettingsGeometry"),
-                               toolbarButton),
-                    m_viewModel->OpenChartSettingsCmd());
-    QPushButton* aspectButton = makeButton("AspectSettingsButton", 3, QStringLiteral("glyphType8"),
-                                           QStringLiteral("AspectSettingsGeometry"), QStringLiteral("dropDownToolbarButton"));
+    CommandBinding::Bind(makeButton("ChartSettingsButton", 9, QStringLiteral("glyphType8"),
+                                    QStringLiteral("SettingsGeometry"), toolbarButton),
+                         m_viewModel->OpenChartSettingsCmd());
+    QPushButton* aspectButton =
+        makeButton("AspectSettingsButton", 3, QStringLiteral("glyphType8"), QStringLiteral("AspectSettingsGeometry"),
+                   QStringLiteral("dropDownToolbarButton"));
     // The drop-down face is wider: the glyph at the left, the chevron at the right.
     aspectButton->setFixedSize(42, 28);
     auto* flyout = new QMenu(aspectButton);
     flyout->setObjectName(QStringLiteral("AspectSettingsFlyout"));
     StyleClasses::Add(flyout, QStringLiteral("contextMenuItem"));
-    const char* flyoutCaptions[6] = {"Mundane", "Natal", "Transit", "Primary Directions", "Solar Arc Directions",
-                                     "Secondary Progressions"};
-    const char* flyoutNames[6] = {"MundaneAspectSettingsFlyoutItem", "NatalAspectSettingsFlyoutItem",
-                                  "TransitAspectSettingsFlyoutItem", "PrimaryDirectionsAspectSettingsFlyoutItem",
+    const char* flyoutCaptions[6] = {
+        "Mundane", "Natal", "Transit", "Primary Directions", "Solar Arc Directions", "Secondary Progressions"};
+    const char* flyoutNames[6] = {"MundaneAspectSettingsFlyoutItem",
+                                  "NatalAspectSettingsFlyoutItem",
+                                  "TransitAspectSettingsFlyoutItem",
+                                  "PrimaryDirectionsAspectSettingsFlyoutItem",
                                   "SolarArcDirectionsAspectSettingsFlyoutItem",
                                   "SecondaryProgressionsAspectSettingsFlyoutItem"};
     for (int i = 0; i < 6; ++i) {
@@ -293,7 +316,8 @@ QWidget* MainWindow::BuildToolbar() {
         auto* action = flyout->addAction(QString::fromLatin1(flyoutCaptions[i]));
         action->setObjectName(QString::fromLatin1(flyoutNames[i]));
         action->setIcon(GlyphIcon::Create(QString::fromLatin1(look.Geometry), QString::fromLatin1(look.Glyph)));
-        m_bindings.Bind(action, m_viewModel->OpenAspectSettingsCmd(), std::optional<ChartType>(look.Kind));
+        CommandBinding::Bind(action, m_viewModel->OpenAspectSettingsCmd(),
+                             [kind = look.Kind] { return std::optional<ChartType>(kind); });
     }
     aspectButton->setMenu(flyout);
     ToolbarKeyboardNavigation::SetIsToolbar(toolbar, true);
@@ -317,7 +341,7 @@ QWidget* MainWindow::BuildToolbar() {
     m_updateButton->setVisible(m_viewModel->IsUpdateAvailable());
     m_updateButton->setToolTip(m_viewModel->UpdateMessage());
     ToolbarKeyboardNavigation::SetKeepsFocusOnPointerPress(m_updateButton, true);
-    m_bindings.Bind(m_updateButton, m_viewModel->OpenUpdatePageCmd());
+    CommandBinding::Bind(m_updateButton, m_viewModel->OpenUpdatePageCmd());
     rightLayout->addWidget(m_updateButton);
     rightLayout->addSpacing(10);
 
@@ -339,16 +363,17 @@ QWidget* MainWindow::BuildToolbar() {
     return grid;
 }
 
-void MainWindow::OnViewModelChanged(const QString& property) {
-    if (property == QStringLiteral("TitleText")) {
+void MainWindow::OnViewModelChanged(const std::string& property) {
+    if (property == "TitleText") {
         setWindowTitle(m_viewModel->TitleText());
-    } else if (property == QStringLiteral("IsKeepOnTop")) {
+    } else if (property == "IsKeepOnTop") {
         if (m_keepOnTopAction->isChecked() != m_viewModel->IsKeepOnTop())
             m_keepOnTopAction->setChecked(m_viewModel->IsKeepOnTop());
         ApplyKeepOnTop();
-    } else if (property == QStringLiteral("IsDarkTheme")) {
-        if (m_themeSwitch->isChecked() != m_viewModel->IsDarkTheme()) m_themeSwitch->setChecked(m_viewModel->IsDarkTheme());
-    } else if (property == QStringLiteral("IsUpdateAvailable") || property == QStringLiteral("UpdateMessage")) {
+    } else if (property == "IsDarkTheme") {
+        if (m_themeSwitch->isChecked() != m_viewModel->IsDarkTheme())
+            m_themeSwitch->setChecked(m_viewModel->IsDarkTheme());
+    } else if (property == "IsUpdateAvailable" || property == "UpdateMessage") {
         m_updateButton->setVisible(m_viewModel->IsUpdateAvailable());
         m_updateButton->setToolTip(m_viewModel->UpdateMessage());
     }
@@ -436,7 +461,8 @@ QCoro::Task<void> MainWindow::CloseSequenceAsync() {
     m_closing = false;
     // Closed from the event loop: this may still run inside the close event that started it, where
     // a nested close would be ignored.
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 } // namespace Orrivel::Views

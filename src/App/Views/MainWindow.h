@@ -11,7 +11,7 @@
 #include "App/Services/Interfaces/IChartWindowLauncher.h"
 #include "App/Services/Interfaces/IWindowSettingsService.h"
 #include "App/ViewModels/MainViewModel.h"
-#include "App/Views/CommandBindings.h"
+#include "Common/Event.h"
 #include "Common/Logging.h"
 #include "Common/TaskGuard.h"
 
@@ -34,7 +34,8 @@ public:
     static constexpr int MinimumWidth = 460;
     static inline const QString IconAsset = QStringLiteral("Assets/Icons/orrivel.ico");
 
-    MainWindow(ViewModels::MainViewModel* viewModel, std::shared_ptr<Services::Interfaces::IWindowSettingsService> settings,
+    MainWindow(ViewModels::MainViewModel* viewModel,
+               std::shared_ptr<Services::Interfaces::IWindowSettingsService> settings,
                std::shared_ptr<Lumo::Logging::ILogger> logger, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -58,7 +59,7 @@ private:
     void BuildView();
     void BuildMenus(QMenuBar* menuBar);
     QWidget* BuildToolbar();
-    void OnViewModelChanged(const QString& property);
+    void OnViewModelChanged(const std::string& property);
     void ApplyKeepOnTop();
     QCoro::Task<void> CloseSequenceAsync();
 
@@ -66,7 +67,7 @@ private:
     std::shared_ptr<Services::Interfaces::IWindowSettingsService> m_settings;
     std::shared_ptr<Lumo::Logging::ILogger> m_logger;
     std::shared_ptr<Services::Interfaces::IChartWindowCloseCoordinator> m_closeCoordinator;
-    CommandBindings m_bindings;
+    Lumo::EventSubscription<std::string> m_viewModelChanges;
     QAction* m_keepOnTopAction = nullptr;
     QPushButton* m_updateButton = nullptr;
     Lumo::Controls::Core::ThemeSwitch* m_themeSwitch = nullptr;

@@ -86,7 +86,8 @@ void MenuItemStyles::Populate(PresentationServices::StyleCollection& styles) {
     styles.Add(StyleRule{QStringLiteral("QMenu::item:disabled"),
                          {Literal(QStringLiteral("background-color"), QStringLiteral("transparent")),
                           Dynamic(QStringLiteral("color"), QStringLiteral("TextFillColorDisabled"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenu::icon"), {Literal(QStringLiteral("padding-left"), QStringLiteral("8px"))}});
+    styles.Add(
+        StyleRule{QStringLiteral("QMenu::icon"), {Literal(QStringLiteral("padding-left"), QStringLiteral("8px"))}});
     styles.Add(StyleRule{QStringLiteral("QMenu::separator"),
                          {Literal(QStringLiteral("height"), QStringLiteral("1px")),
                           Dynamic(QStringLiteral("background-color"), QStringLiteral("ControlStrokeColorDefault")),

@@ -47,7 +47,9 @@ QVariant AssetPathToImageConverter::ConvertBack(const QVariant&) {
     throw NotSupportedException("AssetPathToImageConverter converts one way only.");
 }
 
-int AssetPathToImageConverter::LoadCount() { return g_loads.load(); }
+int AssetPathToImageConverter::LoadCount() {
+    return g_loads.load();
+}
 
 QImage AssetPathToImageConverter::Load(const QString& address) {
     ++g_loads;
@@ -56,8 +58,8 @@ QImage AssetPathToImageConverter::Load(const QString& address) {
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
-        throw IOException("The asset '" + address.toStdString() + "' could not be decoded: " +
-                          reader.errorString().toStdString());
+        throw IOException("The asset '" + address.toStdString() +
+                          "' could not be decoded: " + reader.errorString().toStdString());
     return image;
 }
 

@@ -74,7 +74,8 @@ TEST(AppStartup, TheFirstInstanceShowsTheWindowThenOpensTheGateAndShowsTheUpdate
     TestSupport::ShowAndWait(*app.MainWindow());
     QElapsedTimer clock;
     clock.start();
-    while (!app.StartupDataGate().IsOpened() && clock.elapsed() < 5000) TestSupport::ProcessEvents();
+    while (!app.StartupDataGate().IsOpened() && clock.elapsed() < 5000)
+        TestSupport::ProcessEvents();
     EXPECT_TRUE(app.StartupDataGate().IsOpened());
     EXPECT_EQ(loads, 6);
     EXPECT_TRUE(app.MainViewModel()->OpenChartCmd().CanExecute());
@@ -109,7 +110,8 @@ TEST(AppShutdown, AskedToEndItResolvesUnsavedChartsFirstAndACancelKeepsItRunning
     // The position is written off the UI thread before the window closes.
     QElapsedTimer clock;
     clock.start();
-    while (app.MainWindow()->isVisible() && clock.elapsed() < 5000) TestSupport::ProcessEvents();
+    while (app.MainWindow()->isVisible() && clock.elapsed() < 5000)
+        TestSupport::ProcessEvents();
     EXPECT_FALSE(app.MainWindow()->isVisible());
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Orrivel" / "WindowSettings.json")) << "the position was stored";
 }

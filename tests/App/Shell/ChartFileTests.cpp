@@ -70,7 +70,8 @@ TEST_F(ChartFileStoreTest, AFileOfExactlyTheCapIsReadAndOneByteMoreIsNot) {
 
 TEST_F(ChartFileStoreTest, AByteOrderMarkIsSkippedOnReadingAndNeverWritten) {
     const auto path = dir / "bom.orrivel";
-    TestSupport::WriteFile(path, "\xEF\xBB\xBF" + Orrivel::ChartFiles::ChartFileSerializer::Serialize(ChartFilesTests::NatalDocument()));
+    TestSupport::WriteFile(
+        path, "\xEF\xBB\xBF" + Orrivel::ChartFiles::ChartFileSerializer::Serialize(ChartFilesTests::NatalDocument()));
     auto read = Await(store.ReadAsync(path.string()));
     ASSERT_EQ(read.Outcome, ChartFileParseResult::Success);
 
@@ -116,14 +117,15 @@ protected:
         std::make_shared<ChartFileStore>(logger);
 
     ChartFileService Service() {
-        return ChartFileService(fileStore, reporter, [this](QWidget*) -> std::shared_ptr<Orrivel::Services::Interfaces::IStorageProvider> {
-            return offerPickers ? pickers : nullptr;
-        });
+        return ChartFileService(fileStore, reporter,
+                                [this](QWidget*) -> std::shared_ptr<Orrivel::Services::Interfaces::IStorageProvider> {
+                                    return offerPickers ? pickers : nullptr;
+                                });
     }
 
     static Lumo::Controls::Charts::ChartSaveRequest Request(std::optional<std::string> path, bool prompt) {
-        auto state = Orrivel::ChartFiles::ChartDocumentMapper::ToState(ChartFilesTests::NatalDocument(),
-                                                                       Lumo::AppServices::SwissEph::ChartSettings{}, nullptr);
+        auto state = Orrivel::ChartFiles::ChartDocumentMapper::ToState(
+            ChartFilesTests::NatalDocument(), Lumo::AppServices::SwissEph::ChartSettings{}, nullptr);
         return Lumo::Controls::Charts::ChartSaveRequest(std::move(state), std::move(path), "Jane Doe", prompt);
     }
 };
@@ -135,7 +137,8 @@ TEST_F(ChartFileServiceTest, AChartWithAFileIsSavedThereWithoutAPicker) {
     EXPECT_EQ(saved, path);
     EXPECT_TRUE(pickers->SaveRequests.empty());
     std::optional<Orrivel::ChartFiles::ChartDocument> document;
-    EXPECT_EQ(Orrivel::ChartFiles::ChartFileSerializer::TryDeserialize(ReadAll(path), document), ChartFileParseResult::Success);
+    EXPECT_EQ(Orrivel::ChartFiles::ChartFileSerializer::TryDeserialize(ReadAll(path), document),
+              ChartFileParseResult::Success);
 }
 
 TEST_F(ChartFileServiceTest, SaveAsStartsInTheFilesFolderAndSuggestsTheName) {

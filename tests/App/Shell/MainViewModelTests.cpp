@@ -9,8 +9,6 @@
 
 #include "../../ChartFiles/SampleDocuments.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +40,8 @@ protected:
     std::shared_ptr<FakeWindowSettings> windowSettings = std::make_shared<FakeWindowSettings>();
     std::shared_ptr<FakeChartFileStore> files = std::make_shared<FakeChartFileStore>();
     std::shared_ptr<TestSupport::RecordingLogger> logger = std::make_shared<TestSupport::RecordingLogger>();
-    std::shared_ptr<Lumo::Infrastructure::StartupDataGate> gate = std::make_shared<Lumo::Infrastructure::StartupDataGate>();
+    std::shared_ptr<Lumo::Infrastructure::StartupDataGate> gate =
+        std::make_shared<Lumo::Infrastructure::StartupDataGate>();
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     std::shared_ptr<FakeSettingsWindows> settingsWindows = std::make_shared<FakeSettingsWindows>();
     std::vector<bool> appliedThemes;
@@ -81,14 +80,19 @@ std::vector<GuardedCommand> AllCommands() {
         {"NewMundaneChartCmd", [](MainViewModel& m) { return m.NewMundaneChartCmd().CanExecute(); }, true},
         {"NewNatalChartCmd", [](MainViewModel& m) { return m.NewNatalChartCmd().CanExecute(); }, true},
         {"NewTransitChartCmd", [](MainViewModel& m) { return m.NewTransitChartCmd().CanExecute(); }, true},
-        {"NewPrimaryDirectionsChartCmd", [](MainViewModel& m) { return m.NewPrimaryDirectionsChartCmd().CanExecute(); }, true},
-        {"NewSolarArcDirectionsChartCmd", [](MainViewModel& m) { return m.NewSolarArcDirectionsChartCmd().CanExecute(); }, true},
-        {"NewSecondaryProgressionsChartCmd", [](MainViewModel& m) { return m.NewSecondaryProgressionsChartCmd().CanExecute(); }, true},
+        {"NewPrimaryDirectionsChartCmd", [](MainViewModel& m) { return m.NewPrimaryDirectionsChartCmd().CanExecute(); },
+         true},
+        {"NewSolarArcDirectionsChartCmd",
+         [](MainViewModel& m) { return m.NewSolarArcDirectionsChartCmd().CanExecute(); }, true},
+        {"NewSecondaryProgressionsChartCmd",
+         [](MainViewModel& m) { return m.NewSecondaryProgressionsChartCmd().CanExecute(); }, true},
         {"OpenChartCmd", [](MainViewModel& m) { return m.OpenChartCmd().CanExecute(); }, true},
         {"OpenChartSettingsCmd", [](MainViewModel& m) { return m.OpenChartSettingsCmd().CanExecute(); }, true},
-        {"OpenAspectSettingsCmd", [](MainViewModel& m) { return m.OpenAspectSettingsCmd().CanExecute(std::nullopt); }, true},
+        {"OpenAspectSettingsCmd", [](MainViewModel& m) { return m.OpenAspectSettingsCmd().CanExecute(std::nullopt); },
+         true},
         {"OpenLocationsEditorCmd", [](MainViewModel& m) { return m.OpenLocationsEditorCmd().CanExecute(); }, true},
-        {"OpenNatalRecordsEditorCmd", [](MainViewModel& m) { return m.OpenNatalRecordsEditorCmd().CanExecute(); }, true},
+        {"OpenNatalRecordsEditorCmd", [](MainViewModel& m) { return m.OpenNatalRecordsEditorCmd().CanExecute(); },
+         true},
         {"OpenAboutDialogCmd", [](MainViewModel& m) { return m.OpenAboutDialogCmd().CanExecute(); }, false},
         {"OpenDocumentationCmd", [](MainViewModel& m) { return m.OpenDocumentationCmd().CanExecute(); }, false},
         {"ExitApplicationCmd", [](MainViewModel& m) { return m.ExitApplicationCmd().CanExecute(); }, false},
@@ -101,20 +105,25 @@ TEST_F(MainViewModelTest, TheGateHoldsBackExactlyTheElevenDataCommandsUntilItOpe
     auto model = Make();
     int notified = 0;
     std::vector<std::unique_ptr<Lumo::EventSubscription<>>> subscriptions;
-    subscriptions.push_back(std::make_unique<Lumo::EventSubscription<>>(model->NewMundaneChartCmd().CanExecuteChanged(), [&] { ++notified; }));
-    subscriptions.push_back(std::make_unique<Lumo::EventSubscription<>>(model->OpenNatalRecordsEditorCmd().CanExecuteChanged(), [&] { ++notified; }));
-    for (const auto& c : AllCommands()) EXPECT_EQ(c.CanExecute(*model), !c.Guarded) << c.Name << " before the gate";
+    subscriptions.push_back(std::make_unique<Lumo::EventSubscription<>>(model->NewMundaneChartCmd().CanExecuteChanged(),
+                                                                        [&] { ++notified; }));
+    subscriptions.push_back(std::make_unique<Lumo::EventSubscription<>>(
+        model->OpenNatalRecordsEditorCmd().CanExecuteChanged(), [&] { ++notified; }));
+    for (const auto& c : AllCommands())
+        EXPECT_EQ(c.CanExecute(*model), !c.Guarded) << c.Name << " before the gate";
     // The load failed: the gate opens all the same.
     gate->Open();
     model->NotifyStartupDataLoaded();
     EXPECT_EQ(notified, 2);
-    for (const auto& c : AllCommands()) EXPECT_TRUE(c.CanExecute(*model)) << c.Name << " after the gate";
+    for (const auto& c : AllCommands())
+        EXPECT_TRUE(c.CanExecute(*model)) << c.Name << " after the gate";
     EXPECT_FALSE(model->OpenUpdatePageCmd().CanExecute());
 }
 
 TEST_F(MainViewModelTest, WithoutAGateEveryCommandIsEnabledFromTheStart) {
     auto model = Make(false);
-    for (const auto& c : AllCommands()) EXPECT_TRUE(c.CanExecute(*model)) << c.Name;
+    for (const auto& c : AllCommands())
+        EXPECT_TRUE(c.CanExecute(*model)) << c.Name;
 }
 
 TEST_F(MainViewModelTest, WithoutChartWindowsTheNewChartCommandsStayDisabled) {
@@ -144,13 +153,14 @@ TEST_F(MainViewModelTest, InitialThemeIsDarkOnlyForExactlyDark) {
     };
     for (const Case& c : {Case{"Dark", true, 2}, Case{"dark", false, 0}, Case{"Light", false, 0}, Case{"", false, 0}}) {
         auto model = Make();
-        QSignalSpy spy(model.get(), &MainViewModel::PropertyChanged);
+        std::vector<std::string> changed;
+        Lumo::EventSubscription<std::string> subscription(model->PropertyChanged(),
+                                                          [&](const std::string& name) { changed.push_back(name); });
         model->SetInitialTheme(QString::fromLatin1(c.Text));
         EXPECT_EQ(model->IsDarkTheme(), c.Dark) << c.Text;
-        EXPECT_EQ(spy.count(), c.Notifications) << c.Text;
+        EXPECT_EQ(static_cast<int>(changed.size()), c.Notifications) << c.Text;
         if (c.Notifications == 2) {
-            EXPECT_EQ(spy[0][0].toString(), "CurrentTheme");
-            EXPECT_EQ(spy[1][0].toString(), "IsDarkTheme");
+            EXPECT_EQ(changed, (std::vector<std::string>{"CurrentTheme", "IsDarkTheme"}));
         }
     }
     EXPECT_TRUE(appliedThemes.empty()) << "the initial theme is neither applied nor stored";
@@ -194,7 +204,8 @@ TEST_F(MainViewModelTest, TheUpdateNoticeAppearsOnlyForADifferentVersionAndStays
     EXPECT_EQ(model->UpdateMessage(), "Version 2.4.0 is available");
     ASSERT_TRUE(model->OpenUpdatePageCmd().CanExecute());
     model->OpenUpdatePageCmd().Execute();
-    EXPECT_EQ(openedAddresses, (std::vector<QString>{"https://docs.example.com/downloads/orrivel/download-and-install"}));
+    EXPECT_EQ(openedAddresses,
+              (std::vector<QString>{"https://docs.example.com/downloads/orrivel/download-and-install"}));
 
     check.UpToDate = true;
     model->SetUpdateStatus(check);
@@ -233,14 +244,15 @@ TEST_F(MainViewModelTest, InvalidAndNewerSchemaFilesGiveTheirMessages) {
 
     ASSERT_EQ(dialogs->Boxes.size(), 2u);
     EXPECT_EQ(dialogs->Boxes[0].Title, "Error");
-    EXPECT_EQ(dialogs->Boxes[0].Message,
-              "The following error occurred while opening the chart:\r\n\"notes.orrivel\" is not a Orrivel chart file.");
+    EXPECT_EQ(
+        dialogs->Boxes[0].Message,
+        "The following error occurred while opening the chart:\r\n\"notes.orrivel\" is not a Orrivel chart file.");
     EXPECT_EQ(dialogs->Boxes[1].Title, "Update Orrivel");
     EXPECT_EQ(dialogs->Boxes[1].Message,
               "This chart was saved by a newer version of Orrivel. Please update Orrivel to open it.");
     EXPECT_TRUE(logger->Contains("Opening the chart failed: \"notes.orrivel\" is not a Orrivel chart file."));
-    EXPECT_TRUE(logger->Contains(
-        "Update Orrivel failed: This chart was saved by a newer version of Orrivel. Please update Orrivel to open it."));
+    EXPECT_TRUE(logger->Contains("Update Orrivel failed: This chart was saved by a newer version of Orrivel. Please "
+                                 "update Orrivel to open it."));
     EXPECT_TRUE(windows->SavedChartsShown.empty());
 }
 
@@ -250,9 +262,11 @@ TEST_F(MainViewModelTest, AFailureAnywhereInOpeningIsLoggedWithThePathAndReporte
         std::function<void(FakeWindows&, FakeChartFileStore&)> Break;
         std::string LoggedPath;
     };
-    for (const Case& c : {Case{"picker", [](FakeWindows& w, FakeChartFileStore&) { w.ThrowOnPick = true; }, ""},
-                          Case{"read", [](FakeWindows&, FakeChartFileStore& f) { f.ThrowOnRead = true; }, "/charts/gone.orrivel"},
-                          Case{"show", [](FakeWindows& w, FakeChartFileStore&) { w.ThrowOnShowSavedChart = true; }, "/charts/gone.orrivel"}}) {
+    for (const Case& c :
+         {Case{"picker", [](FakeWindows&w, FakeChartFileStore&) { w.ThrowOnPick = true; }, ""},
+          Case{"read", [](FakeWindows&, FakeChartFileStore&f) { f.ThrowOnRead = true; }, "/charts/gone.orrivel"},
+          Case{"show", [](FakeWindows&w, FakeChartFileStore&) { w.ThrowOnShowSavedChart = true; },
+               "/charts/gone.orrivel"}}) {
         windows = std::make_shared<FakeWindows>();
         files = std::make_shared<FakeChartFileStore>();
         dialogs->Boxes.clear();
@@ -262,7 +276,8 @@ TEST_F(MainViewModelTest, AFailureAnywhereInOpeningIsLoggedWithThePathAndReporte
         auto model = Make(false);
         EXPECT_NO_THROW(TestSupport::Await(model->ExecuteOpenChartCmdAsync())) << c.Name;
         ASSERT_EQ(dialogs->Boxes.size(), 1u) << c.Name;
-        EXPECT_TRUE(dialogs->Boxes[0].Message.startsWith("The following error occurred while opening the chart:\r\n")) << c.Name;
+        EXPECT_TRUE(dialogs->Boxes[0].Message.startsWith("The following error occurred while opening the chart:\r\n"))
+            << c.Name;
         EXPECT_TRUE(logger->Contains("Chart file " + c.LoggedPath + " could not be opened")) << c.Name;
     }
 }

@@ -36,7 +36,8 @@ protected:
     std::shared_ptr<FakeThemeSettings> theme = std::make_shared<FakeThemeSettings>();
     std::shared_ptr<FakeWindowSettings> settings = std::make_shared<FakeWindowSettings>();
     std::shared_ptr<FakeChartFileStore> files = std::make_shared<FakeChartFileStore>();
-    std::shared_ptr<Lumo::Infrastructure::StartupDataGate> gate = std::make_shared<Lumo::Infrastructure::StartupDataGate>();
+    std::shared_ptr<Lumo::Infrastructure::StartupDataGate> gate =
+        std::make_shared<Lumo::Infrastructure::StartupDataGate>();
     std::unique_ptr<MainViewModel> model;
     std::unique_ptr<MainWindow> window;
 
@@ -66,25 +67,29 @@ TEST_F(MainWindowTest, HasFiveMenusNineToolbarButtonsAndNoUpdateButtonYet) {
     ShowAndWait(*window);
     auto& menuBar = Require<QMenuBar>(*window, "MainMenuBar");
     QStringList menus;
-    for (QAction* a : menuBar.actions()) menus << a->objectName();
-    EXPECT_EQ(menus, (QStringList{"MainWindowFileMenuItem", "ChartsMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem"}));
+    for (QAction* a : menuBar.actions())
+        menus << a->objectName();
+    EXPECT_EQ(menus, (QStringList{"MainWindowFileMenuItem", "ChartsMenuItem", "EditMenuItem", "ViewMenuItem",
+                                  "HelpMenuItem"}));
     EXPECT_EQ(menuBar.height(), 24);
 
     auto& toolbar = Require(*window, "MainToolbar");
     QStringList buttons;
-    for (auto* b : toolbar.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) buttons << b->objectName();
-    EXPECT_EQ(buttons, (QStringList{"OpenChartButton", "NewMundaneChartButton", "NewNatalChartButton",
-                                    "NewTransitChartButton", "NewPrimaryDirectionsChartButton",
-                                    "NewSolarArcDirectionsChartButton", "NewSecondaryProgressionsChartButton",
-                                    "ChartSettingsButton", "AspectSettingsButton"}));
+    for (auto* b : toolbar.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        buttons << b->objectName();
+    EXPECT_EQ(buttons,
+              (QStringList{"OpenChartButton", "NewMundaneChartButton", "NewNatalChartButton", "NewTransitChartButton",
+                           "NewPrimaryDirectionsChartButton", "NewSolarArcDirectionsChartButton",
+                           "NewSecondaryProgressionsChartButton", "ChartSettingsButton", "AspectSettingsButton"}));
     EXPECT_FALSE(Require<QPushButton>(*window, "UpdateAvailableButton").isVisible());
     EXPECT_GE(window->width(), 460);
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize the window";
 
-    for (const char* id : {"OpenChartMenuItem", "ExitMenuItem", "NewSecondaryProgressionsChartMenuItem", "LocationsMenuItem",
-                           "NatalRecordsMenuItem", "ChartSettingsMenuItem", "AspectSettingsMenuItem",
-                           "SecondaryProgressionsAspectSettingsMenuItem", "ToggleThemeMenuItem", "KeepOnTopMenuItem",
-                           "AboutDialogMenuItem", "DocumentationMenuItem", "MundaneAspectSettingsFlyoutItem"})
+    for (const char* id :
+         {"OpenChartMenuItem", "ExitMenuItem", "NewSecondaryProgressionsChartMenuItem", "LocationsMenuItem",
+          "NatalRecordsMenuItem", "ChartSettingsMenuItem", "AspectSettingsMenuItem",
+          "SecondaryProgressionsAspectSettingsMenuItem", "ToggleThemeMenuItem", "KeepOnTopMenuItem",
+          "AboutDialogMenuItem", "DocumentationMenuItem", "MundaneAspectSettingsFlyoutItem"})
         EXPECT_NE(FindActionByAutomationId(id, window.get()), nullptr) << id;
     EXPECT_EQ(FindActionByAutomationId("ExitMenuItem", window.get())->text(), "E&xit");
     EXPECT_EQ(FindActionByAutomationId("NewSecondaryProgressionsChartMenuItem", window.get())->text(),

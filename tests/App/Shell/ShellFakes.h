@@ -49,7 +49,8 @@ public:
     QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoDialogAsync(QString, QString, QWidget*) override {
         co_return Lumo::MessageDialogs::MessageDialogResponse::No;
     }
-    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoCancelDialogAsync(QString, QString, QWidget*) override {
+    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoCancelDialogAsync(QString, QString,
+                                                                                        QWidget*) override {
         co_return Lumo::MessageDialogs::MessageDialogResponse::Cancel;
     }
 };
@@ -99,7 +100,8 @@ public:
 
     QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync() override { co_return std::string(); }
     QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync(std::string) override { co_return std::string(); }
-    QCoro::Task<std::optional<QString>> ShowOpenFileDialogAsync(Orrivel::Services::Interfaces::FilePickerOpenOptions options) override {
+    QCoro::Task<std::optional<QString>>
+    ShowOpenFileDialogAsync(Orrivel::Services::Interfaces::FilePickerOpenOptions options) override {
         ++Picks;
         LastOptions = options;
         if (ThrowOnPick) throw std::runtime_error("picker broke");
@@ -125,7 +127,8 @@ public:
     bool ThrowOnWrite = false;
     std::vector<std::string> Reads;
     std::vector<std::string> Writes;
-    QCoro::Task<Orrivel::Services::Interfaces::ChartFileReadResult> ReadAsync(std::string path, std::stop_token) override {
+    QCoro::Task<Orrivel::Services::Interfaces::ChartFileReadResult> ReadAsync(std::string path,
+                                                                              std::stop_token) override {
         Reads.push_back(path);
         if (ThrowOnRead) throw std::runtime_error("The file vanished.");
         co_return Result;
@@ -158,17 +161,21 @@ public:
     }
     bool IsUpToDate() const override { return UpToDate; }
     std::string LatestVersion() const override { return Latest; }
-    std::string DownloadPageUrl() const override { return "https://docs.example.com/downloads/orrivel/download-and-install"; }
+    std::string DownloadPageUrl() const override {
+        return "https://docs.example.com/downloads/orrivel/download-and-install";
+    }
 };
 
 class FakeStorageProvider final : public Orrivel::Services::Interfaces::IStorageProvider {
 public:
     std::optional<QString> Answer;
     std::vector<Orrivel::Services::Interfaces::FilePickerSaveOptions> SaveRequests;
-    QCoro::Task<std::optional<QString>> OpenFilePickerAsync(Orrivel::Services::Interfaces::FilePickerOpenOptions) override {
+    QCoro::Task<std::optional<QString>>
+    OpenFilePickerAsync(Orrivel::Services::Interfaces::FilePickerOpenOptions) override {
         co_return Answer;
     }
-    QCoro::Task<std::optional<QString>> SaveFilePickerAsync(Orrivel::Services::Interfaces::FilePickerSaveOptions options) override {
+    QCoro::Task<std::optional<QString>>
+    SaveFilePickerAsync(Orrivel::Services::Interfaces::FilePickerSaveOptions options) override {
         SaveRequests.push_back(options);
         co_return Answer;
     }

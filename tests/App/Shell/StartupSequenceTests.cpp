@@ -114,27 +114,26 @@ TEST_P(StartupSequenceFailures, TheGateOpensAndReportsComeOneAtATimeInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, StartupSequenceFailures,
-    ::testing::Values(
-        FailureCase{"NothingFails", [](RecordedWork&) {}, {}},
-        FailureCase{"LoadFailsAtOnce", [](RecordedWork& w) { w.LoadThrowsAtOnce = true; }, {"load"}},
-        FailureCase{"LoadFailsLater", [](RecordedWork& w) { w.LoadFails = true; }, {"load"}},
-        FailureCase{"GateOpeningFails", [](RecordedWork& w) { w.SettledThrows = true; }, {"settled"}},
-        FailureCase{"FollowUpFails", [](RecordedWork& w) { w.FollowUpFails = true; }, {"follow-up"}},
-        FailureCase{"UpdateFails", [](RecordedWork& w) { w.UpdateFails = true; }, {"update"}},
-        FailureCase{"EverythingFails",
-                    [](RecordedWork& w) {
-                        w.LoadFails = true;
-                        w.FollowUpFails = true;
-                        w.UpdateFails = true;
-                    },
-                    {"load", "follow-up", "update"}},
-        FailureCase{"AReportThatFailsDoesNotStopTheOthers",
-                    [](RecordedWork& w) {
-                        w.LoadFails = true;
-                        w.UpdateFails = true;
-                        w.ReportThrows = true;
-                    },
-                    {"load", "update"}}),
+    ::testing::Values(FailureCase{"NothingFails", [](RecordedWork&) {}, {}},
+                      FailureCase{"LoadFailsAtOnce", [](RecordedWork& w) { w.LoadThrowsAtOnce = true; }, {"load"}},
+                      FailureCase{"LoadFailsLater", [](RecordedWork& w) { w.LoadFails = true; }, {"load"}},
+                      FailureCase{"GateOpeningFails", [](RecordedWork& w) { w.SettledThrows = true; }, {"settled"}},
+                      FailureCase{"FollowUpFails", [](RecordedWork& w) { w.FollowUpFails = true; }, {"follow-up"}},
+                      FailureCase{"UpdateFails", [](RecordedWork& w) { w.UpdateFails = true; }, {"update"}},
+                      FailureCase{"EverythingFails",
+                                  [](RecordedWork& w) {
+                                      w.LoadFails = true;
+                                      w.FollowUpFails = true;
+                                      w.UpdateFails = true;
+                                  },
+                                  {"load", "follow-up", "update"}},
+                      FailureCase{"AReportThatFailsDoesNotStopTheOthers",
+                                  [](RecordedWork& w) {
+                                      w.LoadFails = true;
+                                      w.UpdateFails = true;
+                                      w.ReportThrows = true;
+                                  },
+                                  {"load", "update"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(StartupSequence, TheUpdateStepDoesNotWaitForTheDataLoad) {
