@@ -13,7 +13,8 @@
 
 namespace Orrivel::Services {
 
-template <class TSolver> class ArcSolverAdapter : public Lumo::Controls::Charts::ArcDirectionSolverBase {
+template <class TSolver>
+class ArcSolverAdapter : public Lumo::Controls::Charts::ArcDirectionSolverBase {
 public:
     // True when both the promissor and the significator are among the solver's points.
     bool Covers(const Lumo::ChartContracts::DirectionTuple& tuple) const override {

@@ -14,8 +14,8 @@ using Lumo::SwissEphemeris::DateTimeUTC;
 using Lumo::SwissEphemeris::IEphemeris;
 
 std::shared_ptr<const IEphemeris> BuildEphemeris(const Lumo::ChartEngine::ChartFrame& frame) {
-    return std::shared_ptr<const IEphemeris>(Lumo::SwissEphemeris::EphemerisFactory::Build(
-        frame.ZodiacSystem, frame.CoordinateOrigin, frame.ReferencePlane));
+    return std::shared_ptr<const IEphemeris>(
+        Lumo::SwissEphemeris::EphemerisFactory::Build(frame.ZodiacSystem, frame.CoordinateOrigin, frame.ReferencePlane));
 }
 
 DateTimeUTC ResolveNatalInstant(const Lumo::Controls::Charts::DirectionSolveRequestBase& request) {
@@ -27,8 +27,7 @@ DateTimeUTC ResolveNatalInstant(const Lumo::Controls::Charts::DirectionSolveRequ
 
 std::shared_ptr<const PointNumbers> NumbersOf(const std::vector<Lumo::EventFinders::NatalPoint>& points) {
     auto numbers = std::make_shared<PointNumbers>();
-    for (const auto& point : points)
-        numbers->insert(point.Body.Nbr);
+    for (const auto& point : points) numbers->insert(point.Body.Nbr);
     return numbers;
 }
 
@@ -39,12 +38,11 @@ bool CoversTuple(const PointNumbers& numbers, const Lumo::ChartContracts::Direct
 DirectionSolution ArcSolution(double julianDay, double years, double arc, const std::string& natalTimeZoneId) {
     DateTimeUTC instant(julianDay);
     auto local = instant.ToDateTimeWholeSeconds(natalTimeZoneId);
-    return DirectionSolution{years, std::move(instant), local,
-                             Lumo::Controls::Charts::DirectionSolutionDetails::Arc{arc}};
+    return DirectionSolution{years, std::move(instant), local, Lumo::Controls::Charts::DirectionSolutionDetails::Arc{arc}};
 }
 
 QCoro::Task<std::vector<SolvedDirection>> SolveArcBatchAsync(DirectionBatchRequest batch, ArcBatchWork work,
-                                                             std::stop_token token) {
+                                                            std::stop_token token) {
     std::vector<SolvedDirection> empty;
     if (batch.Count() == 0) co_return empty;
     std::function<std::vector<SolvedDirection>()> solveAll = [batch, work = std::move(work), token]() {

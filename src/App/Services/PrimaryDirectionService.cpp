@@ -29,9 +29,7 @@ std::optional<DirectionSolution> PrimaryDirectionService::SolverAdapter::TryComp
     return Complete(arc, years);
 }
 
-bool PrimaryDirectionService::SolverAdapter::CompletesOnWorker() const {
-    return m_solver->KeyResolver().IsSampled();
-}
+bool PrimaryDirectionService::SolverAdapter::CompletesOnWorker() const { return m_solver->KeyResolver().IsSampled(); }
 
 QCoro::Task<std::optional<DirectionSolution>>
 PrimaryDirectionService::SolverAdapter::CompleteArcAsync(DirectionTuple tuple, double arc, std::stop_token token) {
@@ -66,11 +64,12 @@ PrimaryDirectionService::CreateSolverAsync(Lumo::Controls::Charts::PrimaryDirect
                                            std::stop_token token) {
     auto ephemeris = Detail::BuildEphemeris(request.Frame);
     const auto natalInstant = Detail::ResolveNatalInstant(request);
-    const double yearDays = PrimaryDirectionSolver::Validate(ephemeris, request.NatalRecord, natalInstant,
-                                                             request.Settings, request.Points);
+    const double yearDays =
+        PrimaryDirectionSolver::Validate(ephemeris, request.NatalRecord, natalInstant, request.Settings, request.Points);
     auto points = PrimaryDirectionSolver::DistinctPoints(*request.Points);
-    auto create = PrimaryDirectionSolver::CreateOnWorkerAsync(
-        ephemeris, request.NatalRecord, natalInstant, request.Settings, yearDays, std::move(points), std::move(token));
+    auto create = PrimaryDirectionSolver::CreateOnWorkerAsync(ephemeris, request.NatalRecord, natalInstant,
+                                                              request.Settings, yearDays, std::move(points),
+                                                              std::move(token));
     std::shared_ptr<PrimaryDirectionSolver> solver = co_await create;
     co_return std::make_shared<SolverAdapter>(std::move(solver), std::move(ephemeris), request.NatalRecord);
 }

@@ -31,8 +31,8 @@ public:
         bool TrySolveArc(const Lumo::ChartContracts::DirectionTuple& tuple, double& arc,
                          Lumo::SwissEphemeris::DirectionOmissionReason& reason) override;
         // A dated solution when the key is constant and resolves the arc; absent otherwise.
-        std::optional<Lumo::Controls::Charts::DirectionSolution>
-        TryComplete(const Lumo::ChartContracts::DirectionTuple& tuple, double arc) override;
+        std::optional<Lumo::Controls::Charts::DirectionSolution> TryComplete(const Lumo::ChartContracts::DirectionTuple& tuple,
+                                                                            double arc) override;
         // True for the sampled true-solar-arc key.
         bool CompletesOnWorker() const override;
         // The dated solution of the arc, its years resolved on the pool for the sampled key.
@@ -44,8 +44,7 @@ public:
     };
 
     QCoro::Task<std::shared_ptr<Lumo::Controls::Charts::IDirectionSolver>>
-    CreateSolverAsync(Lumo::Controls::Charts::PrimaryDirectionSolveRequest request,
-                      std::stop_token token = {}) override;
+    CreateSolverAsync(Lumo::Controls::Charts::PrimaryDirectionSolveRequest request, std::stop_token token = {}) override;
 };
 
 } // namespace Orrivel::Services

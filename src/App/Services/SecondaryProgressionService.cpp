@@ -96,9 +96,8 @@ DirectionSolveOutcome SecondaryProgressionService::SolverAdapter::Solve(const Di
     return Outcomes::Omitted{Lumo::SwissEphemeris::DirectionOmissionReason::BeyondSpan};
 }
 
-QCoro::Task<DirectionSolveOutcome>
-SecondaryProgressionService::SolverAdapter::CompleteAsync(DirectionTuple tuple, Outcomes::Pending /*pending*/,
-                                                          std::stop_token token) {
+QCoro::Task<DirectionSolveOutcome> SecondaryProgressionService::SolverAdapter::CompleteAsync(
+    DirectionTuple tuple, Outcomes::Pending /*pending*/, std::stop_token token) {
     const std::int32_t occurrence = tuple.Occurrence();
     if (occurrence < 1)
         throw Lumo::ArgumentOutOfRangeException(
@@ -111,8 +110,9 @@ SecondaryProgressionService::SolverAdapter::CompleteAsync(DirectionTuple tuple, 
         const double scanned = m_solver->ScannedYears();
         if (scanned >= SecondaryProgressionSolver::MaxScanYears)
             co_return Outcomes::Omitted{Lumo::SwissEphemeris::DirectionOmissionReason::BeyondSpan};
-        auto extend = m_solver->ExtendToAsync(
-            std::min(SecondaryProgressionSolver::MaxScanYears, scanned + CompletionStepYears), token);
+        auto extend = m_solver->ExtendToAsync(std::min(SecondaryProgressionSolver::MaxScanYears,
+                                                       scanned + CompletionStepYears),
+                                              token);
         co_await extend;
     }
 }
@@ -127,14 +127,14 @@ SecondaryProgressionService::SolverAdapter::SolveBatchAsync(DirectionBatchReques
     for (const DirectionTuple& combination : *batch.Combinations) {
         Lumo::ThrowIfCancellationRequested(token);
         if (!Covers(combination)) continue;
-        const auto list =
-            m_solver->Perfections(combination.Promissor(), combination.Significator(), combination.Aspect());
+        const auto list = m_solver->Perfections(combination.Promissor(), combination.Significator(),
+                                                combination.Aspect());
         for (const ProgressionPerfection& perfection : *list) {
             DirectionSolution solution = Complete(perfection);
             if (!batch.Admits(solution)) continue;
-            solved.push_back(
-                SolvedDirection{combination.WithOccurrence(DirectionTuple::RequireOccurrence(perfection.Occurrence)),
-                                std::move(solution)});
+            solved.push_back(SolvedDirection{
+                combination.WithOccurrence(DirectionTuple::RequireOccurrence(perfection.Occurrence)),
+                std::move(solution)});
         }
     }
     co_return solved;
@@ -150,8 +150,8 @@ bool SecondaryProgressionService::SolverAdapter::TryAnglesAt(double years, Progr
     return true;
 }
 
-QCoro::Task<ProgressedAngles>
-SecondaryProgressionService::SolverAdapter::ResolveAnglesAtAsync(double years, std::stop_token token) const {
+QCoro::Task<ProgressedAngles> SecondaryProgressionService::SolverAdapter::ResolveAnglesAtAsync(
+    double years, std::stop_token token) const {
     auto resolve = m_solver->ResolveAnglesAtAsync(years, std::move(token));
     const ProgressedAngles found = co_await resolve;
     co_return ProgressedAngles{found.Midheaven, found.Ascendant, found.AscendantMotion};

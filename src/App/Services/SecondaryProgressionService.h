@@ -41,8 +41,8 @@ public:
         SolveBatchAsync(Lumo::Controls::Charts::DirectionBatchRequest batch, std::stop_token token = {}) override;
 
         bool TryAnglesAt(double years, Lumo::EventFinders::ProgressedAngles& angles) const override;
-        QCoro::Task<Lumo::EventFinders::ProgressedAngles>
-        ResolveAnglesAtAsync(double years, std::stop_token token = {}) const override;
+        QCoro::Task<Lumo::EventFinders::ProgressedAngles> ResolveAnglesAtAsync(double years,
+                                                                               std::stop_token token = {}) const override;
         double ScannedYears() const override;
         QCoro::Task<void> ExtendToAsync(double years, std::stop_token token = {}) override;
         std::int32_t OccurrenceAfter(const Lumo::ChartContracts::DirectionTuple& tuple,
@@ -54,8 +54,7 @@ public:
         // Whether the solver knows the tuple's progressed body, natal body and aspect angle.
         bool Covers(const Lumo::ChartContracts::DirectionTuple& tuple) const;
         // The dated solution of one perfection, its local time in the natal zone.
-        Lumo::Controls::Charts::DirectionSolution
-        Complete(const Lumo::EventFinders::ProgressionPerfection& perfection) const;
+        Lumo::Controls::Charts::DirectionSolution Complete(const Lumo::EventFinders::ProgressionPerfection& perfection) const;
 
         const std::shared_ptr<Lumo::EventFinders::SecondaryProgressionSolver>& Solver() const noexcept {
             return m_solver;

@@ -11,9 +11,9 @@ using Lumo::Controls::Charts::ISolarArcDirectionSolver;
 using Lumo::Controls::Charts::SolvedDirection;
 using Lumo::EventFinders::SolarArcDirectionSolver;
 
-SolarArcDirectionService::SolverAdapter::SolverAdapter(
-    std::shared_ptr<SolarArcDirectionSolver> solver, std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> ephemeris,
-    std::shared_ptr<Lumo::SwissEphemeris::NatalRecord> natalRecord)
+SolarArcDirectionService::SolverAdapter::SolverAdapter(std::shared_ptr<SolarArcDirectionSolver> solver,
+                                                       std::shared_ptr<const Lumo::SwissEphemeris::IEphemeris> ephemeris,
+                                                       std::shared_ptr<Lumo::SwissEphemeris::NatalRecord> natalRecord)
     : ArcSolverAdapter(std::move(solver), std::move(ephemeris), std::move(natalRecord)) {}
 
 bool SolarArcDirectionService::SolverAdapter::TrySolveArc(const DirectionTuple& tuple, double& arc,
@@ -57,9 +57,7 @@ SolarArcDirectionService::SolverAdapter::SolveBatchAsync(DirectionBatchRequest b
     co_return co_await run;
 }
 
-double SolarArcDirectionService::SolverAdapter::YearDays() const {
-    return m_solver->DaysPerYear();
-}
+double SolarArcDirectionService::SolverAdapter::YearDays() const { return m_solver->DaysPerYear(); }
 
 bool SolarArcDirectionService::SolverAdapter::TryDisplacementAt(double years, double& displacement) const {
     return m_solver->TryDisplacementAt(years, displacement);
@@ -81,11 +79,12 @@ SolarArcDirectionService::CreateSolverAsync(Lumo::Controls::Charts::SolarArcSolv
                                             std::stop_token token) {
     auto ephemeris = Detail::BuildEphemeris(request.Frame);
     const auto natalInstant = Detail::ResolveNatalInstant(request);
-    const SolarArcDirectionSolver::Scale scale = SolarArcDirectionSolver::Validate(
-        ephemeris, request.NatalRecord, natalInstant, request.Settings, request.Points);
+    const SolarArcDirectionSolver::Scale scale =
+        SolarArcDirectionSolver::Validate(ephemeris, request.NatalRecord, natalInstant, request.Settings, request.Points);
     auto points = SolarArcDirectionSolver::DistinctPoints(*request.Points);
-    auto create = SolarArcDirectionSolver::CreateOnWorkerAsync(
-        ephemeris, request.NatalRecord, natalInstant, request.Settings, scale, std::move(points), std::move(token));
+    auto create = SolarArcDirectionSolver::CreateOnWorkerAsync(ephemeris, request.NatalRecord, natalInstant,
+                                                               request.Settings, scale, std::move(points),
+                                                               std::move(token));
     std::shared_ptr<SolarArcDirectionSolver> solver = co_await create;
     co_return std::make_shared<SolverAdapter>(std::move(solver), std::move(ephemeris), request.NatalRecord);
 }

@@ -31,8 +31,8 @@ public:
         bool TrySolveArc(const Lumo::ChartContracts::DirectionTuple& tuple, double& arc,
                          Lumo::SwissEphemeris::DirectionOmissionReason& reason) override;
         // A dated solution when the rate is constant; absent for the true solar arc.
-        std::optional<Lumo::Controls::Charts::DirectionSolution>
-        TryComplete(const Lumo::ChartContracts::DirectionTuple& tuple, double arc) override;
+        std::optional<Lumo::Controls::Charts::DirectionSolution> TryComplete(const Lumo::ChartContracts::DirectionTuple& tuple,
+                                                                            double arc) override;
         // True for the true solar arc, whose rate samples the Sun.
         bool CompletesOnWorker() const override;
         QCoro::Task<std::optional<Lumo::Controls::Charts::DirectionSolution>>

@@ -25,20 +25,19 @@ namespace {
 
 // A finder of the request's frame and place, anchored at the request's instant when it has one,
 // else at its wall-clock time in the place's zone; the finder clamps either into DateBounds.
-template <class Finder> Finder BuildFinder(const SearchRequestBase& request) {
+template <class Finder>
+Finder BuildFinder(const SearchRequestBase& request) {
     if (!request.Location)
         throw Lumo::ArgumentNullException("A search request needs the chart's location to search from.", "Location");
-    if (request.AnchorInstant)
-        return Finder(Detail::BuildEphemeris(request.Frame), *request.Location, *request.AnchorInstant);
+    if (request.AnchorInstant) return Finder(Detail::BuildEphemeris(request.Frame), *request.Location, *request.AnchorInstant);
     return Finder(Detail::BuildEphemeris(request.Frame), *request.Location, request.AnchorLocalDateTime);
 }
 
-bool IsForward(TransitSearchDirection direction) noexcept {
-    return direction == TransitSearchDirection::Next;
-}
+bool IsForward(TransitSearchDirection direction) noexcept { return direction == TransitSearchDirection::Next; }
 
 // The moment of an event or a station; none when the finder found nothing.
-template <class Found> std::optional<TransitSearchResult> ResultOf(const std::optional<Found>& found) {
+template <class Found>
+std::optional<TransitSearchResult> ResultOf(const std::optional<Found>& found) {
     if (!found) return std::nullopt;
     return TransitSearchResult{found->LocalDateTime(), found->Instant()};
 }
@@ -54,9 +53,9 @@ double TransitSearchService::MirrorCycleAngle(double angle) noexcept {
     return mirrored < 360.0 ? mirrored : 0.0;
 }
 
-TransitSearchService::AspectPair
-TransitSearchService::OrderAspectPair(const Lumo::SwissEphemeris::EphemerisBodies& bodies, const Body& bodyA,
-                                      const Body& bodyB, double cycleAngle) {
+TransitSearchService::AspectPair TransitSearchService::OrderAspectPair(const Lumo::SwissEphemeris::EphemerisBodies& bodies,
+                                                                       const Body& bodyA, const Body& bodyB,
+                                                                       double cycleAngle) {
     const auto rankOf = [&bodies](const Body& body) {
         const std::int32_t rank = bodies.AspectRank(body.Nbr);
         return rank == 0 ? std::numeric_limits<std::int32_t>::max() : rank;
@@ -71,7 +70,7 @@ TransitSearchService::OrderAspectPair(const Lumo::SwissEphemeris::EphemerisBodie
 }
 
 QCoro::Task<std::optional<TransitSearchResult>> TransitSearchService::FindTransitAsync(TransitSearchRequest request,
-                                                                                       std::stop_token token) {
+                                                                                      std::stop_token token) {
     const TransitFinder finder = BuildFinder<TransitFinder>(request);
     const double target = request.TargetDegree >= 360.0 ? 0.0 : request.TargetDegree;
     auto search = IsForward(request.Direction) ? finder.GetNextTransitAsync(request.Body, target, std::move(token))
@@ -81,7 +80,7 @@ QCoro::Task<std::optional<TransitSearchResult>> TransitSearchService::FindTransi
 }
 
 QCoro::Task<std::optional<StationSearchResult>> TransitSearchService::FindStationAsync(MotionSearchRequest request,
-                                                                                       std::stop_token token) {
+                                                                                      std::stop_token token) {
     const StationFinder finder = BuildStationFinder(request);
     auto search = IsForward(request.Direction) ? finder.GetNextStationAsync(request.Body, std::move(token))
                                                : finder.GetPreviousStationAsync(request.Body, std::move(token));
@@ -101,7 +100,7 @@ TransitSearchService::FindStationTurnAsync(MotionSearchRequest request, MotionSt
 }
 
 QCoro::Task<std::optional<TransitSearchResult>> TransitSearchService::FindReturnAsync(MotionSearchRequest request,
-                                                                                      std::stop_token token) {
+                                                                                     std::stop_token token) {
     const StationFinder finder = BuildStationFinder(request);
     auto search = IsForward(request.Direction) ? finder.GetNextReturnAsync(request.Body, std::move(token))
                                                : finder.GetPreviousReturnAsync(request.Body, std::move(token));
@@ -110,10 +109,9 @@ QCoro::Task<std::optional<TransitSearchResult>> TransitSearchService::FindReturn
 }
 
 QCoro::Task<std::optional<TransitSearchResult>> TransitSearchService::FindAspectAsync(AspectSearchRequest request,
-                                                                                      std::stop_token token) {
+                                                                                     std::stop_token token) {
     const AspectFinder finder = BuildFinder<AspectFinder>(request);
-    const AspectPair pair =
-        OrderAspectPair(finder.Ephemeris().Bodies(), request.BodyA, request.BodyB, request.CycleAngle);
+    const AspectPair pair = OrderAspectPair(finder.Ephemeris().Bodies(), request.BodyA, request.BodyB, request.CycleAngle);
     auto search = IsForward(request.Direction)
                       ? finder.GetNextAspectAsync(pair.Inner, pair.Outer, pair.CycleAngle, std::move(token))
                       : finder.GetPreviousAspectAsync(pair.Inner, pair.Outer, pair.CycleAngle, std::move(token));

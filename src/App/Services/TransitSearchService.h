@@ -37,8 +37,7 @@ public:
     // A station finder on the ephemeris of the request's frame at the request's place, anchored at
     // AnchorInstant when present, else at AnchorLocalDateTime read in the place's zone (clamped into
     // DateBounds either way). Throws ArgumentNullException ("Location") for a request without a place.
-    static Lumo::EventFinders::StationFinder
-    BuildStationFinder(const Lumo::Controls::Charts::MotionSearchRequest& request);
+    static Lumo::EventFinders::StationFinder BuildStationFinder(const Lumo::Controls::Charts::MotionSearchRequest& request);
 
     // The same configuration seen from the swapped pair: 360 - angle when that is below 360, else 0.
     static double MirrorCycleAngle(double angle) noexcept;
