@@ -209,9 +209,12 @@ void App::BuildServices() {
     m_loggerFactory = factory;
     auto mainWindow = [this]() -> QWidget* { return m_mainWindow.data(); };
     // 3. - 7. Dialogs.
-    r.MessageDialogs = std::make_shared<MessageDialogs::ShowMessageDialogService>([mainWindow](QWidget* owner) {
-        return DialogServices::DialogPlacement::StartupLocationFor(owner, mainWindow());
-    });
+    if (m_options.MessageDialogs)
+        r.MessageDialogs = m_options.MessageDialogs;
+    else
+        r.MessageDialogs = std::make_shared<MessageDialogs::ShowMessageDialogService>([mainWindow](QWidget* owner) {
+            return DialogServices::DialogPlacement::StartupLocationFor(owner, mainWindow());
+        });
     r.FailureReporter = std::make_shared<MessageDialogs::OperationFailureReporter>(
         r.MessageDialogs, Logger("Lumo.MessageDialogs.OperationFailureReporter"));
     r.ConfirmationPrompt = std::make_shared<Dialogs::Core::DialogConfirmationPrompt>(

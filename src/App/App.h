@@ -79,6 +79,8 @@ struct AppOptions {
     std::function<QCoro::Task<void>()> WarmUp;
     // Whether the chart request server is started with the data load (tests that run no pipe: false).
     bool StartChartRequestServer = true;
+    // Replaces the message boxes.
+    std::shared_ptr<Lumo::MessageDialogs::IShowMessageDialogService> MessageDialogs;
     // The windows that come from elsewhere.
     std::shared_ptr<Services::Interfaces::IChartWindowLauncher> ChartWindows;
     std::shared_ptr<Services::Interfaces::IChartWindowCloseCoordinator> CloseCoordinator;

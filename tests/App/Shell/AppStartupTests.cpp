@@ -117,3 +117,80 @@ TEST(AppShutdown, AskedToEndItResolvesUnsavedChartsFirstAndACancelKeepsItRunning
 }
 
 } // namespace
+
+namespace {
+
+QCoro::Task<void> FailingLoad() {
+    throw std::runtime_error("Locations.json is unreadable");
+    co_return;
+}
+
+TEST(AppStartupReports, AFailedLoadComesBeforeMissingEphemerisFilesOneBoxAtATime) {
+    TestSupport::TempDir dir;
+    auto options = Options(dir, true);
+    auto dialogs = std::make_shared<ShellTesting::FakeMessageDialogs>();
+    dialogs->HoldBoxes = true;
+    options.MessageDialogs = dialogs;
+    options.UpdateCheck = std::make_shared<ShellTesting::FakeUpdateCheck>();
+    options.InitializeEphemeris = [] {
+        return Lumo::SwissEphemeris::EphemerisDataCheck(
+            "/opt/orrivel/Ephemerides",
+            std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"sepl_18.se1", "semo_18.se1"}));
+    };
+    options.StartupLoads = std::vector<std::function<QCoro::Task<void>()>>{FailingLoad};
+    Orrivel::App app(std::move(options));
+    ASSERT_TRUE(app.OnFrameworkInitializationCompleted());
+    TestSupport::ShowAndWait(*app.MainWindow());
+    auto waitFor = [&](std::size_t boxes) {
+        QElapsedTimer clock;
+        clock.start();
+        while (dialogs->Boxes.size() < boxes && clock.elapsed() < 5000)
+            TestSupport::ProcessEvents();
+    };
+    waitFor(1);
+    ASSERT_EQ(dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(dialogs->Boxes[0].Title, "Startup Error");
+    EXPECT_EQ(
+        dialogs->Boxes[0].Message,
+        "Application initialization did not complete; some data may be unavailable. See the log file for details.");
+    EXPECT_EQ(dialogs->Boxes[0].Owner, app.MainWindow());
+    EXPECT_TRUE(app.StartupDataGate().IsOpened()) << "the gate opens although the load failed";
+    EXPECT_TRUE(app.MainViewModel()->OpenChartCmd().CanExecute());
+
+    // The next box waits until this one is closed.
+    TestSupport::ProcessEvents();
+    EXPECT_EQ(dialogs->Boxes.size(), 1u);
+    dialogs->Open[0].TrySetResult();
+    waitFor(2);
+    ASSERT_EQ(dialogs->Boxes.size(), 2u);
+    EXPECT_EQ(dialogs->Boxes[1].Title, "Ephemeris Files Missing");
+    EXPECT_TRUE(dialogs->Boxes[1].Message.endsWith("Reinstalling the application restores them."))
+        << dialogs->Boxes[1].Message.toStdString();
+    dialogs->Open[1].TrySetResult();
+    TestSupport::ProcessEvents();
+}
+
+TEST(AppStartupReports, AnEphemerisThatCannotStartIsReportedAndTheApplicationRuns) {
+    TestSupport::TempDir dir;
+    auto options = Options(dir, true);
+    auto dialogs = std::make_shared<ShellTesting::FakeMessageDialogs>();
+    options.MessageDialogs = dialogs;
+    options.UpdateCheck = std::make_shared<ShellTesting::FakeUpdateCheck>();
+    options.InitializeEphemeris = []() -> Lumo::SwissEphemeris::EphemerisDataCheck {
+        throw std::runtime_error("The data path is too long.");
+    };
+    options.StartupLoads = std::vector<std::function<QCoro::Task<void>()>>{};
+    Orrivel::App app(std::move(options));
+    ASSERT_TRUE(app.OnFrameworkInitializationCompleted());
+    TestSupport::ShowAndWait(*app.MainWindow());
+    QElapsedTimer clock;
+    clock.start();
+    while ((dialogs->Boxes.empty() || !app.StartupDataGate().IsOpened()) && clock.elapsed() < 5000)
+        TestSupport::ProcessEvents();
+    ASSERT_EQ(dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(dialogs->Boxes[0].Title, "Startup Error");
+    EXPECT_TRUE(app.StartupDataGate().IsOpened());
+    EXPECT_TRUE(app.MainWindow()->isVisible());
+}
+
+} // namespace
