@@ -1,5 +1,6 @@
 #include "Controls.Core/ThemeSwitch.h"
 
+#include "Controls.Core/Styles/ThemeSwitchStyles.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
@@ -21,38 +22,6 @@ ThemeSwitch::ThemeSwitch(QWidget* parent) : QAbstractButton(parent) {
     PresentationServices::StyleClasses::Add(this, QStringLiteral("themeSwitch"));
     if (ThemeManager* theme = ThemeManager::Current())
         connect(theme, &ThemeManager::VariantChanged, this, [this] { update(); });
-}
-
-const QPainterPath& ThemeSwitch::MoonGeometry() {
-    static const QPainterPath path = [] {
-        QPainterPath p;
-        p.addEllipse(QPointF(81.92, 81.92), 46.08, 46.08);
-        return p;
-    }();
-    return path;
-}
-
-const QPainterPath& ThemeSwitch::SunGeometry() {
-    static const QPainterPath path = [] {
-        QPainterPath p;
-        p.setFillRule(Qt::WindingFill);
-        const QPointF centre(81.92, 81.92);
-        p.addEllipse(centre, 46.08, 46.08);
-        // Sixteen rays with rounded ends, long on the axes and diagonals, short between them.
-        for (int i = 0; i < 16; ++i) {
-            const bool longRay = i % 2 == 0;
-            const double inner = 56.0;
-            const double outer = longRay ? 81.92 : 72.0;
-            QPainterPath ray;
-            ray.addRoundedRect(QRectF(inner, -5.35, outer - inner, 10.7), 5.35, 5.35);
-            QTransform t;
-            t.translate(centre.x(), centre.y());
-            t.rotate(i * 22.5);
-            p.addPath(t.map(ray));
-        }
-        return p;
-    }();
-    return path;
 }
 
 void ThemeSwitch::enterEvent(QEnterEvent* event) {
@@ -85,7 +54,11 @@ void ThemeSwitch::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
 
-        const QPainterPath& icon = isChecked() ? SunGeometry() : MoonGeometry();
+        // The icons are resources of the theme switch's style file.
+        const PresentationServices::Geometry geometry = theme->FindGeometry(
+            this, isChecked() ? ThemeSwitchStyles::SunGeometryKey : ThemeSwitchStyles::MoonGeometryKey);
+        if (!geometry) return;
+        const QPainterPath& icon = *geometry;
         const QRectF bounds = icon.boundingRect();
         const double scale = 16.0 / std::max(bounds.width(), bounds.height());
         painter.translate(width() / 2.0, height() / 2.0);

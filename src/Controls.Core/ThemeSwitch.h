@@ -3,7 +3,6 @@
 // in a small rounded outline 36 by 23. The host binds the checked state to its theme flag (the main
 // window: checked = dark). Carries the style class "themeSwitch".
 #include <QAbstractButton>
-#include <QPainterPath>
 
 namespace Lumo::Controls::Core {
 
@@ -14,10 +13,6 @@ public:
 
     QSize sizeHint() const override { return {36, 23}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
-
-    // The two icons in a 163.84 box: the moon, a full disc, and the sun, a smaller disc with 16 rays.
-    static const QPainterPath& MoonGeometry();
-    static const QPainterPath& SunGeometry();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

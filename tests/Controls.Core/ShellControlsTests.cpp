@@ -70,9 +70,16 @@ TEST(ThemeSwitch, FollowsClicksAndCarriesItsClass) {
     EXPECT_TRUE(themeSwitch->isChecked());
     themeSwitch->setChecked(false);
     EXPECT_EQ(toggled.count(), 2);
-    // The moon fills its box; the sun is a smaller disc with rays reaching the edges.
-    EXPECT_NEAR(ThemeSwitch::MoonGeometry().boundingRect().width(), 92.16, 0.01);
-    EXPECT_GT(ThemeSwitch::SunGeometry().boundingRect().width(), ThemeSwitch::MoonGeometry().boundingRect().width());
+    // The moon is one disc; the sun a smaller disc whose long rays reach the 163.84 box's edges.
+    const auto moon = look.Theme().FindGeometry("MoonGeometry")->boundingRect();
+    const auto sun = look.Theme().FindGeometry("SunGeometry")->boundingRect();
+    EXPECT_NEAR(moon.width(), 92.16, 0.01);
+    EXPECT_NEAR(moon.left(), 35.84, 0.01);
+    EXPECT_NEAR(sun.left(), 0.0, 0.01);
+    EXPECT_NEAR(sun.right(), 163.84, 0.01);
+    EXPECT_TRUE(look.Theme().FindGeometry("SunGeometry")->contains(QPointF(81.92, 81.92)));
+    EXPECT_FALSE(look.Theme().FindGeometry("SunGeometry")->contains(QPointF(81.92 + 49, 81.92)))
+        << "a gap around the disc";
     GrabToPngInBothThemes(host, look.Theme(), "theme-switch-off");
     themeSwitch->setChecked(true);
     GrabToPngInBothThemes(host, look.Theme(), "theme-switch-on");

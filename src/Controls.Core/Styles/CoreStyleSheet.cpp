@@ -13,6 +13,7 @@
 #include "Controls.Core/Styles/RunButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxStyles.h"
+#include "Controls.Core/Styles/ThemeSwitchStyles.h"
 #include "Controls.Core/Styles/TitleLabelStyles.h"
 #include "Controls.Core/Styles/ToolbarButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
@@ -67,6 +68,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {RunButtonStyles::Name, &RunButtonStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
         {TextBoxStyles::Name, &TextBoxStyles::Populate},
+        {ThemeSwitchStyles::Name, &ThemeSwitchStyles::Populate},
         {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
         {ToolbarButtonStyles::Name, &ToolbarButtonStyles::Populate},
     };
