@@ -11,6 +11,10 @@
 #                       "xdotool type 'Bern'; xdotool key Return"); the picture is taken after it
 #     --settle SECONDS  wait after the window (and the action) before the picture (default: 1)
 #     --output FILE     where the picture goes (default: screenshot.png)
+#     --theme NAME      start Orrivel in the "Light" or "Dark" theme (its stored theme setting)
+#     --main-window DIR the main window's set: DIR/main-window-light.png, DIR/main-window-dark.png and
+#                       DIR/main-window-dark-charts-menu.png (the Charts menu open, the pointer on an
+#                       entry); the other options apply to each picture
 #
 # The application runs with fresh, temporary XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR, so
 # it starts as on a new machine and never touches your own settings; everything is removed and the
@@ -25,19 +29,35 @@ title="Orrivel"
 action=""
 settle=1
 output="screenshot.png"
+theme=""
+set_dir=""
+passed=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --build) build="$2"; shift 2 ;;
-    --exe) exe="$2"; shift 2 ;;
+    --build) build="$2"; passed+=(--build "$2"); shift 2 ;;
+    --exe) exe="$2"; passed+=(--exe "$2"); shift 2 ;;
     --title) title="$2"; shift 2 ;;
     --action) action="$2"; shift 2 ;;
     --settle) settle="$2"; shift 2 ;;
     --output) output="$2"; shift 2 ;;
+    --theme) theme="$2"; shift 2 ;;
+    --main-window) set_dir="$2"; shift 2 ;;
     --) shift; break ;;
     -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "Unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
+
+if [ -n "$set_dir" ]; then
+  mkdir -p "$set_dir"
+  "$0" "${passed[@]}" --theme Light --output "$set_dir/main-window-light.png" -- "$@"
+  "$0" "${passed[@]}" --theme Dark --output "$set_dir/main-window-dark.png" -- "$@"
+  # "Charts" in the menu bar lies 75 px from the window's left edge; the second entry 60 px lower.
+  "$0" "${passed[@]}" --theme Dark --output "$set_dir/main-window-dark-charts-menu.png" \
+    --action 'w=$(xdotool search --onlyvisible --name "^Orrivel$" | head -n1); xdotool mousemove --window "$w" 75 13 click 1; sleep 0.6; xdotool mousemove --window "$w" 110 72' \
+    -- "$@"
+  exit 0
+fi
 
 for tool in Xvfb import xdotool; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: run tools/setup.sh" >&2; exit 1; }
@@ -83,6 +103,10 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
+if [ -n "$theme" ]; then
+  mkdir -p "$XDG_DATA_HOME/Orrivel"
+  printf '"%s"' "$theme" > "$XDG_DATA_HOME/Orrivel/ThemeSettings.json"
+fi
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 # A sanitizer build must not fail the picture over what it finds when the process is ended.

@@ -24,7 +24,9 @@
 #include "Controls.Core/Styles/TabControlStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxStyles.h"
+#include "Controls.Core/Styles/ThemeSwitchStyles.h"
 #include "Controls.Core/Styles/TitleLabelStyles.h"
+#include "Controls.Core/Styles/ToolbarButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
 #include <QColor>
@@ -69,6 +71,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {DataGridStyles::Name, &DataGridStyles::Populate},
         {DisplayDataGridStyles::Name, &DisplayDataGridStyles::Populate},
         {DropdownStyles::Name, &DropdownStyles::Populate},
+        {DropDownToolbarButtonStyles::Name, &DropDownToolbarButtonStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
         {EditorDataGridStyles::Name, &EditorDataGridStyles::Populate},
         {GroupedListBoxStyles::Name, &GroupedListBoxStyles::Populate},
@@ -79,6 +82,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
         {MenuItemButtonStyles::Name, &MenuItemButtonStyles::Populate},
+        {MenuItemStyles::Name, &MenuItemStyles::Populate},
         {NumericDataGridStyles::Name, &NumericDataGridStyles::Populate},
         {PanelListBoxStyles::Name, &PanelListBoxStyles::Populate},
         {PresetButtonStyles::Name, &PresetButtonStyles::Populate},
@@ -89,7 +93,9 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {TabControlStyles::Name, &TabControlStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
         {TextBoxStyles::Name, &TextBoxStyles::Populate},
+        {ThemeSwitchStyles::Name, &ThemeSwitchStyles::Populate},
         {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
+        {ToolbarButtonStyles::Name, &ToolbarButtonStyles::Populate},
     };
     return files;
 }

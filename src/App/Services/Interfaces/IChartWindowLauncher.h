@@ -1,0 +1,52 @@
+#pragma once
+// What the shell needs of the chart windows, which are built elsewhere: open a new chart of a kind,
+// open a chart read from a file, and resolve the unsaved chart windows before the main window closes.
+// Until the chart windows exist the shell runs without a launcher: the new-chart commands stay
+// disabled, and opening a chart file reports that charts cannot be shown.
+#include "AppServices.SwissEph/ChartType.h"
+#include "ChartFiles/ChartDocument.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <string>
+
+class QWidget;
+
+namespace Orrivel::Services::Interfaces {
+
+class IChartWindowLauncher {
+public:
+    virtual ~IChartWindowLauncher() = default;
+    // A new chart of the kind at the present moment with the default chart settings, in a new chart
+    // window owned by `mainWindow`.
+    virtual void ShowNewChart(Lumo::AppServices::SwissEph::ChartType kind, QWidget* mainWindow) = 0;
+    // A chart read from `path`, marked saved there, in a new chart window owned by `mainWindow` and
+    // brought to the front. Errors pass to the caller.
+    virtual void ShowSavedChart(const ChartFiles::ChartDocument& document, const std::string& path,
+                                QWidget* mainWindow) = 0;
+};
+
+class IChartWindowCloseCoordinator {
+public:
+    virtual ~IChartWindowCloseCoordinator() = default;
+    // Asks each chart window owned by `mainWindow` with unsaved changes to resolve them, one after
+    // another: false when the user cancelled or a resolution for this window is already running.
+    virtual QCoro::Task<bool> TryResolveUnsavedChangesAsync(QWidget* mainWindow) = 0;
+};
+
+// The settings windows and reference-data editors, which are built elsewhere too.
+class ISettingsWindowLauncher {
+public:
+    virtual ~ISettingsWindowLauncher() = default;
+    virtual void ShowChartSettings() = 0;
+    virtual void ShowAspectSettings(Lumo::AppServices::SwissEph::ChartType kind) = 0;
+};
+
+class IReferenceEditorLauncher {
+public:
+    virtual ~IReferenceEditorLauncher() = default;
+    virtual QCoro::Task<void> ShowLocationsEditor(QWidget* mainWindow) = 0;
+    virtual QCoro::Task<void> ShowNatalRecordsEditor(QWidget* mainWindow) = 0;
+};
+
+} // namespace Orrivel::Services::Interfaces

@@ -1,0 +1,242 @@
+// The main window, offscreen: its menus and toolbar by automation id, the gate on Ctrl+O, the
+// position rules, the theme switch, and the close sequence.
+#include "App/Resources/AppTheme.h"
+#include "App/ViewModels/MainViewModel.h"
+#include "App/Views/MainWindow.h"
+#include "Controls.Core/ThemeSwitch.h"
+#include "PresentationServices/Styling/EntranceAnimations.h"
+#include "Infrastructure/StartupDataGate.h"
+#include "ShellFakes.h"
+#include "TestSupport/RecordingLogger.h"
+#include "TestSupport/WindowTest.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ShellTesting;
+using namespace TestSupport;
+using Lumo::PresentationServices::ThemeVariant;
+using Orrivel::ViewModels::MainViewModel;
+using Orrivel::Views::MainWindow;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    Orrivel::AppTheme look{ThemeVariant::Light};
+    std::shared_ptr<FakeMessageDialogs> dialogs = std::make_shared<FakeMessageDialogs>();
+    std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
+    std::shared_ptr<FakeThemeSettings> theme = std::make_shared<FakeThemeSettings>();
+    std::shared_ptr<FakeWindowSettings> settings = std::make_shared<FakeWindowSettings>();
+    std::shared_ptr<FakeChartFileStore> files = std::make_shared<FakeChartFileStore>();
+    std::shared_ptr<Lumo::Infrastructure::StartupDataGate> gate =
+        std::make_shared<Lumo::Infrastructure::StartupDataGate>();
+    std::unique_ptr<MainViewModel> model;
+    std::unique_ptr<MainWindow> window;
+
+    void Build() {
+        MainViewModel::Dependencies d;
+        d.MessageDialogs = dialogs;
+        d.Windows = windows;
+        d.Documentation = std::make_shared<FakeDocumentation>();
+        d.ThemeSettings = theme;
+        d.WindowSettings = settings;
+        d.ChartFiles = files;
+        d.StartupDataGate = gate;
+        d.MainWindow = [this]() -> QWidget* { return window.get(); };
+        d.ApplyTheme = [this](bool dark) { look.Theme().SetVariant(dark ? ThemeVariant::Dark : ThemeVariant::Light); };
+        model = std::make_unique<MainViewModel>(std::move(d));
+        window = std::make_unique<MainWindow>(model.get(), settings, std::make_shared<RecordingLogger>());
+    }
+
+    void TearDown() override {
+        window.reset();
+        model.reset();
+    }
+};
+
+TEST_F(MainWindowTest, HasFiveMenusNineToolbarButtonsAndNoUpdateButtonYet) {
+    Build();
+    ShowAndWait(*window);
+    auto& menuBar = Require<QMenuBar>(*window, "MainMenuBar");
+    QStringList menus;
+    for (QAction* a : menuBar.actions())
+        menus << a->objectName();
+    EXPECT_EQ(menus, (QStringList{"MainWindowFileMenuItem", "ChartsMenuItem", "EditMenuItem", "ViewMenuItem",
+                                  "HelpMenuItem"}));
+    EXPECT_EQ(menuBar.height(), 24);
+
+    auto& toolbar = Require(*window, "MainToolbar");
+    QStringList buttons;
+    for (auto* b : toolbar.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        buttons << b->objectName();
+    EXPECT_EQ(buttons,
+              (QStringList{"OpenChartButton", "NewMundaneChartButton", "NewNatalChartButton", "NewTransitChartButton",
+                           "NewPrimaryDirectionsChartButton", "NewSolarArcDirectionsChartButton",
+                           "NewSecondaryProgressionsChartButton", "ChartSettingsButton", "AspectSettingsButton"}));
+    EXPECT_FALSE(Require<QPushButton>(*window, "UpdateAvailableButton").isVisible());
+    EXPECT_GE(window->width(), 460);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize the window";
+
+    for (const char* id :
+         {"OpenChartMenuItem", "ExitMenuItem", "NewSecondaryProgressionsChartMenuItem", "LocationsMenuItem",
+          "NatalRecordsMenuItem", "ChartSettingsMenuItem", "AspectSettingsMenuItem",
+          "SecondaryProgressionsAspectSettingsMenuItem", "ToggleThemeMenuItem", "KeepOnTopMenuItem",
+          "AboutDialogMenuItem", "DocumentationMenuItem", "MundaneAspectSettingsFlyoutItem"})
+        EXPECT_NE(FindActionByAutomationId(id, window.get()), nullptr) << id;
+    EXPECT_EQ(FindActionByAutomationId("ExitMenuItem", window.get())->text(), "E&xit");
+    EXPECT_EQ(FindActionByAutomationId("NewSecondaryProgressionsChartMenuItem", window.get())->text(),
+              "Secondar&y Progressions Chart");
+    // The content fades in on first showing; grab it once the fade has ended.
+    QTest::qWait(Lumo::PresentationServices::EntranceAnimations::AppEntranceMilliseconds + 100);
+    GrabToPngInBothThemes(*window, look.Theme(), "main-window");
+}
+
+TEST_F(MainWindowTest, CtrlOIsInertBeforeTheGateAndPicksAfterIt) {
+    Build();
+    ShowAndWait(*window);
+    auto& openButton = Require<QPushButton>(*window, "OpenChartButton");
+    EXPECT_FALSE(openButton.isEnabled());
+    EXPECT_FALSE(FindActionByAutomationId("OpenChartMenuItem", window.get())->isEnabled());
+    PressKey(*window, Qt::Key_O, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(windows->Picks, 0);
+
+    gate->Open();
+    model->NotifyStartupDataLoaded();
+    EXPECT_TRUE(openButton.isEnabled());
+    PressKey(*window, Qt::Key_O, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(windows->Picks, 1);
+}
+
+TEST_F(MainWindowTest, APositionOnNoScreenEndsCentredOnThePrimaryScreen) {
+    settings->Settings.X = 5000;
+    settings->Settings.Y = 5000;
+    Build();
+    ShowAndWait(*window);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->x(), area.left() + (area.width() - window->frameGeometry().width()) / 2);
+    EXPECT_EQ(window->y(), area.top() + (area.height() - window->frameGeometry().height()) / 2);
+}
+
+TEST_F(MainWindowTest, AStoredPositionOnAScreenIsKeptAndStoredAgainOnClosing) {
+    settings->Settings.X = 112;
+    settings->Settings.Y = 86;
+    Build();
+    ShowAndWait(*window);
+    EXPECT_EQ(window->pos(), QPoint(112, 86));
+    window->close();
+    ProcessEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(settings->PositionSaves, (std::vector<std::pair<int, int>>{{112, 86}}));
+}
+
+TEST_F(MainWindowTest, TheSwitchAndToggleThemeStayInStep) {
+    Build();
+    model->SetInitialTheme("Light");
+    ShowAndWait(*window);
+    auto& themeSwitch = Require<Lumo::Controls::Core::ThemeSwitch>(*window, "ThemeSwitch");
+    Click(themeSwitch);
+    EXPECT_TRUE(model->IsDarkTheme());
+    EXPECT_EQ(look.Theme().Variant(), ThemeVariant::Dark);
+    FindActionByAutomationId("ToggleThemeMenuItem", window.get())->trigger();
+    EXPECT_FALSE(model->IsDarkTheme());
+    EXPECT_FALSE(themeSwitch.isChecked());
+    EXPECT_EQ(theme->Saves, (std::vector<std::string>{"Dark", "Light"}));
+}
+
+TEST_F(MainWindowTest, KeepOnTopFollowsTheCheckItemAndTheModel) {
+    Build();
+    ShowAndWait(*window);
+    QAction* item = FindActionByAutomationId("KeepOnTopMenuItem", window.get());
+    ASSERT_TRUE(item->isCheckable());
+    item->trigger();
+    EXPECT_TRUE(model->IsKeepOnTop());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    model->ToggleKeepOnTopCmd().Execute();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(settings->KeepOnTopSaves, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MainWindowTest, TheUpdateButtonAppearsWithItsTooltip) {
+    Build();
+    ShowAndWait(*window);
+    FakeUpdateCheck check;
+    check.UpToDate = false;
+    check.Latest = "3.0.1";
+    model->SetUpdateStatus(check);
+    auto& button = Require<QPushButton>(*window, "UpdateAvailableButton");
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_EQ(button.toolTip(), "Version 3.0.1 is available");
+    EXPECT_EQ(button.size(), QSize(23, 23));
+}
+
+TEST_F(MainWindowTest, ClosingResolvesUnsavedChartsFirstAndACancelKeepsEverything) {
+    Build();
+    auto coordinator = std::make_shared<FakeCloseCoordinator>();
+    coordinator->Answer = false;
+    window->SetCloseCoordinator(coordinator);
+    ShowAndWait(*window);
+    // Exit behaves exactly like closing the window.
+    FindActionByAutomationId("ExitMenuItem", window.get())->setEnabled(true);
+    model->ExitApplicationCmd().Execute();
+    ProcessEvents();
+    EXPECT_EQ(coordinator->Calls, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(settings->PositionSaves.empty());
+
+    coordinator->Answer = true;
+    window->close();
+    ProcessEvents();
+    EXPECT_EQ(coordinator->Calls, 2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(settings->PositionSaves.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ArrowKeysMoveAlongTheToolbarSkippingDisabledButtons) {
+    Build();
+    gate->Open();
+    model->NotifyStartupDataLoaded();
+    ShowAndWait(*window);
+    auto& open = Require<QPushButton>(*window, "OpenChartButton");
+    auto& aspects = Require<QPushButton>(*window, "AspectSettingsButton");
+    open.setFocus(Qt::TabFocusReason);
+    // The new-chart and chart-settings buttons are disabled here (no chart windows in this test).
+    PressKey(open, Qt::Key_Right);
+    EXPECT_TRUE(aspects.hasFocus());
+    PressKey(aspects, Qt::Key_Right);
+    EXPECT_TRUE(aspects.hasFocus()) << "no wrap-around at the end";
+    PressKey(aspects, Qt::Key_Left);
+    EXPECT_TRUE(open.hasFocus());
+    // One tab stop: the button used last.
+    EXPECT_EQ(open.focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(aspects.focusPolicy(), Qt::NoFocus);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TopLevelWindows, EveryTopLevelWindowTakesTheWindowBackground) {
+    Orrivel::AppTheme look(ThemeVariant::Light);
+    QWidget plain;
+    plain.resize(60, 40);
+    TestSupport::ShowAndWait(plain);
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        TestSupport::SetTheme(look.Theme(), variant);
+        EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(plain, {30, 20}),
+                                           look.Theme().Color("SolidBackgroundFillColorBase")))
+            << static_cast<int>(variant);
+    }
+}
+
+} // namespace
