@@ -43,8 +43,7 @@ QVariant ChartPresentation::CreateAppearance(const AppServices::SwissEph::ChartS
 }
 
 std::optional<ChartAppearance> ChartPresentation::AppearanceOf(const QVariant& value) {
-    if (!value.canConvert<ChartAppearance>() || value.metaType() != QMetaType::fromType<ChartAppearance>())
-        return std::nullopt;
+    if (value.metaType() != QMetaType::fromType<ChartAppearance>()) return std::nullopt;
     return value.value<ChartAppearance>();
 }
 

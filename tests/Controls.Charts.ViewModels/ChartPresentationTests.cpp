@@ -1,7 +1,10 @@
 // The application's presentation adapter must hand the chart view models exactly what the wheel library
 // writes and builds: the same texts, an appearance equal by value for equal inputs, and one change
 // notice per theme switch.
+#include "ChartTestEnvironment.h"
+
 #include "ChartEngine/ChartMoment.h"
+#include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Charts.ViewModels/ChartPresentation.h"
 #include "Controls.Charts/Layout/BodyMetricsFormatter.h"
 #include "Controls.Charts/Layout/ChartAppearanceFactory.h"
@@ -187,4 +190,29 @@ TEST(ChartPresentation, ThemeSwitchRaisesThemeChangedOnce) {
     // A destroyed adapter is no longer connected to the theme.
     theme.SetVariant(ThemeVariant::Dark);
     EXPECT_EQ(raised, 2);
+}
+
+TEST(ChartPresentation, AChartOnTheRealAdapterTakesTheNewLookOnceWhenTheThemeSwitches) {
+    ChartTests::ChartEnvironment env;
+    ThemeManager theme(ThemeVariant::Light);
+    auto services = env.Services();
+    services.Presentation = std::make_shared<ChartPresentation>(&theme);
+    auto chart = Lumo::Controls::Charts::ViewModels::NatalChartViewModel::Create(
+        services, Lumo::ChartContracts::NatalChartParams(env.Record, env.Record->NatalDateTime(), ZodiacSystem::Tropical,
+                                                         CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic));
+    const auto light = ChartPresentation::AppearanceOf(chart->Appearance());
+    ASSERT_TRUE(light.has_value());
+
+    int appearanceChanges = 0;
+    chart->PropertyChanged().Subscribe([&](const std::string& name) { appearanceChanges += name == "Appearance"; });
+    theme.SetVariant(ThemeVariant::Dark);
+    EXPECT_EQ(appearanceChanges, 1);
+    const auto dark = ChartPresentation::AppearanceOf(chart->Appearance());
+    ASSERT_TRUE(dark.has_value());
+    EXPECT_FALSE(*dark == *light);
+    // The chart's look is the factory's for its settings, its aspect colours and the dark palette.
+    const auto expected = ChartAppearanceFactory::Create(
+        *env.Settings->Current(), std::make_shared<const ColorMap>(chart->AspectColors()),
+        *env.Catalog->Parallels->Current(), ChartThemePalette::Resolve(&theme));
+    EXPECT_TRUE(*dark == *expected);
 }
