@@ -14,12 +14,23 @@ namespace Lumo::Controls::Charts::ViewModels {
 
 using namespace Layout;
 
-ChartPresentation::ChartPresentation(PresentationServices::ThemeManager* theme) : m_theme(theme) {
+ChartPresentation::ChartPresentation(PresentationServices::ThemeManager* theme,
+                                     std::shared_ptr<Logging::ILogger> logger)
+    : m_theme(theme), m_logger(std::move(logger)) {
+    m_themeChanged.SetLogger(m_logger);
     if (theme) {
-        // The signal is emitted on the UI thread, where the charts live; Event logs and skips a
-        // subscriber that throws, so nothing reaches the emitting theme manager.
+        // The signal is emitted on the UI thread, where the charts live. Event logs and skips a
+        // subscriber that throws; nothing at all may reach the theme manager that emits.
         QObject::connect(theme, &PresentationServices::ThemeManager::VariantChanged, &m_receiver,
-                         [this](PresentationServices::ThemeVariant) { m_themeChanged.Raise(); });
+                         [this](PresentationServices::ThemeVariant) {
+                             try {
+                                 m_themeChanged.Raise();
+                             } catch (...) {
+                                 if (m_logger)
+                                     m_logger->LogError(std::current_exception(),
+                                                        "Telling the charts of a theme change failed");
+                             }
+                         });
     }
 }
 

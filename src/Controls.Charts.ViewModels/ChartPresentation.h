@@ -7,6 +7,7 @@
 // built from equal settings and palettes then compare equal, and a chart raises no change for a
 // rebuild that changed nothing.
 #include "Controls.Charts.ViewModels/IChartPresentation.h"
+#include "Common/Logging.h"
 #include "Controls.Charts/Layout/ChartAppearance.h"
 
 #include <QObject>
@@ -21,8 +22,10 @@ namespace Lumo::Controls::Charts::ViewModels {
 class ChartPresentation final : public IChartPresentation {
 public:
     // The theme may be null (the wheel's default palette then applies, and the theme never changes).
-    // When the theme manager goes away first, the default palette applies from then on.
-    explicit ChartPresentation(PresentationServices::ThemeManager* theme);
+    // When the theme manager goes away first, the default palette applies from then on. The logger
+    // (optional) hears of a ThemeChanged subscriber that failed; the other subscribers still run.
+    explicit ChartPresentation(PresentationServices::ThemeManager* theme,
+                               std::shared_ptr<Logging::ILogger> logger = nullptr);
     ~ChartPresentation() override;
 
     ChartPresentation(const ChartPresentation&) = delete;
@@ -49,6 +52,7 @@ public:
 
 private:
     QPointer<PresentationServices::ThemeManager> m_theme;
+    std::shared_ptr<Logging::ILogger> m_logger;
     // Receiver of the theme's change signal: destroyed with this object, which ends the connection.
     QObject m_receiver;
     Event<> m_themeChanged;

@@ -4,6 +4,7 @@
 #include "ChartTestEnvironment.h"
 
 #include "ChartEngine/ChartMoment.h"
+#include "Common/Exceptions.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Charts.ViewModels/ChartPresentation.h"
 #include "Controls.Charts/Layout/BodyMetricsFormatter.h"
@@ -14,6 +15,7 @@
 #include "Controls.Charts/Layout/CoordinateFormatter.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 #include "SwissEphemeris/Location.h"
+#include "TestSupport/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,19 @@ TEST(ChartPresentation, ThemeSwitchRaisesThemeChangedOnce) {
     // A destroyed adapter is no longer connected to the theme.
     theme.SetVariant(ThemeVariant::Dark);
     EXPECT_EQ(raised, 2);
+}
+
+TEST(ChartPresentation, AFailingThemeSubscriberIsLoggedAndTheOthersStillHear) {
+    ThemeManager theme(ThemeVariant::Light);
+    auto logger = std::make_shared<TestSupport::RecordingLogger>();
+    ChartPresentation presentation(&theme, logger);
+    int heard = 0;
+    presentation.ThemeChanged().Subscribe([] { throw Lumo::InvalidOperationException("broken chart"); });
+    presentation.ThemeChanged().Subscribe([&] { ++heard; });
+    theme.SetVariant(ThemeVariant::Dark);
+    EXPECT_EQ(heard, 1);
+    ASSERT_EQ(logger->Entries().size(), 1u);
+    EXPECT_EQ(logger->Entries()[0].Level, Lumo::Logging::LogLevel::Error);
 }
 
 TEST(ChartPresentation, AChartOnTheRealAdapterTakesTheNewLookOnceWhenTheThemeSwitches) {
