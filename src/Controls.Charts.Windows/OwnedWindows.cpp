@@ -46,16 +46,25 @@ void OwnedWindows::ShowOwned(QWidget* window, QWidget* owner) {
 
 std::vector<QWidget*> OwnedWindows::Of(const QWidget* owner) {
     std::vector<QWidget*> windows;
-    auto& registry = Registry();
-    const auto entry = registry.find(owner);
-    if (entry == registry.end()) return windows;
-    auto& list = entry->second;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
-               list.end());
-    for (const auto& window : list) {
+    if (!owner) return windows;
+    const auto isOpenOwned = [owner](const QWidget* window) {
         // Re-parented elsewhere, or closed: no longer this owner's.
-        if (window->parentWidget() != owner || !window->isWindow() || window->isHidden()) continue;
-        windows.push_back(window.data());
+        return window->parentWidget() == owner && window->isWindow() && !window->isHidden();
+    };
+    auto& registry = Registry();
+    if (const auto entry = registry.find(owner); entry != registry.end()) {
+        auto& list = entry->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
+                   list.end());
+        for (const auto& window : list)
+            if (isOpenOwned(window)) windows.push_back(window.data());
+    }
+    // Windows that code elsewhere made the owner's by plain parenting still belong to it; they follow,
+    // in the order they were parented, so that none escapes the owner's close.
+    for (QObject* child : owner->children()) {
+        auto* window = qobject_cast<QWidget*>(child);
+        if (!window || !isOpenOwned(window)) continue;
+        if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
     }
     return windows;
 }

@@ -22,7 +22,8 @@ public:
     // itself (ArgumentException); the window is then left as it was.
     static void ShowOwned(QWidget* window, QWidget* owner);
 
-    // The owner's open owned windows in the order they became owned.
+    // The owner's open owned windows in the order they became owned through ShowOwned, followed by
+    // open top-level windows that were parented to the owner by other means, in parenting order.
     static std::vector<QWidget*> Of(const QWidget* owner);
 };
 

@@ -169,6 +169,14 @@ TEST(OwnedWindowsTest, KeepsTheOrderOfOwningAndDropsClosedAndDestroyedWindows) {
     // Owned again: it became owned last.
     OwnedWindows::ShowOwned(b, &owner);
     EXPECT_EQ(OwnedWindows::Of(&owner), (std::vector<QWidget*>{a, b}));
+    // A window parented to the owner by other means follows the registered ones; child widgets that
+    // are not windows are not owned windows.
+    auto* parented = new QWidget(&owner, Qt::Window);
+    parented->show();
+    auto* inner = new QWidget(&owner);
+    inner->show();
+    EXPECT_EQ(OwnedWindows::Of(&owner), (std::vector<QWidget*>{a, b, parented}));
+    EXPECT_TRUE(OwnedWindows::Of(nullptr).empty());
     EXPECT_THROW(OwnedWindows::ShowOwned(&owner, &owner), Lumo::ArgumentException);
     EXPECT_THROW(OwnedWindows::ShowOwned(nullptr, &owner), Lumo::ArgumentNullException);
 }
