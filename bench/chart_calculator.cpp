@@ -3,6 +3,7 @@
 #include "ChartEngine/AspectMatcher.h"
 #include "ChartEngine/ChartCalculationRequest.h"
 #include "ChartEngine/ChartCalculator.h"
+#include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
 #include "SwissEphemeris/GeoEphemerisBodies.h"
@@ -77,8 +78,8 @@ std::shared_ptr<NatalRecord> Record() {
                                          "London", 51.5074, -0.1278, 36.0);
 }
 
-ChartCalculationRequest NatalRequest() {
-    ChartCalculationRequest request(ChartMoment(WallClockDateTime(1990, 6, 15, 14, 30), Record(), DateTimeUTC(2448058.0625)));
+ChartCalculationRequest NatalRequest(double jd = 2448058.0625) {
+    ChartCalculationRequest request(ChartMoment(WallClockDateTime(1990, 6, 15, 14, 30), Record(), DateTimeUTC(jd)));
     request.Bodies = MakeList(Catalogue().Bodies());
     request.Aspects = DefaultAspects();
     request.HouseSystem = HouseSystem::Placidus;
@@ -120,6 +121,92 @@ static void BM_BareLibraryCallsNatal33(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareLibraryCallsNatal33)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The library calls of one natal chart of 33 points at a Julian day: one houses call, one position
+// per library body and the nine barycentric positions of the point Tenet.
+void BareChartCalls(double jd, const std::vector<std::int32_t>& bodies) {
+    ErrorBuffer error;
+    std::array<double, 14> cusps{}, cuspSpeeds{};
+    std::array<double, 10> ascmc{}, ascmcSpeeds{};
+    Compute::swe_houses_ex2(jd, Flags::SEFLG_SWIEPH, 51.5074, -0.1278, 'P', cusps, ascmc, cuspSpeeds, ascmcSpeeds,
+                            error);
+    std::array<double, 6> xx{};
+    for (auto nbr : bodies) Compute::swe_calc_ut(jd, nbr, Flags::SEFLG_SWIEPH | Flags::SEFLG_SPEED, xx, error);
+    for (std::int32_t nbr : {2, 3, 14, 4, 5, 6, 7, 8, 14})
+        Compute::swe_calc_ut(jd, nbr, Flags::SEFLG_SWIEPH | Flags::SEFLG_BARYCTR | Flags::SEFLG_XYZ | Flags::SEFLG_SPEED,
+                             xx, error);
+    benchmark::DoNotOptimize(xx);
+}
+
+std::vector<std::int32_t> LibraryBodies() {
+    std::vector<std::int32_t> bodies;
+    for (const auto& body : Catalogue().Bodies())
+        if (body.BodyType != BodyType::DiurnalAngle && body.Nbr != 55) bodies.push_back(body.Nbr);
+    return bodies;
+}
+
+// Whole natal charts through the calculator on a pool of n workers, each at a new Julian day; eight
+// charts per worker are in flight at once, as a batch of chart windows or a list would ask. Reports
+// charts per second ("items_per_second").
+static void BM_ChartsPerSecondOnPool(benchmark::State& state) {
+    const int workers = static_cast<int>(state.range(0));
+    SwissEphemerisThreadPool::Shutdown();
+    WaitVoid(SwissEphemerisThreadPool::InitializeAsync(workers));
+    const ChartCalculator calculator;
+    const int inFlight = 8 * workers;
+    double jd = 2448058.0625;
+    std::int64_t charts = 0;
+    for (auto _ : state) {
+        std::vector<QCoro::Task<ChartData>> tasks;
+        tasks.reserve(static_cast<std::size_t>(inFlight));
+        for (int i = 0; i < inFlight; ++i) tasks.push_back(calculator.CalculateAsync(NatalRequest(jd += 0.37)));
+        for (auto& task : tasks) benchmark::DoNotOptimize(Wait(std::move(task)));
+        charts += inFlight;
+    }
+    state.SetItemsProcessed(charts);
+    SwissEphemerisThreadPool::Shutdown();
+    WaitVoid(SwissEphemerisThreadPool::InitializeAsync(1));
+}
+BENCHMARK(BM_ChartsPerSecondOnPool)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The baseline: the same library calls on n plain threads that each set their data path once and
+// stay warm, at a new Julian day every chart.
+static void BM_ChartsPerSecondRawThreads(benchmark::State& state) {
+    Ephemeris::InitializeThread();
+    const auto bodies = LibraryBodies();
+    double jd = 2448058.0625 + 1000.0 * state.thread_index();
+    for (auto _ : state) BareChartCalls(jd += 0.37, bodies);
+    state.SetItemsProcessed(state.iterations());
+    Ephemeris::CloseThread();
+}
+BENCHMARK(BM_ChartsPerSecondRawThreads)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime()->Unit(
+    benchmark::kMicrosecond);
+
+// The same library calls, one chart per pool item on a pool of n workers, n charts in flight per
+// worker: what the pool itself costs beside the raw threads.
+static void BM_BareChartsPerSecondOnPool(benchmark::State& state) {
+    const int workers = static_cast<int>(state.range(0));
+    SwissEphemerisThreadPool::Shutdown();
+    WaitVoid(SwissEphemerisThreadPool::InitializeAsync(workers));
+    const auto bodies = LibraryBodies();
+    const int inFlight = 8 * workers;
+    double jd = 2448058.0625;
+    std::int64_t charts = 0;
+    for (auto _ : state) {
+        std::vector<QCoro::Task<void>> tasks;
+        tasks.reserve(static_cast<std::size_t>(inFlight));
+        for (int i = 0; i < inFlight; ++i) {
+            const double at = (jd += 0.37);
+            tasks.push_back(SwissEphemerisThreadPool::RunAsync([at, &bodies] { BareChartCalls(at, bodies); }));
+        }
+        for (auto& task : tasks) WaitVoid(std::move(task));
+        charts += inFlight;
+    }
+    state.SetItemsProcessed(charts);
+    SwissEphemerisThreadPool::Shutdown();
+    WaitVoid(SwissEphemerisThreadPool::InitializeAsync(1));
+}
+BENCHMARK(BM_BareChartsPerSecondOnPool)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The ephemeris layer alone for the same chart: one houses call and one position per body.
 static void BM_EphemerisLayerNatal33(benchmark::State& state) {

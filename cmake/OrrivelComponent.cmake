@@ -78,6 +78,6 @@ function(orrivel_tests name)
   orrivel_build_settings(${target} test ${sources})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set(env "QT_QPA_PLATFORM=offscreen" "ORRIVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-          "ORRIVEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+          "ORRIVEL_SHARED_DIR=${ORRIVEL_SHARED_DIR}")
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}" TIMEOUT 900)
 endfunction()

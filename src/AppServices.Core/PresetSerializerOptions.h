@@ -51,7 +51,7 @@ public:
         const auto& contract = Require<T>();
         Json::ordered_json array = Json::ordered_json::array();
         for (const auto& p : presets) array.push_back(p ? contract.Write(*p) : Json::ordered_json(nullptr));
-        return array.dump(m_indent);
+        return Json::Write(array, m_indent);
     }
 
     // Reads a document written by WriteList: none for the literal null; a null element reads as a

@@ -6,17 +6,7 @@
 
 namespace Lumo::AppServices::SwissEph::Detail {
 
-std::string WriteIndented(const Json::ordered_json& document) {
-    const std::string text = document.dump(2, ' ', true);
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    // Raw line breaks only separate lines: inside texts they are escaped.
-    for (char c : text) {
-        if (c == '\n') result += '\r';
-        result += c;
-    }
-    return result;
-}
+std::string WriteIndented(const Json::ordered_json& document) { return Json::Write(document, 2); }
 
 Json::ordered_json Number(double value, std::string_view what) {
     if (!std::isfinite(value))

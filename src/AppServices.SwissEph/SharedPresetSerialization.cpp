@@ -12,14 +12,14 @@ using Json::json;
 using Json::ordered_json;
 
 
+// Any 32-bit number is kept as the category: a preset of a category no chart offers (one written by
+// a newer version, or edited by hand) stays in the file and is simply never offered, instead of
+// making the whole file unreadable and hiding every other preset in it.
 template <class E>
-E ReadCategory(const json& object, E missing, std::int32_t last, std::string_view what) {
+E ReadCategory(const json& object, E missing, std::string_view what) {
     const json* value = Json::Find(object, "Category");
     if (!value) return missing;
-    std::int32_t raw = Json::ReadInt32(*value, what);
-    if (raw < 0 || raw > last)
-        throw JsonException("The value " + std::to_string(raw) + " is not a valid " + std::string(what) + ".");
-    return static_cast<E>(raw);
+    return static_cast<E>(Json::ReadInt32(*value, what));
 }
 
 std::string ReadName(const json& object) {
@@ -56,8 +56,7 @@ AppServices::Core::PresetSerializerOptions Build() {
         [](const json& o) {
             auto preset = std::make_shared<ChartAspectsPreset>(
                 ReadName(o), ReadList<double>(o, "Items", [](const json& v, std::string_view w) { return Json::ReadDouble(v, w); }),
-                ReadCategory(o, AspectListCategory::ChartMundane,
-                             static_cast<std::int32_t>(AspectListCategory::ChartSecondaryProgressions), "AspectListCategory"));
+                ReadCategory(o, AspectListCategory::ChartMundane, "AspectListCategory"));
             ReadIsDefault(o, *preset);
             return preset;
         }});
@@ -74,8 +73,7 @@ AppServices::Core::PresetSerializerOptions Build() {
             auto preset = std::make_shared<SelectableBodiesPreset>(
                 ReadName(o),
                 ReadList<std::int32_t>(o, "BodyNumbers", [](const json& v, std::string_view w) { return Json::ReadInt32(v, w); }),
-                ReadCategory(o, BodyListCategory::Single, static_cast<std::int32_t>(BodyListCategory::ChartProgressedNatal),
-                             "BodyListCategory"));
+                ReadCategory(o, BodyListCategory::Single, "BodyListCategory"));
             ReadIsDefault(o, *preset);
             return preset;
         }});

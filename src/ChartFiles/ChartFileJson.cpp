@@ -3,6 +3,7 @@
 #include "Library/EnumExtensions.h"
 #include "SwissEphemeris/AmbiguousTimeResolution.h"
 #include "SwissEphemeris/BodyTypeResolver.h"
+#include "SwissEphemeris/JsonConverters/WallClockDateTimeJsonConverter.h"
 
 #include <cctz/civil_time.h>
 #include <cctz/time_zone.h>
@@ -61,95 +62,11 @@ void PreScan(std::string_view text) {
 
 // --- ISO 8601 date-time profile ---------------------------------------------------------------------
 
-struct IsoDateTime {
-    WallClockDateTime Clock;
-    bool HasMark = false;    // "Z" or an offset followed the time
-    bool IsUtc = false;      // the mark was "Z"
-    int OffsetMinutes = 0;   // east positive, with an offset mark
-};
+using JsonConverters::IsoDateTimeText;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool Digits(std::string_view text, std::size_t& pos, int count, int& value) {
-    if (pos + static_cast<std::size_t>(count) > text.size()) return false;
-    value = 0;
-    for (int i = 0; i < count; ++i) {
-        const char c = text[pos + static_cast<std::size_t>(i)];
-        if (!IsDigit(c)) return false;
-        value = value * 10 + (c - '0');
-    }
-    pos += static_cast<std::size_t>(count);
-    return true;
-}
-
-bool Expect(std::string_view text, std::size_t& pos, char c) {
-    if (pos >= text.size() || text[pos] != c) return false;
-    ++pos;
-    return true;
-}
-
-std::optional<IsoDateTime> ParseIso(std::string_view text) {
-    std::size_t pos = 0;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ticks = 0;
-    IsoDateTime result;
-    if (!Digits(text, pos, 4, year) || !Expect(text, pos, '-') || !Digits(text, pos, 2, month) ||
-        !Expect(text, pos, '-') || !Digits(text, pos, 2, day))
-        return std::nullopt;
-    if (pos < text.size()) {
-        if (!Expect(text, pos, 'T') || !Digits(text, pos, 2, hour) || !Expect(text, pos, ':') ||
-            !Digits(text, pos, 2, minute))
-            return std::nullopt;
-        if (pos < text.size() && text[pos] == ':') {
-            ++pos;
-            if (!Digits(text, pos, 2, second)) return std::nullopt;
-            if (pos < text.size() && text[pos] == '.') {
-                ++pos;
-                int digits = 0;
-                // Digits beyond the seventh (finer than 100 ns) are read and dropped.
-                while (pos < text.size() && IsDigit(text[pos])) {
-                    if (digits < 7) ticks = ticks * 10 + (text[pos] - '0');
-                    ++digits;
-                    ++pos;
-                }
-                if (digits == 0) return std::nullopt;
-                for (int i = digits; i < 7; ++i)
-                    ticks *= 10;
-            }
-        }
-        if (pos < text.size()) {
-            if (text[pos] == 'Z') {
-                ++pos;
-                result.HasMark = true;
-                result.IsUtc = true;
-            } else if (text[pos] == '+' || text[pos] == '-') {
-                const int sign = text[pos] == '-' ? -1 : 1;
-                ++pos;
-                int offsetHours = 0, offsetMinutes = 0;
-                if (!Digits(text, pos, 2, offsetHours) || !Expect(text, pos, ':') ||
-                    !Digits(text, pos, 2, offsetMinutes) || offsetMinutes > 59 ||
-                    offsetHours * 60 + offsetMinutes > 14 * 60)
-                    return std::nullopt;
-                result.HasMark = true;
-                result.OffsetMinutes = sign * (offsetHours * 60 + offsetMinutes);
-            } else {
-                return std::nullopt;
-            }
-        }
-        if (pos != text.size()) return std::nullopt;
-    }
-    try {
-        result.Clock = WallClockDateTime(year, month, day, hour, minute, second, ticks);
-    } catch (const ArgumentException&) {
-        return std::nullopt; // 30 February, hour 24, second 60, ...
-    }
-    return result;
-}
-
-IsoDateTime ReadIso(const json& value) {
+IsoDateTimeText ReadIso(const json& value) {
     if (!value.is_string()) throw JsonException(NotADateTime);
-    auto parsed = ParseIso(value.get_ref<const std::string&>());
+    auto parsed = JsonConverters::WallClockDateTimeJsonConverter::TryParseIso(value.get_ref<const std::string&>());
     if (!parsed) throw JsonException(NotADateTime);
     return *parsed;
 }
@@ -321,7 +238,7 @@ const json* ChartFileJson::Member(const json& object, std::string_view name) noe
 // --- Date-times --------------------------------------------------------------------------------------
 
 WallClockDateTime ChartFileJson::ReadDateTime(const json& value) {
-    const IsoDateTime parsed = ReadIso(value);
+    const IsoDateTimeText parsed = ReadIso(value);
     if (!parsed.HasMark || parsed.IsUtc) return parsed.Clock;
     return ToMachineLocal(parsed.Clock, parsed.OffsetMinutes);
 }

@@ -77,7 +77,8 @@ public:
     explicit AsyncCommand(std::function<QCoro::Task<void>(Parameter)> execute,
                           std::function<bool(const Parameter&)> canExecute = nullptr,
                           std::shared_ptr<Logging::ILogger> logger = nullptr)
-        : m_execute(std::move(execute)), m_canExecute(std::move(canExecute)), m_hasLogger(logger != nullptr),
+        : m_execute(std::make_shared<const std::function<QCoro::Task<void>(Parameter)>>(std::move(execute))),
+          m_canExecute(std::move(canExecute)), m_hasLogger(logger != nullptr),
           m_logger(logger ? std::move(logger) : Logging::NullLogger::Instance()) {}
 
     bool IsRunning() const { return m_running > 0; }
@@ -92,29 +93,40 @@ public:
     void Execute(const Parameter& parameter = Parameter{}) override { RunAndLog(parameter); }
 
     // Runs the action and completes when it has; its failure propagates to the awaiter.
+    // A command destroyed while a run is awaited (its owner closed) is not touched when the run ends;
+    // the run's outcome still reaches the awaiter.
     QCoro::Task<void> ExecuteAsync(Parameter parameter = Parameter{}) {
+        const std::shared_ptr<const bool> alive = m_alive;
+        // The action's function object (often a coroutine lambda whose frame refers to it) stays
+        // alive with the run, not with the command.
+        const auto execute = m_execute;
         ChangeRunning(+1);
         std::exception_ptr error;
         try {
-            auto run = m_execute(std::move(parameter));
+            auto run = (*execute)(std::move(parameter));
             co_await run;
         } catch (...) {
             error = std::current_exception();
         }
-        ChangeRunning(-1);
+        if (*alive) ChangeRunning(-1);
         if (error) std::rethrow_exception(error);
     }
+
+    ~AsyncCommand() override { *m_alive = false; }
 
 private:
     // Execute does not await the run: a failure is logged with the command's logger, or, when the
     // command has none, handed to the last-resort unobserved-task hook, so it is never lost.
+    // The logger is held by the run itself, so a failure that ends after the command is gone is
+    // still logged.
     QCoro::Task<void> RunAndLog(Parameter parameter) {
+        const std::shared_ptr<Logging::ILogger> logger = m_hasLogger ? m_logger : nullptr;
         try {
             auto run = ExecuteAsync(std::move(parameter));
             co_await run;
         } catch (...) {
-            if (m_hasLogger)
-                m_logger->LogError(std::current_exception(), "A command failed");
+            if (logger)
+                logger->LogError(std::current_exception(), "A command failed");
             else
                 LastResortHooks::ReportUnobservedTaskException(std::current_exception());
         }
@@ -126,12 +138,14 @@ private:
         this->NotifyCanExecuteChanged();
     }
 
-    std::function<QCoro::Task<void>(Parameter)> m_execute;
+    std::shared_ptr<const std::function<QCoro::Task<void>(Parameter)>> m_execute;
     std::function<bool(const Parameter&)> m_canExecute;
     bool m_hasLogger;
     std::shared_ptr<Logging::ILogger> m_logger;
     int m_running = 0; // runs in progress
     Event<> m_isRunningChanged;
+    // Cleared by the destructor; runs still in flight check it before touching the command.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace Lumo

@@ -82,4 +82,43 @@ const json& Require(const json& object, std::string_view name) {
     return *member;
 }
 
+namespace {
+
+// Whole doubles become integers and non-finite ones are refused, throughout the document.
+template <class BasicJson>
+void NormaliseNumbers(BasicJson& value) {
+    if (value.is_structured()) {
+        for (auto& child : value) NormaliseNumbers(child);
+        return;
+    }
+    if (!value.is_number_float()) return;
+    const double number = value.template get<double>();
+    if (!std::isfinite(number))
+        throw JsonException("The value " + std::string(std::isnan(number) ? "NaN" : (number > 0 ? "Infinity" : "-Infinity")) +
+                            " cannot be written as a JSON number.");
+    constexpr double ExactIntegerLimit = 9007199254740992.0; // 2^53
+    if (number == std::trunc(number) && std::fabs(number) < ExactIntegerLimit && !(number == 0 && std::signbit(number)))
+        value = static_cast<std::int64_t>(number);
+}
+
+template <class BasicJson>
+std::string WriteDocument(BasicJson document, int indent) {
+    NormaliseNumbers(document);
+    const std::string text = document.dump(indent, ' ', true, BasicJson::error_handler_t::replace);
+    if (indent < 0) return text;
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    // Raw line breaks only separate lines: inside texts they are escaped.
+    for (char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string Write(const ordered_json& document, int indent) { return WriteDocument(document, indent); }
+std::string Write(const json& document, int indent) { return WriteDocument(document, indent); }
+
 } // namespace Lumo::Json

@@ -40,6 +40,15 @@ using nlohmann::ordered_json;
 json Parse(std::string_view text);
 ordered_json ParseOrdered(std::string_view text);
 
+// The one form in which the application writes every JSON file it stores (settings, presets,
+// reference data, theme): numbers in the shortest form that reads back to the same value (a whole
+// double such as 60.0 as 60), characters outside ASCII as \u escapes (text that is not valid UTF-8
+// replaced rather than failing every later save), and, when `indent` is 0 or more, that many spaces
+// per level with every line ended by CR LF; compact otherwise. A NaN or infinite number cannot be
+// written and is a JsonException.
+std::string Write(const ordered_json& document, int indent = -1);
+std::string Write(const json& document, int indent = -1);
+
 // "number", "string", ... for messages.
 std::string KindName(const json& value);
 

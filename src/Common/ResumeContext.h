@@ -6,12 +6,14 @@
 // std::thread) continues on Qt's global thread pool. A completion therefore never runs its
 // waiter's continuation inline on the completing thread, so an ephemeris worker never executes
 // a caller's code.
-#include <QPointer>
-#include <QObject>
-
+#include <memory>
 #include <functional>
 
 namespace Lumo {
+
+namespace Detail {
+struct ThreadReceiver;
+}
 
 class ResumeContext {
 public:
@@ -20,15 +22,17 @@ public:
     // A context that always continues on the global thread pool.
     static ResumeContext ThreadPool() { return ResumeContext(nullptr); }
 
-    // Runs `work` in this context, asynchronously.
+    // Runs `work` in this context, asynchronously. When the waiting thread has ended meanwhile,
+    // nothing can be resumed there any more and `work` is dropped.
     void Post(std::function<void()> work) const;
 
     bool IsThreadPool() const { return !m_receiver; }
 
 private:
-    explicit ResumeContext(QObject* receiver) : m_receiver(receiver) {}
-    QPointer<QObject> m_receiver;
-    bool m_hadReceiver = false;
+    explicit ResumeContext(std::shared_ptr<Detail::ThreadReceiver> receiver) : m_receiver(std::move(receiver)) {}
+    // Shared with the waiting thread, which marks it ended when it exits; a completing thread only
+    // ever posts to it under its lock, so it never touches a receiver being destroyed.
+    std::shared_ptr<Detail::ThreadReceiver> m_receiver;
 };
 
 } // namespace Lumo

@@ -437,17 +437,16 @@ QCoro::Task<void> SecondaryProgressionSolver::ExtendToAsync(double years, std::s
     co_await wait;
     SemaphoreReleaser release(m_gate);
     // Another extension may have covered the span while this one waited.
-    if (std::min(years, MaxScanYears) <= ScannedYears()) co_return;
+    if (std::min(years, ScanLimitYears()) <= ScannedYears()) co_return;
     auto run = RunInNatalScopeAsync([self, years, token] { self->ExtendCore(years, token); }, token);
     co_await run;
 }
 
 void SecondaryProgressionSolver::ExtendCore(double years, const std::stop_token& token) {
-    const double target = std::min(years, MaxScanYears);
+    const double target = std::min(years, ScanLimitYears());
     const auto current = State();
     if (!(current->ScannedYears < target)) return;
 
-    RequireProgressedMomentSupported(target);
     Working working{current->Offsets, current->Lists, std::vector<PerfectionList*>(current->Lists.size(), nullptr)};
     const double frontier =
         ScanSteps(current->ScannedJulianDay, m_frame.JulianDay + target * m_daysPerYear, working, token);
@@ -463,23 +462,20 @@ void SecondaryProgressionSolver::ExtendCore(double years, const std::stop_token&
     Publish(std::move(next));
 }
 
-void SecondaryProgressionSolver::RequireProgressedMomentSupported(double target) const {
+double SecondaryProgressionSolver::ScanLimitYears() const noexcept {
     // Only positions read from the ephemeris are bounded; Naibod angles need none.
     const bool samples = AnglesRequireSampling() || !std::all_of(m_progressed.begin(), m_progressed.end(), IsDiurnalAngle);
-    if (!samples) return;
-    // A fast user-defined rate carries the progressed moment far beyond birth: at 10,000 days per
-    // year of life, 90 years reach 2,464 years of ephemeris time. Such a scan would run for minutes
-    // and then fail at the ephemeris's end, so it is refused before it starts. The frontier may
-    // pass the target by one step.
-    const double lastLifeDay = m_frame.JulianDay + target * m_daysPerYear + m_scanStep;
-    const double lastProgressedDay =
-        m_frame.JulianDay + (lastLifeDay - m_frame.JulianDay) / m_daysPerYear * m_rate * m_dayFactor;
-    const SwissEphemeris::DateTimeUTC& last = SwissEphemeris::DateBounds::Max();
-    if (lastProgressedDay <= last.JulianDayNbr()) return;
-    throw ArgumentOutOfRangeException("At " + NumberText(m_rate * m_dayFactor) + " progressed days per year of life, " +
-                                          NumberText(target) + " years of life reach past " + last.ToString() +
-                                          ", the last supported date, so the table cannot be scanned that far.",
-                                      "years", ArgumentOutOfRangeException::Value{NumberText(target)});
+    if (!samples) return MaxScanYears;
+    // A fast rate, or a birth shortly before the last supported date, carries the progressed moment
+    // past that date within the span: at 10,000 days per year of life 90 years reach 2,464 years of
+    // ephemeris time. The table then ends where the dates end, as if it had reached its longest
+    // span: a pass beyond is answered as beyond the span rather than as a failure. The frontier may
+    // pass its target by one step, which the limit leaves room for.
+    const double progressedDaysPerYear = m_rate * m_dayFactor;
+    const double last = SwissEphemeris::DateBounds::Max().JulianDayNbr();
+    const double reachable = (last - m_frame.JulianDay) / progressedDaysPerYear - m_scanStep / m_daysPerYear;
+    if (!(reachable > 0.0)) return 0.0;
+    return std::min(MaxScanYears, reachable);
 }
 
 double SecondaryProgressionSolver::ScanSteps(double a, double b, Working& working,

@@ -144,7 +144,8 @@ public:
                                                                           const SwissEphemeris::Body& natal,
                                                                           double aspect) const;
 
-    // Makes the table reach at least `years` of life (at most 360, passed by up to one step). At once
+    // Makes the table reach at least `years` of life (at most ScanLimitYears, passed by up to one
+    // step); beyond that limit it stops there without an error. At once
     // when it already does; otherwise waits for the extension gate (with the token), checks again
     // and scans on the ephemeris pool. A failed or cancelled extension publishes nothing.
     QCoro::Task<void> ExtendToAsync(double years, std::stop_token token = {});
@@ -152,6 +153,10 @@ public:
     // How far the table reaches: its frontier (moment of life) and its years of life.
     double ScannedJulianDay() const;
     double ScannedYears() const;
+    // The longest span of life the table can cover: 360 years, or less when the progressed moment
+    // of a sampled body would otherwise pass the last supported date (DateBounds::Max). A table
+    // scanned to this limit holds every pass it ever will.
+    double ScanLimitYears() const noexcept;
 
     // The moment of life after the years: J + years × DaysPerYear. Throws
     // ArgumentOutOfRangeException ("elapsedYears") for negative years (-0 included).
@@ -262,7 +267,6 @@ private:
     void ExtendCore(double years, const std::stop_token& token);
     // Refuses (ArgumentOutOfRangeException, "years") a scan to `target` years whose progressed
     // moment would leave the supported dates while the scan reads the ephemeris.
-    void RequireProgressedMomentSupported(double target) const;
     double ScanSteps(double from, double to, Working& working, const std::stop_token& token) const;
     std::vector<double> FindAscendantBreaks(double a, double f) const;
     void ScanBracket(std::size_t i, double start, double end, Working& working) const;

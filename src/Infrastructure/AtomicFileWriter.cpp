@@ -6,11 +6,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -122,17 +124,99 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 // Removes temporary files of the same target that a writer killed half way left behind; they are
-// never renamed and nothing else would ever delete them. Best effort.
+// never renamed and nothing else would ever delete them. A live writer, in this process or another
+// one sharing the data folder, holds an exclusive lock on its temporary file from creating it until
+// it has renamed it; the system drops the lock when the writer dies. So a file whose lock can be
+// taken belongs to no live writer and is removed; one whose lock is held is left alone. Best effort.
 void RemoveStrayTemporaryFiles(const std::filesystem::path& target) {
     const std::filesystem::path folder = target.parent_path();
     const std::string targetName = target.filename().string();
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
     while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (AtomicFileWriter::IsTemporaryFileName(targetName, name)) ::unlink((folder / name).c_str());
+        const std::string name = entry->d_name;
+        if (!AtomicFileWriter::IsTemporaryFileName(targetName, name)) continue;
+        const std::filesystem::path path = folder / name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // Locked, and still the file of that name (not renamed over the target meanwhile).
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
     }
     ::closedir(dir);
+}
+
+// Creates the temporary file, locked against removal as a stray (see above). A remover may take
+// the lock in the moment between creating and locking and unlink the new file; the file then has
+// no name left, and another one is made.
+int CreateLockedTemporaryFile(std::filesystem::path& temporary, const std::filesystem::path& path, mode_t mode) {
+    for (;;) {
+        temporary = path.string() + "." + RandomFileName() + ".tmp";
+        FailIfInjected(FileOperation::CreateTemporary, temporary);
+        const int fd = ::open(temporary.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0) ThrowFileError(errno, temporary);
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            ThrowFileError(error, temporary);
+        }
+        if (st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+}
+
+// The permissions a replacement must keep: those of the existing regular file (a file kept
+// private, such as the birth data at 0600, stays private), with its owner and group where the
+// system lets this process set them. A missing target, or a link in its place, gives none: the new
+// file then gets the folder's default (0666 less the process's umask).
+std::optional<struct stat> PermissionsToKeep(const std::filesystem::path& model) {
+    struct stat st {};
+    if (::lstat(model.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return st;
+}
+
+void ApplyPermissions(int fd, const struct stat& model, const std::filesystem::path& temporary) {
+    // Best effort for the owner: only a privileged process may give a file away. The group can be
+    // set to any group this process belongs to. Then the mode, which a change of owner may clear.
+    if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    if (::fchmod(fd, model.st_mode & 07777) != 0) ThrowFileError(errno, temporary);
+}
+
+void WriteOnceCore(const std::filesystem::path& path, const AtomicFileWriter::ContentWriter& writer,
+                   const std::filesystem::path& permissionsFrom) {
+    const std::optional<struct stat> keep = PermissionsToKeep(permissionsFrom);
+    std::filesystem::path temporary;
+    // A file whose permissions are kept starts private, so its content is never readable more
+    // widely than the file it replaces.
+    int fd = CreateLockedTemporaryFile(temporary, path, keep ? 0600 : 0666);
+    try {
+        if (keep) ApplyPermissions(fd, *keep, temporary);
+        {
+            FileDescriptorStream stream(fd);
+            writer(stream);
+            if (!stream.FlushBuffer()) ThrowFileError(stream.Error(), temporary);
+        }
+        FailIfInjected(FileOperation::FlushTemporary, temporary);
+        if (::fsync(fd) != 0) ThrowFileError(errno, temporary);
+
+        if (Exists(path)) ReplaceTarget(temporary, path);
+        else MoveToTarget(temporary, path);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        ::close(fd);
+        throw;
+    }
+    // Closed (and so unlocked) only after the rename: until then the file must not look stray. The
+    // content is already synced and in place, so a failing close changes nothing.
+    ::close(fd);
+    SyncFolder(path.parent_path());
+    RemoveStrayTemporaryFiles(path);
 }
 
 } // namespace
@@ -152,32 +236,12 @@ bool AtomicFileWriter::IsTemporaryFileName(const std::string& targetName, const 
 }
 
 void AtomicFileWriter::WriteOnce(const std::filesystem::path& path, const ContentWriter& writer) {
-    const std::filesystem::path temporary = path.string() + "." + RandomFileName() + ".tmp";
-    int fd = -1;
-    try {
-        FailIfInjected(FileOperation::CreateTemporary, temporary);
-        fd = ::open(temporary.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0) ThrowFileError(errno, temporary);
-        {
-            FileDescriptorStream stream(fd);
-            writer(stream);
-            if (!stream.FlushBuffer()) ThrowFileError(stream.Error(), temporary);
-        }
-        FailIfInjected(FileOperation::FlushTemporary, temporary);
-        if (::fsync(fd) != 0) ThrowFileError(errno, temporary);
-        int closing = fd;
-        fd = -1;
-        if (::close(closing) != 0 && errno != EINTR) ThrowFileError(errno, temporary);
+    WriteOnceCore(path, writer, path);
+}
 
-        if (Exists(path)) ReplaceTarget(temporary, path);
-        else MoveToTarget(temporary, path);
-    } catch (...) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    SyncFolder(path.parent_path());
-    RemoveStrayTemporaryFiles(path);
+void AtomicFileWriter::WriteOnce(const std::filesystem::path& path, const ContentWriter& writer,
+                                 const std::filesystem::path& permissionsFrom) {
+    WriteOnceCore(path, writer, permissionsFrom);
 }
 
 void AtomicFileWriter::Write(const std::filesystem::path& path, const ContentWriter& writer) {

@@ -28,7 +28,15 @@ public:
 
     // The same, blocking the calling thread (for code that already runs on a worker).
     static void Write(const std::filesystem::path& path, const ContentWriter& writer);
+    // A replaced file keeps its permissions (and, where the system allows, its owner and group); a
+    // new file gets the folder's default. Only temporary files of the target that no live writer
+    // holds (their writer was killed half way) are removed after the write.
     static void WriteOnce(const std::filesystem::path& path, const ContentWriter& writer);
+    // The same, with the permissions of `permissionsFrom` (when it is a regular file) instead of the
+    // target's own: a copy of a private file stays private. The target is never followed if it is a
+    // link: the link itself is replaced.
+    static void WriteOnce(const std::filesystem::path& path, const ContentWriter& writer,
+                          const std::filesystem::path& permissionsFrom);
 
     // Whether an I/O error is worth another attempt: a file that vanished between the existence
     // test and the replace, or a busy, locked or already-existing file (EBUSY, ETXTBSY, EAGAIN,

@@ -61,22 +61,16 @@ std::string ReadAll(int fd, const std::filesystem::path& path, std::size_t sizeH
     }
 }
 
+// The backup goes through the atomic writer like every other write: to a temporary file, synced,
+// then renamed over the backup's name. A backup name that is a link is replaced, never followed, so
+// whatever the link points to is left alone; the copy keeps the permissions of the damaged file.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     FailIfInjected(FileOperation::CopyBackup, to);
     FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.Get() < 0) ThrowFileError(errno, from);
-    std::string content = ReadAll(source.Get(), from, 0);
-    FileDescriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (target.Get() < 0) ThrowFileError(errno, to);
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(target.Get(), content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError(errno, to);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const std::string content = ReadAll(source.Get(), from, 0);
+    AtomicFileWriter::WriteOnce(
+        to, [&](QIODevice& stream) { stream.write(content.data(), static_cast<qint64>(content.size())); }, from);
 }
 
 void CreateFolders(const std::filesystem::path& folder) {

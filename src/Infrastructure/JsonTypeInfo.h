@@ -29,7 +29,7 @@ JsonTypeInfo<T> MakeJsonTypeInfo(int indent = -1) {
         if (document.is_null()) return std::nullopt;
         return document.template get<T>();
     };
-    info.Write = [indent](const T& value) { return nlohmann::json(value).dump(indent); };
+    info.Write = [indent](const T& value) { return Json::Write(nlohmann::json(value), indent); };
     return info;
 }
 

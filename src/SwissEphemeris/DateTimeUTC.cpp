@@ -35,6 +35,27 @@ UtcConversionState& ThreadConversionState() {
 
 constexpr std::int64_t TicksPerSecond = WallClockDateTime::TicksPerSecond;
 
+// The Julian days a DateTimeUTC holds: within a million years either side of the era. That is far
+// beyond any chart, keeps every civil field well inside 32 bits, and keeps the library's
+// conversions (which cast their double results to int) away from values they cannot represent.
+constexpr double RepresentableDays = 1'000'000.0 * 366.0;
+constexpr double EraJulianDay = 1721425.5; // 0001-01-01T00:00 UT, proleptic Gregorian
+
+bool IsRepresentableJulianDay(double julianDayNbr) {
+    return std::fabs(julianDayNbr - EraJulianDay) <= RepresentableDays;
+}
+
+ArgumentOutOfRangeException NaNSeconds() {
+    return ArgumentOutOfRangeException("The seconds of a UTC date-time must be a number, not NaN.", "seconds",
+                                       ArgumentOutOfRangeException::Value{"NaN"});
+}
+
+ArgumentOutOfRangeException UnrepresentableDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+    return ArgumentOutOfRangeException(fmt::format("The date {}-{}-{} is not a moment a UTC date-time can hold: it "
+                                                   "must lie within a million years of the year 1.", year, month, day),
+                                       "year", ArgumentOutOfRangeException::Value{std::to_string(year)});
+}
+
 // True when rounding to the millisecond (half to even) gives back the same value.
 bool IsWholeMilliseconds(double seconds) { return std::nearbyint(seconds * 1000.0) / 1000.0 == seconds; }
 
@@ -103,8 +124,8 @@ std::int32_t ParseIntegerField(std::string_view text, std::size_t start, std::si
 }
 
 // A floating-point number: white space, sign, digits with an optional point, optional exponent.
-double ParseSecondsNumber(std::string_view text) {
-    const std::string_view raw = FieldText(text, 17, 6, "seconds");
+double ParseSecondsNumber(std::string_view text, std::size_t start) {
+    const std::string_view raw = FieldText(text, start, 6, "seconds");
     std::string_view s = Trim(raw);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -133,10 +154,11 @@ double ParseSecondsNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-double ParseSeconds(std::string_view text) {
-    const std::size_t n = text.size() >= 17 ? text.size() - 17 : 0;
+double ParseSeconds(std::string_view text, std::size_t shift) {
+    const std::size_t start = 17 + shift;
+    const std::size_t n = text.size() >= start ? text.size() - start : 0;
     if (n >= 6 && n <= 8) {
-        const std::string_view tail = text.substr(17);
+        const std::string_view tail = text.substr(start);
         const std::string_view separator = tail.substr(2, n - 5);
         const std::string_view millis = tail.substr(n - 3);
         bool fast = IsDigit(tail[0]) && IsDigit(tail[1]);
@@ -149,7 +171,19 @@ double ParseSeconds(std::string_view text) {
             return static_cast<double>(whole * 1000 + ms) / 1000.0;
         }
     }
-    return ParseSecondsNumber(text);
+    return ParseSecondsNumber(text, start);
+}
+
+// The text form writes years before 0 with a sign ("-0001") and years after 9999 with more digits
+// ("10000"), so the year takes more than its four characters. That shows as a digit at position 4,
+// where a four-character year is followed by its separator; the year then runs over every digit
+// (after an optional sign) and the other fields follow it by as many characters. A text whose
+// fifth character is not a digit reads at the fixed positions.
+std::size_t YearFieldShift(std::string_view text) {
+    if (text.size() <= 4 || !IsDigit(text[4])) return 0;
+    std::size_t end = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    return end > 4 ? end - 4 : 0;
 }
 
 // 100-ns ticks of a seconds value: exact milliseconds when the value is a whole number of them.
@@ -187,6 +221,14 @@ DateTimeUTC::DateTimeUTC(std::int32_t year, std::int32_t month, std::int32_t day
 
 DateTimeUTC DateTimeUTC::FromOffset(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
                                     std::int32_t minute, double seconds, double offsetHours) {
+    // The library adds the offset in doubles and casts the result's fields to int: an offset beyond
+    // the representable days would come back as nonsense fields instead of an error.
+    if (!(std::fabs(offsetHours) <= RepresentableDays * 24.0)) {
+        throw ArgumentOutOfRangeException(
+            fmt::format("The offset from UTC of {} hours is not a usable number of hours.", offsetHours), "offsetHours",
+            ArgumentOutOfRangeException::Value{fmt::format("{}", offsetHours)});
+    }
+    if (std::isnan(seconds)) throw NaNSeconds();
     const auto utc = Compute::swe_utc_time_zone(year, month, day, hour, minute, seconds, offsetHours);
     return DateTimeUTC(utc.Year, utc.Month, utc.Day, utc.Hour, utc.Minute, utc.Seconds);
 }
@@ -230,6 +272,12 @@ DateTimeUTC DateTimeUTC::FromWallClock(const WallClockDateTime& wallClock, std::
 }
 
 DateTimeUTC::DateTimeUTC(double julianDayNbr) : m_julianDayNbr(julianDayNbr) {
+    if (!IsRepresentableJulianDay(julianDayNbr)) {
+        throw ArgumentOutOfRangeException(
+            fmt::format("The Julian day {} is not a moment a UTC date-time can hold: it must be a finite number "
+                        "within a million years of the year 1.", julianDayNbr),
+            "julianDayNbr", ArgumentOutOfRangeException::Value{fmt::format("{}", julianDayNbr)});
+    }
     const auto fields = Compute::swe_jdut1_to_utc(julianDayNbr, SwissEphemerisLibrary::SE_GREG_CAL);
     m_year = fields.Year;
     m_month = fields.Month;
@@ -241,13 +289,20 @@ DateTimeUTC::DateTimeUTC(double julianDayNbr) : m_julianDayNbr(julianDayNbr) {
 
 double DateTimeUTC::UtcToJulianDayNbr(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
                                       std::int32_t minute, double seconds) {
+    // Checked before the library sees the year: it casts the year's Julian day back to int.
+    if (std::abs(static_cast<std::int64_t>(year) - 1) > 1'000'000) throw UnrepresentableDate(year, month, day);
     UtcConversionState& state = ThreadConversionState();
     state.Error.Clear();
     const std::int32_t result = Compute::swe_utc_to_jd(year, month, day, hour, minute, seconds,
                                                        SwissEphemerisLibrary::SE_GREG_CAL, state.JulianDays,
                                                        state.Error);
     if (result < 0) throw Exception(state.Error.Text());
-    return state.JulianDays[1];
+    // The library checks the date first and refuses seconds outside [0, 61), but NaN passes every
+    // comparison and would give a NaN Julian day that no later check notices.
+    if (std::isnan(seconds)) throw NaNSeconds();
+    const double julianDayNbr = state.JulianDays[1];
+    if (!IsRepresentableJulianDay(julianDayNbr)) throw UnrepresentableDate(year, month, day);
+    return julianDayNbr;
 }
 
 // ---- text ------------------------------------------------------------------------------------
@@ -261,12 +316,13 @@ std::string DateTimeUTC::ToString() const {
 }
 
 DateTimeUTC DateTimeUTC::Parse(std::string_view text) {
-    const std::int32_t year = ParseIntegerField(text, 0, 4, "year");
-    const std::int32_t month = ParseIntegerField(text, 5, 2, "month");
-    const std::int32_t day = ParseIntegerField(text, 8, 2, "day");
-    const std::int32_t hour = ParseIntegerField(text, 11, 2, "hour");
-    const std::int32_t minute = ParseIntegerField(text, 14, 2, "minute");
-    const double seconds = ParseSeconds(text);
+    const std::size_t shift = YearFieldShift(text);
+    const std::int32_t year = ParseIntegerField(text, 0, 4 + shift, "year");
+    const std::int32_t month = ParseIntegerField(text, 5 + shift, 2, "month");
+    const std::int32_t day = ParseIntegerField(text, 8 + shift, 2, "day");
+    const std::int32_t hour = ParseIntegerField(text, 11 + shift, 2, "hour");
+    const std::int32_t minute = ParseIntegerField(text, 14 + shift, 2, "minute");
+    const double seconds = ParseSeconds(text, shift);
     return DateTimeUTC(year, month, day, hour, minute, seconds);
 }
 
@@ -330,7 +386,10 @@ DateTimeUTC DateTimeUTC::AddTime(std::int64_t minutes, double seconds) const {
     const std::int64_t carry = FloorDiv(total, 1440);
     CivilDate date{m_year, m_month, m_day};
     if (carry != 0) date = AddDaysToDate(date, carry);
-    const std::int64_t minuteOfDay = total - carry * 1440;
+    // The remainder directly: total − carry × 1440 would overflow for a total near the 64-bit
+    // minimum, where carry × 1440 lies below it.
+    std::int64_t minuteOfDay = total % 1440;
+    if (minuteOfDay < 0) minuteOfDay += 1440;
     return DateTimeUTC(FieldsTag{}, date.Year, date.Month, date.Day, static_cast<std::int32_t>(minuteOfDay / 60),
                        static_cast<std::int32_t>(minuteOfDay % 60), seconds);
 }
@@ -363,7 +422,15 @@ DateTimeUTC DateTimeUTC::AddYears(std::int32_t years) const {
 
 DateTimeUTC::CivilDate DateTimeUTC::AddDaysToDate(const CivilDate& date, std::int64_t days) {
     if (days == 0) return date;
-    return CivilFromDays(DaysFromCivil(date.Year, date.Month, date.Day) + days);
+    // Days near the 64-bit limits would overflow the sum or the era arithmetic after it.
+    constexpr std::int64_t Limit = std::numeric_limits<std::int64_t>::max() / 4;
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(DaysFromCivil(date.Year, date.Month, date.Day), days, &sum) || sum > Limit ||
+        sum < -Limit) {
+        throw OverflowException(fmt::format("Adding {} days to the year {} leaves the calendar's range.", days,
+                                            date.Year));
+    }
+    return CivilFromDays(sum);
 }
 
 // The era-based algorithms: 400-year eras of 146097 days, years starting on 1 March, and 719468

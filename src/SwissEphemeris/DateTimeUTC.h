@@ -25,10 +25,13 @@ public:
     };
 
     // 1. From civil UTC fields; the Julian day comes from the Swiss Ephemeris. Throws
-    //    Lumo::Exception with the library's text when the library rejects the fields.
+    //    Lumo::Exception with the library's text when the library rejects the fields, and
+    //    ArgumentOutOfRangeException for NaN seconds ("seconds") or a year more than a million years
+    //    from year 1 ("year").
     DateTimeUTC(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour, std::int32_t minute,
                 double seconds);
-    // 2. From a civil time at a fixed offset from UTC (hours, east positive).
+    // 2. From a civil time at a fixed offset from UTC (hours, east positive). A non-finite or
+    //    absurdly large offset throws ArgumentOutOfRangeException ("offsetHours").
     DateTimeUTC(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour, std::int32_t minute,
                 double seconds, double offsetHours);
     // 3. From a civil time at a fixed offset.
@@ -43,7 +46,8 @@ public:
     DateTimeUTC(const WallClockDateTime& wallClock, std::string_view timeZoneId,
                 AmbiguousTimeResolution resolution);
     // 6. From a Julian day in Universal Time: the Julian day is kept as given, the civil fields are
-    //    derived from it.
+    //    derived from it. NaN, an infinity or a day more than a million years from year 1 throws
+    //    ArgumentOutOfRangeException ("julianDayNbr"): its civil fields would not be representable.
     explicit DateTimeUTC(double julianDayNbr);
 
     std::int32_t Year() const noexcept { return m_year; }
@@ -68,8 +72,10 @@ public:
     std::string ToString() const;
 
     // Reads the text form. Characters 0-3, 5-6, 8-9, 11-12 and 14-15 are year, month, day, hour
-    // and minute (separators are not examined); the seconds start at 17, either as two digits, one
-    // to three non-digit characters and three digits, or as a six-character number. Throws
+    // and minute (separators are not examined); the seconds start at 17. A year written with a sign
+    // or more than four digits (a digit at position 4, as ToString writes years before 0 and after
+    // 9999) moves the other fields along by its extra characters. The seconds are either two
+    // digits, one to three non-digit characters and three digits, or a six-character number. Throws
     // FormatException, OverflowException, ArgumentOutOfRangeException (text too short) or the
     // library's error for a date it rejects.
     static DateTimeUTC Parse(std::string_view text);

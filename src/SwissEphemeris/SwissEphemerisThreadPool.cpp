@@ -2,6 +2,7 @@
 
 #include "Common/Exceptions.h"
 #include "SwissEphemeris/Ephemeris.h"
+#include "SwissEphemerisLibrary/Compute.h"
 
 #include <pthread.h>
 
@@ -103,6 +104,12 @@ void Execute(WorkItem& item) {
     } else {
         item.CompletionSource.TrySetResult();
     }
+    // Every item must start from a library state no earlier item has changed. Within one process the
+    // only change an item can make is a setting (the topocentric observer); open files and caches
+    // give bit-for-bit the same results, and re-opening them costs more than most items. So the
+    // state is reset only after an item that changed a setting, and after a failed one, whose state
+    // is not worth reasoning about.
+    if (!error && !SwissEphemerisLibrary::Compute::SettingsChangedSinceClose()) return;
     std::lock_guard lock(s.resetLock);
     Ephemeris::ResetThread();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The ephemeris workers: a few dedicated threads, each with its own Swiss Ephemeris state, fed
-// from one first-in first-out queue. After every work item the worker closes and re-opens its
-// library state, so each item starts fresh (no topocentric observer, open files or caches left
-// by the previous one). Callers batch their work into one action to pay that reset once.
+// from one first-in first-out queue. No item sees a library setting of an earlier one: after an
+// item that set the topocentric observer (or that failed) the worker closes and re-opens its
+// library state. Open files and caches stay between other items, since they change no result.
+// Callers batch their work into one action to pay a reset at most once.
 //
 // Await RunAsync from a thread that runs an event loop (the UI thread): the continuation is posted
 // back to it, never run on a worker.
@@ -42,7 +43,7 @@ public:
     // that cannot set up its library state faults the operation.
     static QCoro::Task<void> InitializeAsync(std::optional<int> workerCount = std::nullopt);
 
-    // Runs `action` on a worker and completes after it and the worker's library reset, or faults
+    // Runs `action` on a worker and completes after it (before any library reset), or faults
     // with the action's error. While the pool is not started this blocks the calling thread until
     // it is, for at most the initialisation time-out (30 s), then fails with
     // InvalidOperationException. A token already cancelled fails at once

@@ -15,11 +15,23 @@ std::string ErrorBuffer::Text() const {
 
 void Compute::swe_set_ephe_path(const std::string& path) { ::swe_set_ephe_path(path.c_str()); }
 
-void Compute::swe_close() { ::swe_close(); }
+namespace {
+// Whether this thread's library state holds a setting since its last swe_close.
+thread_local bool t_settingsChanged = false;
+} // namespace
+
+void Compute::swe_close() {
+    ::swe_close();
+    t_settingsChanged = false;
+}
 
 void Compute::swe_set_topo(double geolon, double geolat, double altitudeMetres) {
+    // Noted first, so that even a call that fails half way counts as a change.
+    t_settingsChanged = true;
     ::swe_set_topo(geolon, geolat, altitudeMetres);
 }
+
+bool Compute::SettingsChangedSinceClose() noexcept { return t_settingsChanged; }
 
 std::int32_t Compute::swe_calc_ut(double jd, std::int32_t body, std::int32_t flags, std::array<double, 6>& result,
                                   ErrorBuffer& error) {

@@ -65,6 +65,10 @@ struct Compute {
     static void swe_close();
     // Longitude and latitude in degrees (east and north positive), height in metres.
     static void swe_set_topo(double geolon, double geolat, double altitudeMetres);
+    // True when this thread has changed a library setting that alters later results (the
+    // topocentric observer, the only one this application sets after the data path) since its last
+    // swe_close. Open files and the library's caches are not settings: they change no value.
+    static bool SettingsChangedSinceClose() noexcept;
     static std::int32_t swe_calc_ut(double julianDayUt, std::int32_t body, std::int32_t flags,
                                     std::array<double, 6>& result, ErrorBuffer& error);
     static std::int32_t swe_houses_ex2(double julianDayUt, std::int32_t flags, double geolat, double geolon,

@@ -194,6 +194,47 @@ TEST_F(ArcDirectionServicesTest, ABatchEqualsItsTuplesSolvedOneByOne) {
     }
 }
 
+// Regression: at 0.01 degree a year a wide arc lies tens of thousands of years away. A single
+// answer then failed with the date conversion's error where the batch simply left the direction
+// out; both now omit it, so a row dropped from the list and the list agree.
+TEST_F(ArcDirectionServicesTest, AVerySlowKeyOmitsDirectionsBeyondYear9999OneByOneAsInTheBatch) {
+    struct Case {
+        const char* Name;
+        std::function<std::shared_ptr<IDirectionSolver>()> Build;
+    };
+    const Case cases[] = {
+        {"primary", [&] {
+             return Primary(PrimaryDirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Zodiacal,
+                                                     DirectionLatitudeMode::None, ConverseDefinition::Classical,
+                                                     DirectionKey::UserDefined, 0.01, YearReckoning::Tropical));
+         }},
+        {"solar arc", [&] {
+             return SolarArc(SolarArcDirectionSettings(SolarArcRate::UserDefined, 0.01, ProgressionDayType::Q2Standard,
+                                                       ArcMultiple::Whole, YearReckoning::Tropical));
+         }},
+    };
+    const auto batch = Batch(360, false);
+    for (const auto& c : cases) {
+        const auto solver = c.Build();
+        const auto solved = Await(solver->SolveBatchAsync(batch));
+        EXPECT_EQ(Await(solver->SolveBatchSequentiallyAsync(batch)), solved) << c.Name;
+        int omittedBeyondTheCalendar = 0;
+        for (const DirectionTuple& tuple : *batch.Combinations) {
+            DirectionSolveOutcome outcome = solver->Solve(tuple);
+            if (const auto* pending = std::get_if<DirectionSolveOutcomes::Pending>(&outcome))
+                outcome = Await(solver->CompleteAsync(tuple, *pending));
+            if (const auto* omitted = std::get_if<DirectionSolveOutcomes::Omitted>(&outcome)) {
+                if (omitted->Reason == DirectionOmissionReason::KeyUndefined) ++omittedBeyondTheCalendar;
+                continue;
+            }
+            const auto* answer = std::get_if<DirectionSolveOutcomes::Solved>(&outcome);
+            ASSERT_TRUE(answer) << c.Name << " " << ToString(outcome);
+            EXPECT_LT(answer->Solution.Instant.Year(), 10000) << c.Name;
+        }
+        EXPECT_GT(omittedBeyondTheCalendar, 0) << c.Name;
+    }
+}
+
 TEST_F(ArcDirectionServicesTest, SampledKeysAndRatesArePendingWithTheirArcAndCompleteOnThePool) {
     const DirectionTuple sunToMars(Of(0), Of(4), 90.0, DirectionMode::Direct);
     for (const auto& solver : std::vector<std::shared_ptr<IDirectionSolver>>{

@@ -5,6 +5,7 @@
 
 #include "Common/Exceptions.h"
 #include "EventFinders/PrimaryDirectionMath.h"
+#include "SwissEphemeris/DateBounds.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisBodies.h"
 #include "SwissEphemeris/EphemerisFactory.h"
@@ -234,6 +235,36 @@ TEST_F(SecondaryProgressionServiceTest, CompleteAsyncBeyondWhat360YearsHoldEndsO
     // And the fifth square, which 360 years do not hold either.
     EXPECT_TRUE(std::holds_alternative<Outcomes::Omitted>(
         solver->Solve(DirectionTuple(B(0), B(0), 90.0, DirectionMode::Direct, 5))));
+}
+
+// Regression: for a birth shortly before the last supported date, a fast rate's table cannot reach
+// its span. Completion and batches failed with the scan's refusal; the table now ends where the
+// dates end, and a pass beyond that is omitted as beyond the span, like one beyond 360 years.
+TEST_F(SecondaryProgressionServiceTest, ABirthNearTheLastSupportedDateEndsOmittedBeyondSpanWithoutAFailure) {
+    auto request = Request({0}, {0}, {0.0}, 10, DateTimeUTC(3499, 9, 1, 12, 0, 0));
+    request.NatalInstant = DateTimeUTC(3499, 9, 1, 12, 0, 0);
+    request.Settings = SecondaryProgressionSettings(SecondaryProgressionRate::Minor, 1.0, ProgressionDayType::Q2Standard,
+                                                    ProgressedAngleMethod::NaibodRightAscension, YearReckoning::Tropical);
+    const auto solver = Create(request);
+    const double limit = solver->Solver()->ScanLimitYears();
+    EXPECT_GT(limit, 0.0);
+    EXPECT_LT(limit, 10.0);
+    EXPECT_LE(solver->Solver()->ProgressedJulianDayAt(solver->ScannedYears()),
+              Lumo::SwissEphemeris::DateBounds::Max().JulianDayNbr());
+
+    const DirectionTuple conjunction(B(0), B(0), 0.0, DirectionMode::Direct);
+    const auto omitted =
+        Lumo::Controls::Charts::DirectionSolveOutcome{Outcomes::Omitted{DirectionOmissionReason::BeyondSpan}};
+    auto task = solver->CompleteAsync(conjunction, Outcomes::Pending{});
+    EXPECT_EQ(TestSupport::Await(std::move(task)), omitted);
+    EXPECT_EQ(solver->Solve(conjunction), omitted);
+
+    auto combinations = std::make_shared<std::vector<DirectionTuple>>(std::vector<DirectionTuple>{conjunction});
+    auto batch = solver->SolveBatchAsync(DirectionBatchRequest{combinations, 90});
+    EXPECT_TRUE(TestSupport::Await(std::move(batch)).empty());
+    auto extend = solver->ExtendToAsync(360.0);
+    TestSupport::Await(std::move(extend));
+    EXPECT_LE(solver->ScannedYears(), limit + 1.0);
 }
 
 TEST_F(SecondaryProgressionServiceTest, ABatchListsEveryPassWithinItsYearsNumberedByPass) {

@@ -44,7 +44,7 @@ TEST_F(JsonFilePresetStorageTest, AMissingFileIsNoPresetsAndASaveWritesItIndente
     EXPECT_FALSE(storage.LastLoadDegraded());
 
     Await(storage.SaveAsync(Cats("A@1* B@2")));
-    EXPECT_EQ(TestSupport::ReadFile(storage.FilePath()).substr(0, 18), "[\n  {\n    \"Items\":");
+    EXPECT_EQ(TestSupport::ReadFile(storage.FilePath()).substr(0, 20), "[\r\n  {\r\n    \"Items\":");
     EXPECT_EQ(Names(Await(storage.LoadAsync())), "A@1* B@2");
     EXPECT_EQ(Names(*Await(storage.ReadCurrentAsync())), "A@1* B@2");
     EXPECT_EQ(storage.ContentOf(*Cats("A@1*")[0]), R"({"Items":[],"Category":1,"Name":"A"})");

@@ -114,4 +114,36 @@ TEST_F(ChartPresetRegistrationTest, AnAspectFileFromBeforeCategoriesIsFannedOutO
     EXPECT_TRUE(loggers->Logger()->Contains("to categorized presets: 2 preset(s) fanned out across 6 categories"));
 }
 
+// Regression: one preset whose category no chart offers made the whole file malformed, so every
+// preset vanished from the manager. Such a preset is kept through load and save and never offered.
+TEST_F(ChartPresetRegistrationTest, PresetsOfCategoriesNoChartOffersSurviveLoadAndSave) {
+    std::filesystem::create_directories(dir.Path() / "Orrivel");
+    const auto aspectFile = dir.Path() / "Orrivel" / "ChartAspectPresets.json";
+    const auto bodyFile = dir.Path() / "Orrivel" / "SelectableChartBodiesPresets.json";
+    TestSupport::WriteFile(aspectFile, R"([{"Items":[0,30],"Category":99,"Name":"Future","IsDefault":true},)"
+                                       R"({"Items":[0,45],"Category":7,"Name":"Mine"}])");
+    TestSupport::WriteFile(bodyFile, R"([{"BodyNumbers":[0,1],"Category":99,"Name":"Future"}])");
+
+    auto aspects = ChartPresetRegistration::AddChartAspectsPresetManager(services)->Manager();
+    Await(aspects->LoadAsync());
+    std::map<int, std::string> defaults;
+    auto byCategory = ByCategory(aspects->Presets(), &defaults);
+    EXPECT_EQ(byCategory[99], std::vector<std::string>{"Future"});
+    EXPECT_EQ(byCategory[7], std::vector<std::string>{"Mine"});
+    EXPECT_EQ(byCategory[12].size(), 8u);
+    EXPECT_EQ(aspects->GetDefaultPreset(7), nullptr);
+    EXPECT_FALSE(loggers->Logger()->Contains("malformed"));
+
+    auto bodies = ChartPresetRegistration::AddChartBodiesPresetManager(services)->Manager();
+    Await(bodies->LoadAsync());
+    EXPECT_EQ(bodies->Presets().Count(), 7u);
+
+    // The first load wrote the planted baselines back; the unknown categories went with them.
+    const std::string aspectText = TestSupport::ReadFile(aspectFile);
+    const std::string bodyText = TestSupport::ReadFile(bodyFile);
+    EXPECT_NE(aspectText.find("\"Category\": 99"), std::string::npos) << aspectText;
+    EXPECT_NE(bodyText.find("\"Category\": 99"), std::string::npos) << bodyText;
+    EXPECT_FALSE(std::filesystem::exists(aspectFile.string() + ".bak"));
+}
+
 } // namespace

@@ -330,7 +330,7 @@ TEST_F(LocationsFixture, WritesOneCompactArrayWithTheMembersInFileOrder) {
     Await(service->SaveAsync({std::make_shared<Location>("Zürich <1>", "Europe/Zurich", 47.5, 8.5, 1340)}));
     EXPECT_EQ(TestSupport::ReadFile(FilePath()),
               "[{\"Name\":\"Z\\u00fcrich <1>\",\"TimeZoneId\":\"Europe/Zurich\",\"Latitude\":47.5,\"Longitude\":8.5,"
-              "\"Height\":1340.0}]");
+              "\"Height\":1340}]");
 }
 
 TEST_F(LocationsFixture, AnEmptyZoneIsFilledFromTheCoordinatesOnLoadAndSave) {
@@ -425,9 +425,9 @@ TEST_F(NatalRecordsFixture, TheAmbiguityChoiceIsLeftOutWhenDefaultAndWrittenByNa
     Await(service.SaveAsync({plain, later}));
     EXPECT_EQ(TestSupport::ReadFile(NatalPath()),
               "[{\"Name\":\"Plain\",\"NatalDateTime\":\"2000-01-02T03:04:05\",\"TimeZoneId\":\"Europe/Berlin\","
-              "\"LocationName\":\"B\",\"Latitude\":52.5,\"Longitude\":13.4,\"Height\":34.0},"
+              "\"LocationName\":\"B\",\"Latitude\":52.5,\"Longitude\":13.4,\"Height\":34},"
               "{\"Name\":\"Later\",\"NatalDateTime\":\"2023-10-29T02:30:00\",\"TimeZoneId\":\"Europe/Berlin\","
-              "\"LocationName\":\"B\",\"Latitude\":52.5,\"Longitude\":13.4,\"Height\":34.0,"
+              "\"LocationName\":\"B\",\"Latitude\":52.5,\"Longitude\":13.4,\"Height\":34,"
               "\"AmbiguousTimeResolution\":\"Later\"}]");
 }
 

@@ -64,8 +64,6 @@ TEST(NatalChartParamsTest, OptionalUtcEqualityAndEveryMemberCounts) {
     ExpectEqualAndSameHash(make(std::nullopt), make(std::nullopt));
     EXPECT_FALSE(make(std::nullopt) == make(DateTimeUTC(2448058.0)));
     ExpectEqualAndSameHash(make(DateTimeUTC(2448058.0)), make(DateTimeUTC(2448058.0)));
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_TRUE(make(DateTimeUTC(nan)) == make(DateTimeUTC(nan)));
     EXPECT_FALSE(make(DateTimeUTC(2448058.0)) == make(DateTimeUTC(2448058.5)));
     EXPECT_FALSE(make(std::nullopt) == make(std::nullopt, ZodiacSystem::Sidereal));
     EXPECT_FALSE(make(std::nullopt) == make(std::nullopt, ZodiacSystem::Tropical, CoordinateOrigin::Topocentric));

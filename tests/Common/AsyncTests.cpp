@@ -1,4 +1,5 @@
 #include "Common/AsyncSemaphore.h"
+#include "Common/ResumeContext.h"
 #include "Common/TaskCompletionSource.h"
 #include "TestSupport/Await.h"
 
@@ -7,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <optional>
 #include <thread>
 
 using namespace Lumo;
@@ -27,6 +31,30 @@ TEST(TaskCompletionSourceTest, AwaiterResumesOnItsOwnThreadNotOnTheCompletingOne
     completer.join();
     EXPECT_EQ(TestSupport::waitFor(task), 42);
     EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
+}
+
+// Regression: a completing worker checked a guarded pointer to the waiting thread's receiver and
+// then posted to it, while that thread could be destroying the receiver on its way out. Posting
+// now either reaches the receiver before it goes or is dropped, never touching it half destroyed.
+TEST(ResumeContextTest, PostingWhileTheWaitingThreadEndsNeverTouchesItsReceiver) {
+    for (int round = 0; round < 40; ++round) {
+        QThread thread;
+        thread.start();
+        QObject anchor;
+        anchor.moveToThread(&thread);
+        std::optional<ResumeContext> context;
+        QMetaObject::invokeMethod(&anchor, [&] { context = ResumeContext::Capture(); }, Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(context);
+        ASSERT_FALSE(context->IsThreadPool());
+        std::atomic<int> ran{0};
+        std::thread poster([&] {
+            for (int i = 0; i < 300; ++i) context->Post([&ran] { ran.fetch_add(1); });
+        });
+        thread.quit();
+        thread.wait();
+        poster.join();
+        EXPECT_LE(ran.load(), 300);
+    }
 }
 
 TEST(TaskCompletionSourceTest, CompletesOnceAndCarriesErrors) {

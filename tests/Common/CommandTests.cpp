@@ -53,6 +53,29 @@ TEST(AsyncCommandTest, AFailureIsLoggedAndEndsTheRun) {
     EXPECT_FALSE(command.IsRunning());
 }
 
+// A facet or window may be disposed, with its commands, while a run (a preset save) is still
+// awaited; the end of that run must not touch the destroyed command.
+TEST(AsyncCommandTest, ARunThatEndsAfterTheCommandIsDestroyedLeavesItAlone) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing run" : "completing run");
+        TaskCompletionSource<void> release;
+        auto logger = std::make_shared<TestSupport::RecordingLogger>();
+        auto command = std::make_unique<AsyncCommand<>>(
+            [&](std::monostate) -> QCoro::Task<void> {
+                co_await release.Task();
+                if (fails) throw InvalidOperationException("late failure");
+            },
+            nullptr, logger);
+        command->Execute();
+        ASSERT_TRUE(command->IsRunning());
+        command.reset();
+
+        release.SetResult();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(logger->Contains("A command failed"), fails);
+    }
+}
+
 TEST(RelayCommandTest, RunsSynchronouslyAndLogsAFailure) {
     auto logger = std::make_shared<TestSupport::RecordingLogger>();
     int seen = 0;

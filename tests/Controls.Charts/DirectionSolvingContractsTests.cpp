@@ -31,7 +31,9 @@ Body MakeBody(int nbr, const char* name) {
 }
 
 DirectionSolution SolutionAt(double years, double arc = 12.5) {
-    return DirectionSolution{years, SwissEphemeris::DateTimeUTC(2451545.0 + years * 365.24219),
+    // NaN years still need a moment, and no moment is NaN.
+    const double days = std::isnan(years) ? 0.0 : years * 365.24219;
+    return DirectionSolution{years, SwissEphemeris::DateTimeUTC(2451545.0 + days),
                              SwissEphemeris::WallClockDateTime(2000, 1, 1, 12), DirectionSolutionDetails::Arc{arc}};
 }
 

@@ -38,7 +38,9 @@ TEST(CoreStyleSheetTest, TheDataEntryStyleFilesAreIncludedInTheirPlaces) {
     }
     for (const char* file : {"Styles/CalendarDatePickerStyles", "Styles/CheckBoxStyles", "Styles/ComboBoxStyles",
                              "Styles/EditButtonStyles", "Styles/InlineButtonStyles", "Styles/MaskedDatePickerStyles",
-                             "Styles/MaskedTimePickerStyles", "Styles/TextBoxButtonStyles"}) {
+                             "Styles/MaskedTimePickerStyles", "Styles/TextBoxButtonStyles", "Styles/DataGridCellStyles",
+                             "Styles/DataGridStyles", "Styles/DisplayDataGridStyles", "Styles/EditorDataGridStyles",
+                             "Styles/NumericDataGridStyles", "Styles/TabControlStyles"}) {
         EXPECT_TRUE(included.contains(QString::fromLatin1(file))) << file;
     }
     // Every file present comes in the include order, each once.

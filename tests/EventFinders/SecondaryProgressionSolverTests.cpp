@@ -12,6 +12,8 @@
 #include "SwissEphemeris/EphemerisBodies.h"
 #include "SwissEphemerisLibrary/Compute.h"
 
+#include "SwissEphemeris/DateBounds.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -36,6 +38,7 @@ using namespace TestFixtures;
 using M = PrimaryDirectionMath;
 using Solver = SecondaryProgressionSolver;
 using SwissEphemeris::Body;
+using SwissEphemeris::DateBounds;
 using SwissEphemeris::MotionState;
 using SwissEphemeris::ProgressedAngleMethod;
 using SwissEphemeris::ProgressionDayType;
@@ -378,28 +381,37 @@ TEST_P(VanishingStepTest, ARateWhoseStepIsBelowTheResolutionOfTimeFailsInsteadOf
 INSTANTIATE_TEST_SUITE_P(Rates, VanishingStepTest,
                          ::testing::Values(1e300, std::numeric_limits<double>::infinity()));
 
-TEST_F(ScriptedSolverTest, AFastRateThatWouldCarryTheProgressedMomentPastTheLastDateIsRefusedBeforeScanning) {
+TEST_F(ScriptedSolverTest, AFastRateStopsTheTableAtTheLastSupportedDateWithoutAFailure) {
     // 10,000 progressed days per year of life: 90 years would reach far beyond the year 3500.
     Script(Moving, [](double u) { return FinderTesting::ScriptedEphemeris::Sample{10.0 + u, 1.0}; });
     FixAt(15.0);
     const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
                                    ProgressionDayType::Q2Standard, YearReckoning::Tropical, 1e4);
     const auto solver = Build({0.0}, 0.1, settings);
-    const double scanned = solver->ScannedYears();
-    const auto before = List(*solver, Fixed, 0.0);
-    try {
-        TestSupport::Await(solver->ExtendToAsync(90.0));
-        FAIL() << "no failure";
-    } catch (const ArgumentOutOfRangeException& e) {
-        EXPECT_EQ(e.ParamName(), "years");
-        EXPECT_NE(std::string(e.Message()).find("the last supported date"), std::string::npos) << e.Message();
-    }
-    EXPECT_EQ(solver->ScannedYears(), scanned);
-    EXPECT_EQ(List(*solver, Fixed, 0.0), before);
-    // A span the dates allow still scans: 0.1 year at this rate is 1,000 progressed days.
-    EXPECT_GE(scanned, 0.1);
+    const double limit = solver->ScanLimitYears();
+    EXPECT_GE(solver->ScannedYears(), 0.1);
+    ASSERT_GT(limit, 0.2);
+    ASSERT_LT(limit, 90.0);
+    // A span the dates allow still scans as asked.
     TestSupport::Await(solver->ExtendToAsync(0.2));
     EXPECT_GE(solver->ScannedYears(), 0.2);
+    EXPECT_LT(solver->ScannedYears(), limit);
+    // Beyond the limit the extension stops there, and no sample lies past the last date.
+    TestSupport::Await(solver->ExtendToAsync(90.0));
+    EXPECT_GE(solver->ScannedYears(), limit);
+    EXPECT_LE(solver->ProgressedJulianDayAt(solver->ScannedYears()), DateBounds::Max().JulianDayNbr());
+    const double reached = solver->ScannedYears();
+    TestSupport::Await(solver->ExtendToAsync(360.0));
+    EXPECT_EQ(solver->ScannedYears(), reached);
+}
+
+TEST_F(ScriptedSolverTest, NaibodAnglesAloneHaveNoDateLimit) {
+    FixAt(15.0);
+    const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
+                                   ProgressionDayType::Q2Standard, YearReckoning::Tropical, 1e4);
+    const auto solver = Create(m_ephemeris, Birth(), settings, Catalogue(*m_ephemeris, {1001}),
+                               Catalogue(*m_ephemeris, {Fixed}), {0.0}, 0.1);
+    EXPECT_EQ(solver->ScanLimitYears(), SecondaryProgressionSolver::MaxScanYears);
 }
 
 // ---- the real ephemeris ----------------------------------------------------------------------

@@ -8,6 +8,11 @@
 
 #include <QThread>
 
+#include <sys/stat.h>
+
+#include <future>
+#include <thread>
+
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -95,6 +100,63 @@ TEST(AtomicFileWriter, RemovesTemporaryFilesThatAKilledWriterLeftBehind) {
     Await(AtomicFileWriter::WriteAsync(dir / "Settings.json", Text("1")));
     EXPECT_EQ(FileNames(dir.Path()),
               (std::vector<std::string>{"Other.json.abcdefgh.xyz.tmp", "Settings.json", "Settings.json.abc.tmp"}));
+}
+
+// Regression: every "<target>.<8>.<3>.tmp" beside the target was removed after a save, including
+// the temporary file of another writer of the same target that was still writing it (another
+// process sharing the data folder, or another thread); that writer's rename then failed. Only
+// files no live writer holds are removed.
+TEST(AtomicFileWriter, ASaveLeavesTheTemporaryFileOfAWriterStillAtWorkAlone) {
+    TempDir dir;
+    const auto target = dir / "NatalRecords.json";
+    std::promise<void> inside;
+    std::promise<void> proceed;
+    auto proceeding = proceed.get_future().share();
+    std::exception_ptr slowFailure;
+    std::thread slow([&] {
+        try {
+            AtomicFileWriter::WriteOnce(target, [&](QIODevice& stream) {
+                stream.write("slow", 4);
+                inside.set_value();
+                proceeding.wait();
+            });
+        } catch (...) {
+            slowFailure = std::current_exception();
+        }
+    });
+    inside.get_future().wait();
+    WriteFile(dir / "NatalRecords.json.abcdefgh.xyz.tmp", "left by a killed writer");
+    AtomicFileWriter::WriteOnce(target, Text("fast"));
+    proceed.set_value();
+    slow.join();
+    EXPECT_EQ(slowFailure, nullptr);
+    EXPECT_EQ(ReadFile(target), "slow");
+    // The killed writer's file went with the first save; nothing is left after the second.
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"NatalRecords.json"});
+}
+
+// Regression: the temporary file was created with the default mode and renamed over the target,
+// so a file kept at 0600 (birth data) became readable by every local user after a save.
+TEST(AtomicFileWriter, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheDefault) {
+    TempDir dir;
+    const auto target = dir / "NatalRecords.json";
+    const auto modeOf = [](const std::filesystem::path& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    AtomicFileWriter::WriteOnce(target, Text("1"));
+    EXPECT_EQ(modeOf(target), 0666u & ~mask);
+    for (const mode_t mode : {0600u, 0640u, 0604u}) {
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        AtomicFileWriter::WriteOnce(target, Text("2"));
+        EXPECT_EQ(modeOf(target), mode);
+        Await(AtomicFileWriter::WriteAsync(target, Text("3")));
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_EQ(ReadFile(target), "3");
+    }
 }
 
 struct TemporaryNameCase {

@@ -22,6 +22,9 @@ using Lumo::Infrastructure::AtomicFileWriter;
 namespace {
 
 constexpr const char* TargetVariable = "ORRIVEL_CRASH_TEST_TARGET";
+// Set in the child: write with single attempts and stop at the first failure, so that a failure
+// caused by the other process shows instead of being retried away.
+constexpr const char* SingleAttemptVariable = "ORRIVEL_CRASH_TEST_SINGLE_ATTEMPT";
 constexpr int Kills = 300;
 
 // A version of the document: its sequence number, a large payload that depends on it, and the
@@ -42,9 +45,22 @@ long CheckedSequence(const std::string& text) {
     return sequence;
 }
 
-void Save(const std::filesystem::path& target, long sequence) {
+void Save(const std::filesystem::path& target, long sequence, bool singleAttempt = false) {
     const std::string text = Document(sequence);
-    AtomicFileWriter::Write(target, [&](QIODevice& stream) { stream.write(text.data(), static_cast<qint64>(text.size())); });
+    const auto writer = [&](QIODevice& stream) { stream.write(text.data(), static_cast<qint64>(text.size())); };
+    if (singleAttempt) AtomicFileWriter::WriteOnce(target, writer);
+    else AtomicFileWriter::Write(target, writer);
+}
+
+QProcess* StartChild(QProcess& child, const std::filesystem::path& target, bool singleAttempt) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(TargetVariable, QString::fromStdString(target.string()));
+    if (singleAttempt) environment.insert(SingleAttemptVariable, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=AtomicWriteCrashChild.DISABLED_RewriteLoop", "--gtest_also_run_disabled_tests"});
+    return &child;
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -72,9 +88,16 @@ TEST(AtomicWriteCrashChild, DISABLED_RewriteLoop) {
     const char* target = std::getenv(TargetVariable);
     if (!target) GTEST_SKIP() << "run by AtomicWriteCrash only";
     long sequence = CheckedSequence(ReadAll(target));
+    const bool singleAttempt = std::getenv(SingleAttemptVariable) != nullptr;
     bool announced = false;
     for (;;) {
-        Save(target, ++sequence);
+        try {
+            Save(target, ++sequence, singleAttempt);
+        } catch (const std::exception& e) {
+            std::printf("failed: %s\n", e.what());
+            std::fflush(stdout);
+            std::_Exit(3);
+        }
         if (!announced) {
             std::printf("ready\n");
             std::fflush(stdout);
@@ -94,12 +117,7 @@ TEST(AtomicWriteCrash, AWriterKilledAtRandomMomentsNeverLeavesADamagedFile) {
 
     for (int kill = 0; kill < Kills; ++kill) {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(TargetVariable, QString::fromStdString(target.string()));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=AtomicWriteCrashChild.DISABLED_RewriteLoop", "--gtest_also_run_disabled_tests"});
+        StartChild(child, target, false);
         ASSERT_TRUE(child.waitForStarted(10000));
         // The test framework prints its own lines first; wait for the child's "ready" after its first save.
         for (bool ready = false; !ready;) {
@@ -127,4 +145,33 @@ TEST(AtomicWriteCrash, AWriterKilledAtRandomMomentsNeverLeavesADamagedFile) {
     }
     std::printf("[          ] %d kills, %d of them left a temporary file behind\n", Kills, killedMidWrite);
     EXPECT_GT(killedMidWrite, 0) << "no kill landed during a write; the test did not test anything";
+}
+
+// Regression: each save removed every temporary file of its target, including the one another
+// process was writing at that moment, whose save then failed. Two processes now write one target
+// side by side without disturbing each other; the one killed at the end leaves nothing behind
+// once the other saves again.
+TEST(AtomicWriteCrash, TwoProcessesWritingOneTargetNeverRemoveEachOthersTemporaryFiles) {
+    TestSupport::TempDir dir;
+    const auto target = dir / "NatalRecords.json";
+    Save(target, 0);
+    QProcess child;
+    StartChild(child, target, true);
+    ASSERT_TRUE(child.waitForStarted(10000));
+    for (bool ready = false; !ready;) {
+        while (!child.canReadLine()) ASSERT_TRUE(child.waitForReadyRead(30000)) << "child did not start writing";
+        ready = child.readLine().trimmed() == "ready";
+    }
+    for (long sequence = 1'000'000; sequence < 1'000'300; ++sequence) {
+        ASSERT_NO_THROW(Save(target, sequence, true)) << sequence;
+        ASSERT_NO_THROW(CheckedSequence(ReadAll(target))) << sequence;
+    }
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().toStdString();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+
+    Save(target, 2'000'000, true);
+    EXPECT_EQ(TemporaryFiles(target), 0);
+    EXPECT_EQ(CheckedSequence(ReadAll(target)), 2'000'000);
 }

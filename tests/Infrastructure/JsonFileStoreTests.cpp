@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -137,14 +139,15 @@ TEST_F(JsonFileStoreTest, AValidLoadAfterADamagedOneClearsTheFlag) {
 TEST_F(JsonFileStoreTest, SaveCreatesTheFoldersAndWritesUtf8WithoutByteOrderMark) {
     JsonFileStore<std::string> text(dir / "a" / "b" / "Text.json", MakeJsonTypeInfo<std::string>());
     Await(text.SaveAsync("Zürich"));
-    EXPECT_EQ(ReadFile(dir / "a" / "b" / "Text.json"), "\"Z\xC3\xBCrich\"");
+    // No byte-order mark; text outside ASCII is escaped, as in every stored file.
+    EXPECT_EQ(ReadFile(dir / "a" / "b" / "Text.json"), "\"Z\\u00fcrich\"");
     EXPECT_EQ(text.Load(), "Zürich");
 }
 
 TEST_F(JsonFileStoreTest, AnIndentedFormatIsWrittenIndented) {
     JsonFileStore<Sample> indented(path, MakeJsonTypeInfo<Sample>(2));
     Await(indented.SaveAsync(Sample{"a", 1}));
-    EXPECT_EQ(ReadFile(path), "{\n  \"Count\": 1,\n  \"Name\": \"a\"\n}");
+    EXPECT_EQ(ReadFile(path), "{\r\n  \"Count\": 1,\r\n  \"Name\": \"a\"\r\n}");
 }
 
 // A file held by another program for the first two attempts loads on the third.
@@ -234,6 +237,28 @@ TEST_F(JsonFileStoreTest, CancellationStopsTheRetriesAndTheSave) {
     EXPECT_EQ(faults.Calls().size(), 1u);
     EXPECT_THROW(Await(store.SaveAsync(Sample{"b", 2}, cancel.get_token())), OperationCanceledException);
     EXPECT_EQ(ReadFile(path), R"({"Name":"a","Count":1})");
+}
+
+// Regression: the backup was opened for writing through whatever "<file>.bak" was, so a link there
+// had its target overwritten with the damaged content. The link is now replaced, never followed,
+// and the copy is as private as the damaged file.
+TEST_F(JsonFileStoreTest, ABackupReplacesALinkInsteadOfWritingThroughItAndKeepsTheFilesPermissions) {
+    std::filesystem::create_directories(path.parent_path());
+    const auto victim = dir / "Victim.txt";
+    WriteFile(victim, "precious");
+    std::filesystem::create_symlink(victim, backup);
+    WriteFile(path, "{ damaged");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(store.Load(), std::nullopt);
+
+    Await(store.SaveAsync(Sample{"new", 2}));
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(backup));
+    EXPECT_EQ(ReadFile(backup), "{ damaged");
+    struct stat st {};
+    ASSERT_EQ(::stat(backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(path), R"({"Count":2,"Name":"new"})");
 }
 
 TEST_F(JsonFileStoreTest, ASaveThatCannotWriteFailsAndKeepsTheOldFile) {

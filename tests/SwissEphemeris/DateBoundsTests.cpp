@@ -57,11 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"FarFuture", DateTimeUTC(9000, 1, 1, 0, 0, 0.0), false, "3500-01-01T00:00:00.000"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(DateBounds, NaNMomentIsOutOfBoundsButNotClamped) {
-    const DateTimeUTC nan(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_FALSE(DateBounds::IsWithinBounds(nan));
-    EXPECT_THROW(DateBounds::ThrowIfOutOfBounds(nan, "moment"), Lumo::ArgumentOutOfRangeException);
-    EXPECT_EQ(DateBounds::Clamp(nan), nan);
+TEST(DateBounds, ANaNMomentNeverReachesTheBounds) {
+    // The constructor refuses it, so no bound check has to decide what NaN means.
+    EXPECT_THROW(DateTimeUTC(std::numeric_limits<double>::quiet_NaN()), Lumo::ArgumentOutOfRangeException);
 }
 
 } // namespace

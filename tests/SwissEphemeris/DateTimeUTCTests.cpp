@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -309,6 +311,111 @@ TEST(DateTimeUTCCalendar, CivilFromDaysInvertsDaysFromCivilIncludingNegativeYear
     EXPECT_EQ(DateTimeUTC::AddDaysToDate({-1, 3, 1}, -1), (DateTimeUTC::CivilDate{-1, 2, 28}));
 }
 
+// ---- edge values ---------------------------------------------------------------------------------
+
+// Regression: NaN seconds gave a NaN Julian day without an error, a Julian day of NaN, an infinity
+// or 1e300 gave date fields of -2147483648, and a text form outside years 1 to 9999 did not parse
+// back. Each value below either is refused with a clear error or makes a moment whose text form
+// reads back to it; none may trip the undefined-behaviour sanitizer.
+enum class Edge { RoundTrips, OutOfRange, Overflow, LibraryRefusal };
+
+struct EdgeCase {
+    const char* Name;
+    std::function<DateTimeUTC()> Make;
+    Edge Expected;
+    const char* ParamName; // for OutOfRange
+};
+
+class DateTimeUTCEdgeValues : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(DateTimeUTCEdgeValues, AreRefusedClearlyOrRoundTrip) {
+    const auto& c = GetParam();
+    try {
+        const DateTimeUTC moment = c.Make();
+        ASSERT_EQ(c.Expected, Edge::RoundTrips) << "accepted: " << moment.ToString();
+        ASSERT_TRUE(std::isfinite(moment.JulianDayNbr())) << moment.ToString();
+        const DateTimeUTC back = DateTimeUTC::Parse(moment.ToString());
+        EXPECT_EQ(back.ToString(), moment.ToString());
+        EXPECT_EQ(back.Year(), moment.Year());
+        // The text keeps milliseconds; far from the era a Julian day also carries a few units of
+        // the last place of its magnitude.
+        EXPECT_NEAR(back.JulianDayNbr(), moment.JulianDayNbr(), 1.2e-8 + std::fabs(moment.JulianDayNbr()) * 1e-15)
+            << moment.ToString();
+        const DateTimeUTC fromDay(moment.JulianDayNbr());
+        EXPECT_EQ(fromDay.Year(), moment.Year()) << moment.ToString();
+    } catch (const Lumo::ArgumentOutOfRangeException& e) {
+        EXPECT_EQ(c.Expected, Edge::OutOfRange) << e.what();
+        EXPECT_EQ(e.ParamName(), c.ParamName) << e.what();
+    } catch (const Lumo::OverflowException& e) {
+        EXPECT_EQ(c.Expected, Edge::Overflow) << e.what();
+    } catch (const Lumo::Exception& e) {
+        EXPECT_EQ(c.Expected, Edge::LibraryRefusal) << e.what();
+        EXPECT_STREQ(e.TypeName(), "Exception");
+    }
+}
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Infinity = std::numeric_limits<double>::infinity();
+const DateTimeUTC Noon2000(2000, 1, 1, 12, 0, 0.0);
+constexpr auto Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr auto Int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr auto Int64Max = std::numeric_limits<std::int64_t>::max();
+constexpr auto Int64Min = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateTimeUTCEdgeValues,
+    ::testing::Values(
+        EdgeCase{"NaNSeconds", [] { return DateTimeUTC(2000, 1, 1, 0, 0, NaN); }, Edge::OutOfRange, "seconds"},
+        EdgeCase{"InfiniteSeconds", [] { return DateTimeUTC(2000, 1, 1, 0, 0, Infinity); }, Edge::LibraryRefusal, ""},
+        EdgeCase{"NaNSecondsAtAnOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, NaN, 2.0); }, Edge::OutOfRange,
+                 "seconds"},
+        EdgeCase{"NaNOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, NaN); }, Edge::OutOfRange, "offsetHours"},
+        EdgeCase{"InfiniteOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, -Infinity); }, Edge::OutOfRange,
+                 "offsetHours"},
+        EdgeCase{"HugeOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, 1e300); }, Edge::OutOfRange,
+                 "offsetHours"},
+        EdgeCase{"JulianDayNaN", [] { return DateTimeUTC(NaN); }, Edge::OutOfRange, "julianDayNbr"},
+        EdgeCase{"JulianDayPlusInfinity", [] { return DateTimeUTC(Infinity); }, Edge::OutOfRange, "julianDayNbr"},
+        EdgeCase{"JulianDayMinusInfinity", [] { return DateTimeUTC(-Infinity); }, Edge::OutOfRange, "julianDayNbr"},
+        EdgeCase{"JulianDay1e300", [] { return DateTimeUTC(1e300); }, Edge::OutOfRange, "julianDayNbr"},
+        EdgeCase{"JulianDayMinus1e300", [] { return DateTimeUTC(-1e300); }, Edge::OutOfRange, "julianDayNbr"},
+        EdgeCase{"JulianDayNineHundredThousandYearsBefore", [] { return DateTimeUTC(1721425.5 - 9e5 * 365.2425); },
+                 Edge::RoundTrips, ""},
+        EdgeCase{"JulianDayOfYear9999", [] { return DateTimeUTC(5373484.25); }, Edge::RoundTrips, ""},
+        EdgeCase{"YearInt32Max", [] { return DateTimeUTC(Int32Max, 1, 1, 0, 0, 0.0); }, Edge::OutOfRange, "year"},
+        EdgeCase{"YearInt32Min", [] { return DateTimeUTC(Int32Min, 1, 1, 0, 0, 0.0); }, Edge::OutOfRange, "year"},
+        EdgeCase{"YearMinusOne", [] { return DateTimeUTC(-1, 6, 15, 12, 30, 15.25); }, Edge::RoundTrips, ""},
+        EdgeCase{"YearTenThousand", [] { return DateTimeUTC(10000, 1, 1, 0, 0, 0.5); }, Edge::RoundTrips, ""},
+        EdgeCase{"YearMinusTwelveThousand", [] { return DateTimeUTC(-12000, 2, 29, 23, 59, 59.999); }, Edge::RoundTrips,
+                 ""},
+        EdgeCase{"AddTimeInt64Min", [] { return Noon2000.AddTime(Int64Min, 0.0); }, Edge::Overflow, ""},
+        EdgeCase{"AddTimeInt64Max", [] { return Noon2000.AddTime(Int64Max, 0.0); }, Edge::Overflow, ""},
+        EdgeCase{"AddTimeNaNSeconds", [] { return Noon2000.AddTime(1, NaN); }, Edge::OutOfRange, "seconds"},
+        EdgeCase{"AddSecondsInt32Min", [] { return Noon2000.AddSeconds(Int32Min); }, Edge::RoundTrips, ""},
+        EdgeCase{"AddSecondsInt32Max", [] { return Noon2000.AddSeconds(Int32Max); }, Edge::RoundTrips, ""},
+        EdgeCase{"AddHoursInt32Min", [] { return Noon2000.AddHours(Int32Min); }, Edge::RoundTrips, ""},
+        EdgeCase{"AddDaysInt32Max", [] { return Noon2000.AddDays(Int32Max); }, Edge::OutOfRange, "year"},
+        EdgeCase{"AddMonthsInt32Min", [] { return Noon2000.AddMonths(Int32Min); }, Edge::OutOfRange, "year"},
+        EdgeCase{"AddYearsInt32Max", [] { return Noon2000.AddYears(Int32Max); }, Edge::Overflow, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(DateTimeUTCCalendar, AddDaysToDateAtTheSixtyFourBitLimitsIsAnOverflow) {
+    EXPECT_THROW(DateTimeUTC::AddDaysToDate({2000, 1, 1}, Int64Max), Lumo::OverflowException);
+    EXPECT_THROW(DateTimeUTC::AddDaysToDate({2000, 1, 1}, Int64Min), Lumo::OverflowException);
+    EXPECT_EQ(DateTimeUTC::AddDaysToDate({2000, 1, 1}, 366), (DateTimeUTC::CivilDate{2001, 1, 1}));
+}
+
+TEST(DateTimeUTCParse, YearsBeforeOneAndAfter9999ReadBackFromTheirTextForm) {
+    EXPECT_EQ(DateTimeUTC(-1, 1, 1, 0, 0, 0.0).ToString(), "-0001-01-01T00:00:00.000");
+    EXPECT_EQ(DateTimeUTC::Parse("-0001-01-01T00:00:00.000").Year(), -1);
+    EXPECT_EQ(DateTimeUTC::Parse("10000-12-31T23:59:59.250").Month(), 12);
+    EXPECT_EQ(DateTimeUTC::Parse("10000-12-31T23:59:59.250").Seconds(), 59.25);
+    EXPECT_EQ(DateTimeUTC::Parse("+2024-03-10T12:00:00,250").Year(), 2024);
+    // Four-character years still read at the fixed positions.
+    EXPECT_EQ(DateTimeUTC::Parse("-001-01-01T00:00:00.000").Year(), -1);
+    EXPECT_THROW(DateTimeUTC::Parse("99999999999-01-01T00:00:00.000"), Lumo::OverflowException);
+}
+
 // ---- equality ------------------------------------------------------------------------------------
 
 TEST(DateTimeUTCEquality, ComparesJulianDaysOnly) {
@@ -317,18 +424,6 @@ TEST(DateTimeUTCEquality, ComparesJulianDaysOnly) {
     EXPECT_EQ(civil, fromJulianDay);
     EXPECT_EQ(civil.Hash(), fromJulianDay.Hash());
     EXPECT_FALSE(civil == civil.AddSeconds(1));
-}
-
-TEST(DateTimeUTCEquality, NaNJulianDaysAreEqualWhateverTheFields) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const DateTimeUTC fromJulianDay(nan);
-    // The library passes NaN seconds through to a NaN Julian day with ordinary civil fields.
-    const DateTimeUTC fromFields(2000, 1, 1, 0, 0, nan);
-    ASSERT_TRUE(std::isnan(fromFields.JulianDayNbr()));
-    EXPECT_NE(fromJulianDay.Year(), fromFields.Year());
-    EXPECT_EQ(fromJulianDay, fromFields);
-    std::unordered_set<DateTimeUTC> set{fromJulianDay};
-    EXPECT_EQ(set.count(fromFields), 1u);
 }
 
 TEST(DateTimeUTCEquality, ZeroAndNegativeZeroHashAlike) {

@@ -195,8 +195,9 @@ TEST(DateTimeUTCToWallClock, LocalDateAfterYear9999IsRefused) {
 }
 
 TEST(DateTimeUTCToWallClock, NaNSecondsHaveNoWallClockTime) {
-    const DateTimeUTC moment(2024, 1, 1, 0, 0, std::numeric_limits<double>::quiet_NaN());
-    EXPECT_THROW(moment.ToDateTime("UTC"), Lumo::ArgumentException);
+    // Such a moment cannot even be made: the constructor refuses NaN seconds.
+    EXPECT_THROW(DateTimeUTC(2024, 1, 1, 0, 0, std::numeric_limits<double>::quiet_NaN()).ToDateTime("UTC"),
+                 Lumo::ArgumentException);
 }
 
 TEST(DateTimeUTCToWallClock, RoundTripsThroughUnambiguousWallClockTimes) {

@@ -528,3 +528,30 @@ TEST(HouseSystemCoverageTest, TheTableHoldsTwelveSystems) { EXPECT_EQ(AllHouseSy
 
 INSTANTIATE_TEST_SUITE_P(Systems, HousesSwetestTest, ::testing::ValuesIn(AllHouseSystems()),
                          [](const auto& info) { return HouseSystemName(info.param); });
+
+// Regression: only the core data files were linked beside the executables, so the library fell
+// back to its built-in orbital elements for the Uranian points and Kronos differed from swetest by
+// up to 0.01 degree. swetest runs here on the data folder of the Debian packages it ships with (no
+// -edir), so it uses the maintained elements whatever the build linked.
+TEST(EphemerisSwetestUranianTest, KronosAgreesWithSwetestOnTheMaintainedElements) {
+    ASSERT_TRUE(EphemerisDataCheck::Of(TestSupport::EphemeridesDir().string()).IsComplete());
+    Ephemeris::Initialize(TestSupport::EphemeridesDir().string());
+    auto ephemeris =
+        EphemerisFactory::Build(ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+    const PlaceSnapshot& place = Places()[0].Snapshot;
+    constexpr std::int32_t Kronos = 43;
+    constexpr double First = 2396758.5; // 1850-01-01 0h UT
+    constexpr double Last = 2506331.5;  // 2150-01-01 0h UT
+    for (int i = 0; i < 10; ++i) {
+        const double jd = First + (Last - First) * i / 9.0 + 0.25;
+        QStringList args{QString::fromStdString("-bj" + Number(jd)), "-ut", "-head", "-g,", "-ep", "-pM", "-fl",
+                         "-i258"};
+        const auto rows = SwetestRunner::Run(args);
+        ASSERT_EQ(rows.size(), 1u) << "JD " << Number(jd);
+        ASSERT_EQ(rows[0].size(), 1u) << "JD " << Number(jd);
+        const Printed theirs = ParsePrinted(rows[0][0]);
+        const BodyPosition ours = ephemeris->GetBodyPos(Kronos, jd, place);
+        EXPECT_NEAR(ZodiacMath::SignedSeparation(ours.Longitude, theirs.Value), 0.0, 1e-7)
+            << "Kronos at JD " << Number(jd) << ": ours " << Number(ours.Longitude) << ", swetest " << rows[0][0];
+    }
+}

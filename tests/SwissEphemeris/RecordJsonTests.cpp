@@ -275,7 +275,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NumberBeyond32Bits", ReadBody, R"({"Nbr":4294967298})",
                  "The value 4294967298 for Nbr does not fit in a 32-bit integer."},
         ReadCase{"QuotedNumber", ReadBody, R"({"Nbr":"2"})", "Expected an integer for Nbr, found string."},
-        ReadCase{"UnknownStoredType", ReadBody, R"({"Nbr":15,"BodyType":2})", "The value 2 is not a valid BodyType."},
+        // Regression: a stored type without a member (2, or one from a newer version) refused the body.
+        ReadCase{"StoredTypeWithoutAMemberReadsForAKnownNumber",
+                 [](const json& j) { ExpectBody(j, 15, "Chiron", BodyType::Centaur, true); },
+                 R"({"Nbr":15,"Name":"Chiron","BodyType":2})", nullptr},
+        ReadCase{"StoredTypeWithoutAMemberIsKeptForAnUnknownNumber",
+                 [](const json& j) {
+                     const Body body = BodyJsonConverter::Read(j);
+                     EXPECT_EQ(static_cast<int>(body.BodyType), 99);
+                     EXPECT_EQ(BodyJsonConverter::Write(body)["BodyType"], 99);
+                 },
+                 R"({"Nbr":5000,"Name":"New","BodyType":99})", nullptr},
+        ReadCase{"StoredTypeBeyond32Bits", ReadBody, R"({"Nbr":15,"BodyType":2147483648})",
+                 "The value 2147483648 for BodyType does not fit in a 32-bit integer."},
+        ReadCase{"StoredTypeAsText", ReadBody, R"({"Nbr":15,"BodyType":"Centaur"})",
+                 "Expected an integer for BodyType, found string."},
         ReadCase{"NameOfTheWrongKind", ReadBody, R"({"Nbr":2,"Name":7})", "Expected a string for Name, found number."},
         ReadCase{"BodyThatIsNotAnObject", ReadBody, "[15]", "Expected an object for Body, found array."},
         // DateTimeUTC: text only, parse failures named.
@@ -331,8 +345,17 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"Name":"A","AmbiguousTimeResolution":2})", nullptr},
         ReadCase{"ResolutionMissing", [](const json& j) { ExpectResolution(j, AmbiguousTimeResolution::Default); },
                  R"({"Name":"A"})", nullptr},
-        ReadCase{"ResolutionUnknownInteger", ReadNatal, R"({"AmbiguousTimeResolution":3})",
-                 "The value 3 is not a valid AmbiguousTimeResolution."},
+        // Regression: an integer without a member made the whole record file unreadable. It is kept
+        // as read (and means the earlier instant, like every value but Later).
+        ReadCase{"ResolutionUnknownIntegerIsKept",
+                 [](const json& j) {
+                     const auto record = NatalRecordJson::Read(j);
+                     EXPECT_EQ(static_cast<int>(record->AmbiguousTimeResolution()), 3);
+                     EXPECT_EQ(NatalRecordJson::Write(*record)["AmbiguousTimeResolution"], 3);
+                 },
+                 R"({"AmbiguousTimeResolution":3})", nullptr},
+        ReadCase{"ResolutionBeyond32Bits", ReadNatal, R"({"AmbiguousTimeResolution":4294967296})",
+                 "The value 4294967296 for AmbiguousTimeResolution does not fit in a 32-bit integer."},
         ReadCase{"ResolutionWrongCase", ReadNatal, R"({"AmbiguousTimeResolution":"LATER"})",
                  "The text \"LATER\" is not a member of AmbiguousTimeResolution."},
         ReadCase{"NatalDateTimeWithOffsetKeepsTheClock",

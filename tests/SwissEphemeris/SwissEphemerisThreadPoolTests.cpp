@@ -10,6 +10,10 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <vector>
+#include <functional>
+#include <cstring>
+#include <array>
 #include <future>
 #include <latch>
 #include <set>
@@ -205,6 +209,101 @@ TEST_F(SwissEphemerisThreadPoolTest, NextItemFindsNoObserverLeftByAFailedOne) {
 
     const TopocentricMoon next = Await(SwissEphemerisThreadPool::RunAsync<TopocentricMoon>(CalculateTopocentricMoon));
     EXPECT_EQ(next, fresh) << "result " << next.Result << ", longitude " << next.Longitude << ", " << next.Error;
+}
+
+namespace {
+// One item of a mixed batch: what it calculates, as every number the library gives back.
+using Numbers = std::vector<double>;
+using Item = std::function<Numbers()>;
+
+Numbers Calc(double jd, std::int32_t body, std::int32_t flags) {
+    std::array<double, 6> xx{};
+    ErrorBuffer error;
+    const std::int32_t result = Compute::swe_calc_ut(jd, body, flags, xx, error);
+    Numbers numbers{static_cast<double>(result)};
+    numbers.insert(numbers.end(), xx.begin(), xx.end());
+    return numbers;
+}
+
+std::vector<std::pair<std::string, Item>> MixedItems() {
+    const std::int32_t swieph = Flags::SEFLG_SWIEPH | Flags::SEFLG_SPEED;
+    std::vector<std::pair<std::string, Item>> items;
+    for (int i = 0; i < 3; ++i) {
+        const double jd = J2000 + 3652.5 * i + 0.3 * i;
+        items.emplace_back("geocentric planets " + std::to_string(i), [=] {
+            Numbers all;
+            for (std::int32_t body : {0, 1, 2, 4, 5, 9, 11}) {
+                const Numbers n = Calc(jd, body, swieph);
+                all.insert(all.end(), n.begin(), n.end());
+            }
+            return all;
+        });
+        items.emplace_back("observer set " + std::to_string(i), [=] {
+            Compute::swe_set_topo(10.0 * i - 70.0, 50.0 - 20.0 * i, 100.0 * i);
+            return Calc(jd, Moon, swieph | Flags::SEFLG_TOPOCTR);
+        });
+        items.emplace_back("topocentric without an observer " + std::to_string(i),
+                           [=] { return Calc(jd, Moon, swieph | Flags::SEFLG_TOPOCTR); });
+        items.emplace_back("heliocentric and sidereal " + std::to_string(i), [=] {
+            Numbers all = Calc(jd, 4, swieph | Flags::SEFLG_HELCTR);
+            const Numbers sidereal = Calc(jd, 0, swieph | Flags::SEFLG_SIDEREAL);
+            all.insert(all.end(), sidereal.begin(), sidereal.end());
+            return all;
+        });
+        items.emplace_back("asteroid, centaur and Uranian point " + std::to_string(i), [=] {
+            Numbers all;
+            for (std::int32_t body : {15, 17, 43, 47}) {
+                const Numbers n = Calc(jd, body, swieph);
+                all.insert(all.end(), n.begin(), n.end());
+            }
+            return all;
+        });
+        items.emplace_back("houses " + std::to_string(i), [=] {
+            std::array<double, 14> cusps{}, cuspSpeeds{};
+            std::array<double, 10> ascmc{}, ascmcSpeeds{};
+            ErrorBuffer error;
+            const std::int32_t result = Compute::swe_houses_ex2(jd, Flags::SEFLG_SWIEPH, 51.5 - 10 * i, -0.1 + 20 * i,
+                                                               'P', cusps, ascmc, cuspSpeeds, ascmcSpeeds, error);
+            Numbers all{static_cast<double>(result)};
+            all.insert(all.end(), cusps.begin(), cusps.end());
+            all.insert(all.end(), ascmc.begin(), ascmc.end());
+            return all;
+        });
+    }
+    return items;
+}
+} // namespace
+
+// Workers keep their open files and caches between items and reset only after an item that set a
+// library setting (or failed). A mixed batch, run in an order where every item follows others of
+// every kind, must give bit for bit what each item gives on a fresh library state.
+TEST_F(SwissEphemerisThreadPoolTest, AMixedBatchGivesBitForBitWhatFreshLibraryStatesGive) {
+    const auto items = MixedItems();
+    std::vector<Numbers> fresh(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::thread([&] {
+            Ephemeris::InitializeThread();
+            fresh[i] = items[i].second();
+            Ephemeris::CloseThread();
+        }).join();
+    }
+    Await(SwissEphemerisThreadPool::InitializeAsync(1));
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            // Each round visits the items in another order: 0, 1, 2, ... then by strides of 5 and 7.
+            const std::size_t i = (k * (round == 0 ? 1 : round == 1 ? 5 : 7)) % items.size();
+            const Numbers pooled = Await(SwissEphemerisThreadPool::RunAsync<Numbers>(items[i].second));
+            ASSERT_EQ(pooled.size(), fresh[i].size()) << items[i].first;
+            EXPECT_EQ(std::memcmp(pooled.data(), fresh[i].data(), pooled.size() * sizeof(double)), 0)
+                << items[i].first << " in round " << round;
+        }
+        // A failing item with an observer between rounds.
+        EXPECT_THROW(Await(SwissEphemerisThreadPool::RunAsync([] {
+                         Compute::swe_set_topo(120.0, -30.0, 10.0);
+                         throw std::runtime_error("failed");
+                     })),
+                     std::runtime_error);
+    }
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
+#include <cmath>
+
 namespace Orrivel::Services::Detail {
 
 using Lumo::Controls::Charts::DirectionBatchRequest;
@@ -41,6 +43,18 @@ DirectionSolution ArcSolution(double julianDay, double years, double arc, const 
     return DirectionSolution{years, std::move(instant), local, Lumo::Controls::Charts::DirectionSolutionDetails::Arc{arc}};
 }
 
+std::optional<DirectionSolution> TryArcSolution(double julianDay, double years, double arc,
+                                                const std::string& natalTimeZoneId) {
+    if (!std::isfinite(julianDay)) return std::nullopt;
+    try {
+        return ArcSolution(julianDay, years, arc, natalTimeZoneId);
+    } catch (const Lumo::ArgumentOutOfRangeException&) {
+        // The date conversions' refusal of a moment a wall-clock time cannot hold; other errors
+        // (an unknown zone) are real failures and propagate.
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<std::vector<SolvedDirection>> SolveArcBatchAsync(DirectionBatchRequest batch, ArcBatchWork work,
                                                             std::stop_token token) {
     std::vector<SolvedDirection> empty;
@@ -59,9 +73,9 @@ QCoro::Task<std::vector<SolvedDirection>> SolveArcBatchAsync(DirectionBatchReque
             // Admission reads only the years: a direction far outside the list's span is left out
             // before its date is converted, which would fail beyond year 9999.
             if (!(years >= 0.0 && years <= static_cast<double>(batch.MaxYears))) continue;
-            DirectionSolution solution = ArcSolution(work.JulianDayAt(years), years, arc, work.NatalTimeZoneId);
-            if (!batch.Admits(solution)) continue;
-            solved.push_back(SolvedDirection{tuple, std::move(solution)});
+            auto solution = TryArcSolution(work.JulianDayAt(years), years, arc, work.NatalTimeZoneId);
+            if (!solution || !batch.Admits(*solution)) continue;
+            solved.push_back(SolvedDirection{tuple, std::move(*solution)});
         }
         return solved;
     };

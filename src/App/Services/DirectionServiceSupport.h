@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <unordered_set>
@@ -46,6 +47,11 @@ bool CoversTuple(const PointNumbers& numbers, const Lumo::ChartContracts::Direct
 // the instant, its wall-clock time in the natal zone without the fraction of the second, and the arc.
 Lumo::Controls::Charts::DirectionSolution ArcSolution(double julianDay, double years, double arc,
                                                       const std::string& natalTimeZoneId);
+// ArcSolution, or none when the moment has no wall-clock time (its local date lies outside years 1
+// to 9999, as after a very slow key or rate). Such a direction is omitted, in a single answer as in
+// a batch, instead of failing the whole request.
+std::optional<Lumo::Controls::Charts::DirectionSolution> TryArcSolution(double julianDay, double years, double arc,
+                                                                        const std::string& natalTimeZoneId);
 
 // What an arc solver's batch reads on the worker. The functions hold the engine solver.
 struct ArcBatchWork {

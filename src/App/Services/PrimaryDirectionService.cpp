@@ -26,7 +26,7 @@ std::optional<DirectionSolution> PrimaryDirectionService::SolverAdapter::TryComp
     if (CompletesOnWorker()) return std::nullopt;
     double years = 0.0;
     if (!m_solver->TryResolveYears(arc, tuple.Mode(), years)) return std::nullopt;
-    return Complete(arc, years);
+    return Detail::TryArcSolution(m_solver->JulianDayAt(years), years, arc, m_natalTimeZoneId);
 }
 
 bool PrimaryDirectionService::SolverAdapter::CompletesOnWorker() const { return m_solver->KeyResolver().IsSampled(); }
@@ -39,7 +39,7 @@ PrimaryDirectionService::SolverAdapter::CompleteArcAsync(DirectionTuple tuple, d
     auto resolve = solver->ResolveYearsAsync(arc, tuple.Mode(), std::move(token));
     const std::optional<double> years = co_await resolve;
     if (!years) co_return std::nullopt;
-    co_return Detail::ArcSolution(solver->JulianDayAt(*years), *years, arc, zone);
+    co_return Detail::TryArcSolution(solver->JulianDayAt(*years), *years, arc, zone);
 }
 
 QCoro::Task<std::vector<SolvedDirection>>

@@ -92,7 +92,7 @@ DirectionSolveOutcome SecondaryProgressionService::SolverAdapter::Solve(const Di
     ProgressionPerfection perfection;
     if (m_solver->TryFind(tuple.Promissor(), tuple.Significator(), tuple.Aspect(), tuple.Occurrence(), perfection))
         return Outcomes::Solved{Complete(perfection)};
-    if (m_solver->ScannedYears() < SecondaryProgressionSolver::MaxScanYears) return Outcomes::Pending{};
+    if (m_solver->ScannedYears() < m_solver->ScanLimitYears()) return Outcomes::Pending{};
     return Outcomes::Omitted{Lumo::SwissEphemeris::DirectionOmissionReason::BeyondSpan};
 }
 
@@ -107,12 +107,12 @@ QCoro::Task<DirectionSolveOutcome> SecondaryProgressionService::SolverAdapter::C
         const auto list = m_solver->Perfections(tuple.Promissor(), tuple.Significator(), tuple.Aspect());
         if (list->size() >= static_cast<std::size_t>(occurrence))
             co_return Outcomes::Solved{Complete((*list)[static_cast<std::size_t>(occurrence) - 1])};
+        // The limit is 360 years, or where the supported dates end for a birth close to them.
         const double scanned = m_solver->ScannedYears();
-        if (scanned >= SecondaryProgressionSolver::MaxScanYears)
+        const double limit = m_solver->ScanLimitYears();
+        if (scanned >= limit)
             co_return Outcomes::Omitted{Lumo::SwissEphemeris::DirectionOmissionReason::BeyondSpan};
-        auto extend = m_solver->ExtendToAsync(std::min(SecondaryProgressionSolver::MaxScanYears,
-                                                       scanned + CompletionStepYears),
-                                              token);
+        auto extend = m_solver->ExtendToAsync(std::min(limit, scanned + CompletionStepYears), token);
         co_await extend;
     }
 }

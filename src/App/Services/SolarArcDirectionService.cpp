@@ -26,7 +26,7 @@ std::optional<DirectionSolution> SolarArcDirectionService::SolverAdapter::TryCom
     if (CompletesOnWorker()) return std::nullopt;
     double years = 0.0;
     if (!m_solver->TryResolveYears(arc, years)) return std::nullopt;
-    return Complete(arc, years);
+    return Detail::TryArcSolution(m_solver->JulianDayAt(years), years, arc, m_natalTimeZoneId);
 }
 
 bool SolarArcDirectionService::SolverAdapter::CompletesOnWorker() const {
@@ -41,7 +41,7 @@ SolarArcDirectionService::SolverAdapter::CompleteArcAsync(DirectionTuple, double
     auto resolve = solver->ResolveYearsAsync(arc, std::move(token));
     const std::optional<double> years = co_await resolve;
     if (!years) co_return std::nullopt;
-    co_return Detail::ArcSolution(solver->JulianDayAt(*years), *years, arc, zone);
+    co_return Detail::TryArcSolution(solver->JulianDayAt(*years), *years, arc, zone);
 }
 
 QCoro::Task<std::vector<SolvedDirection>>

@@ -31,9 +31,8 @@ Infrastructure::JsonTypeInfo<std::vector<std::shared_ptr<T>>> MakeReferenceListT
         Json::ordered_json array = Json::ordered_json::array();
         for (const auto& item : items)
             array.push_back(item ? writeItem(*item) : Json::ordered_json(nullptr));
-        // Compact, ASCII only; text that is not valid UTF-8 cannot be held by JSON and is replaced
-        // rather than making every later save of the collection fail.
-        return array.dump(-1, ' ', true, Json::ordered_json::error_handler_t::replace);
+        // Compact, in the form of every stored file.
+        return Json::Write(array);
     };
     return info;
 }

@@ -5,12 +5,23 @@
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
 #include "Controls.Core/Styles/CheckBoxStyles.h"
 #include "Controls.Core/Styles/ComboBoxStyles.h"
+#include "Controls.Core/Styles/DataGridStyles.h"
+#include "Controls.Core/Styles/DropdownStyles.h"
+#include "Controls.Core/Styles/EditorDataGridStyles.h"
+#include "Controls.Core/Styles/GroupedListBoxStyles.h"
 #include "Controls.Core/Styles/LabelStyles.h"
+#include "Controls.Core/Styles/LayoutButtonStyles.h"
+#include "Controls.Core/Styles/ListBoxStyles.h"
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
+#include "Controls.Core/Styles/MenuItemButtonStyles.h"
+#include "Controls.Core/Styles/PanelListBoxStyles.h"
+#include "Controls.Core/Styles/PresetButtonStyles.h"
 #include "Controls.Core/Styles/RegularButtonStyles.h"
+#include "Controls.Core/Styles/RegularListBoxStyles.h"
 #include "Controls.Core/Styles/RepeatButtonStyles.h"
 #include "Controls.Core/Styles/RunButtonStyles.h"
+#include "Controls.Core/Styles/TabControlStyles.h"
 #include "Controls.Core/Styles/TextBoxButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxStyles.h"
 #include "Controls.Core/Styles/TitleLabelStyles.h"
@@ -54,14 +65,28 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {CalendarDatePickerStyles::Name, &CalendarDatePickerStyles::Populate},
         {CheckBoxStyles::Name, &CheckBoxStyles::Populate},
         {ComboBoxStyles::Name, &ComboBoxStyles::Populate},
+        {DataGridCellStyles::Name, &DataGridCellStyles::Populate},
+        {DataGridStyles::Name, &DataGridStyles::Populate},
+        {DisplayDataGridStyles::Name, &DisplayDataGridStyles::Populate},
+        {DropdownStyles::Name, &DropdownStyles::Populate},
         {EditButtonStyles::Name, &EditButtonStyles::Populate},
+        {EditorDataGridStyles::Name, &EditorDataGridStyles::Populate},
+        {GroupedListBoxStyles::Name, &GroupedListBoxStyles::Populate},
         {InlineButtonStyles::Name, &InlineButtonStyles::Populate},
         {LabelStyles::Name, &LabelStyles::Populate},
+        {LayoutButtonStyles::Name, &LayoutButtonStyles::Populate},
+        {ListBoxStyles::Name, &ListBoxStyles::Populate},
         {MaskedDatePickerStyles::Name, &MaskedDatePickerStyles::Populate},
         {MaskedTimePickerStyles::Name, &MaskedTimePickerStyles::Populate},
+        {MenuItemButtonStyles::Name, &MenuItemButtonStyles::Populate},
+        {NumericDataGridStyles::Name, &NumericDataGridStyles::Populate},
+        {PanelListBoxStyles::Name, &PanelListBoxStyles::Populate},
+        {PresetButtonStyles::Name, &PresetButtonStyles::Populate},
         {RegularButtonStyles::Name, &RegularButtonStyles::Populate},
         {RepeatButtonStyles::Name, &RepeatButtonStyles::Populate},
         {RunButtonStyles::Name, &RunButtonStyles::Populate},
+        {RegularListBoxStyles::Name, &RegularListBoxStyles::Populate},
+        {TabControlStyles::Name, &TabControlStyles::Populate},
         {TextBoxButtonStyles::Name, &TextBoxButtonStyles::Populate},
         {TextBoxStyles::Name, &TextBoxStyles::Populate},
         {TitleLabelStyles::Name, &TitleLabelStyles::Populate},

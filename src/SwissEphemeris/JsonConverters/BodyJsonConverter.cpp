@@ -1,6 +1,5 @@
 #include "SwissEphemeris/JsonConverters/BodyJsonConverter.h"
 
-#include "Library/EnumTable.h"
 #include "SwissEphemeris/BodyTypeResolver.h"
 #include "SwissEphemeris/JsonConverters/JsonWriting.h"
 
@@ -18,7 +17,7 @@ Body BodyJsonConverter::Read(const Json::json& value) {
     if (const auto* shortName = Json::Find(value, "ShortName"))
         body.ShortName = ReadNullableString(*shortName, "ShortName");
     if (const auto* type = Json::Find(value, "BodyType"))
-        storedType = Library::Enums::EnumFromJsonNumber<BodyType>(*type);
+        storedType = static_cast<BodyType>(Json::ReadInt32(*type, "BodyType"));
     body.BodyType = BodyTypeResolver::Resolve(body.Nbr, storedType);
     body.GoesRetrograde = BodyTypeResolver::GoesRetrograde(body.Nbr);
     return body;

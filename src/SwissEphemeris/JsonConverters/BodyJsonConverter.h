@@ -13,7 +13,9 @@ public:
     BodyJsonConverter() = delete;
 
     // Members are matched exactly (case-sensitive); others are ignored. "Nbr" and "BodyType" must
-    // be whole numbers in the 32-bit range and "BodyType" a member of BodyType; "Name" and
+    // be whole numbers in the 32-bit range; any such "BodyType" is kept for a number the resolver
+    // does not know, so a file from a newer version still reads (users of the type treat a value
+    // without a member as no known kind); "Name" and
     // "ShortName" text or null (null reads as empty). A missing member reads as 0 or empty text.
     // Throws JsonException otherwise.
     static Body Read(const Json::json& value);

@@ -66,8 +66,13 @@ std::shared_ptr<NatalRecord> NatalRecordJson::Read(const Json::json& value) {
     if (const auto* member = Json::Find(value, "NatalDateTime"))
         natalDateTime = WallClockDateTimeJsonConverter::Read(*member);
     auto resolution = AmbiguousTimeResolution::Default;
+    // A name must be a member's; a number may be any 32-bit integer, kept as it is, so one record
+    // written by a newer version does not make the whole file of records unreadable. Only Later
+    // selects the later instant; any other value means the earlier one.
     if (const auto* member = Json::Find(value, "AmbiguousTimeResolution"))
-        resolution = member->get<AmbiguousTimeResolution>();
+        resolution = member->is_string()
+                         ? member->get<AmbiguousTimeResolution>()
+                         : static_cast<AmbiguousTimeResolution>(Json::ReadInt32(*member, "AmbiguousTimeResolution"));
     return std::make_shared<NatalRecord>(
         ReadOptionalString(value, "Name"), natalDateTime, ReadOptionalString(value, "TimeZoneId"),
         ReadOptionalString(value, "LocationName"), ReadOptionalDouble(value, "Latitude"),

@@ -35,9 +35,10 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
 
 } // namespace
 
-std::optional<WallClockDateTime> WallClockDateTimeJsonConverter::TryParse(std::string_view text) {
+std::optional<IsoDateTimeText> WallClockDateTimeJsonConverter::TryParseIso(std::string_view text) {
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ticks = 0;
+    IsoDateTimeText result;
     if (!Digits(text, pos, 4, year) || !Expect(text, pos, '-') || !Digits(text, pos, 2, month) ||
         !Expect(text, pos, '-') || !Digits(text, pos, 2, day))
         return std::nullopt;
@@ -51,6 +52,7 @@ std::optional<WallClockDateTime> WallClockDateTimeJsonConverter::TryParse(std::s
             if (pos < text.size() && text[pos] == '.') {
                 ++pos;
                 int digits = 0;
+                // Digits beyond the seventh (finer than 100 ns) are read and dropped.
                 while (pos < text.size() && IsDigit(text[pos])) {
                     if (digits < 7) ticks = ticks * 10 + (text[pos] - '0');
                     ++digits;
@@ -61,17 +63,21 @@ std::optional<WallClockDateTime> WallClockDateTimeJsonConverter::TryParse(std::s
                     ticks *= 10;
             }
         }
-        // An offset is checked for form and range, then dropped: the clock time stays as written.
         if (pos < text.size()) {
             if (text[pos] == 'Z') {
                 ++pos;
+                result.HasMark = true;
+                result.IsUtc = true;
             } else if (text[pos] == '+' || text[pos] == '-') {
+                const int sign = text[pos] == '-' ? -1 : 1;
                 ++pos;
                 int offsetHours = 0, offsetMinutes = 0;
                 if (!Digits(text, pos, 2, offsetHours) || !Expect(text, pos, ':') ||
                     !Digits(text, pos, 2, offsetMinutes) || offsetMinutes > 59 ||
                     offsetHours * 60 + offsetMinutes > 14 * 60)
                     return std::nullopt;
+                result.HasMark = true;
+                result.OffsetMinutes = sign * (offsetHours * 60 + offsetMinutes);
             } else {
                 return std::nullopt;
             }
@@ -79,10 +85,18 @@ std::optional<WallClockDateTime> WallClockDateTimeJsonConverter::TryParse(std::s
         if (pos != text.size()) return std::nullopt;
     }
     try {
-        return WallClockDateTime(year, month, day, hour, minute, second, ticks);
+        result.Clock = WallClockDateTime(year, month, day, hour, minute, second, ticks);
     } catch (const ArgumentException&) {
-        return std::nullopt; // a field out of range, such as month 13 or 30 February
+        return std::nullopt; // a field out of range, such as month 13, hour 24 or 30 February
     }
+    return result;
+}
+
+// An offset is checked for form and range, then dropped: the clock time stays as written.
+std::optional<WallClockDateTime> WallClockDateTimeJsonConverter::TryParse(std::string_view text) {
+    auto parsed = TryParseIso(text);
+    if (!parsed) return std::nullopt;
+    return parsed->Clock;
 }
 
 std::string WallClockDateTimeJsonConverter::ToText(const WallClockDateTime& value) {

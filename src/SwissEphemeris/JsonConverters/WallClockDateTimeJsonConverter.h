@@ -16,6 +16,14 @@
 
 namespace Lumo::SwissEphemeris::JsonConverters {
 
+// An ISO 8601 date-time text taken apart: the clock fields as written and the mark after them.
+struct IsoDateTimeText {
+    WallClockDateTime Clock;
+    bool HasMark = false;  // "Z" or an offset followed the time
+    bool IsUtc = false;    // the mark was "Z"
+    int OffsetMinutes = 0; // east positive, with an offset mark
+};
+
 class WallClockDateTimeJsonConverter {
 public:
     WallClockDateTimeJsonConverter() = delete;
@@ -28,6 +36,8 @@ public:
     // The text form, and its reading (nothing when the text is not a date and time).
     static std::string ToText(const WallClockDateTime& value);
     static std::optional<WallClockDateTime> TryParse(std::string_view text);
+    // The same reading, keeping the "Z" or offset mark for callers that give it a meaning.
+    static std::optional<IsoDateTimeText> TryParseIso(std::string_view text);
 };
 
 } // namespace Lumo::SwissEphemeris::JsonConverters

@@ -7,7 +7,8 @@ namespace TestSupport {
 std::filesystem::path EphemeridesDir();
 // The repository's top folder.
 std::filesystem::path SourceDir();
-// The reference data kept beside the repository (../shared/refdata).
+// The reference tables: "refdata" in ORRIVEL_SHARED_DIR as the environment gives it, else as the
+// build was configured (by default the "shared" folder beside the repository).
 std::filesystem::path RefDataDir();
 
 } // namespace TestSupport

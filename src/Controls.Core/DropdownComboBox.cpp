@@ -1,0 +1,67 @@
+#include "Controls.Core/DropdownComboBox.h"
+
+#include "Controls.Core/ChevronIcon.h"
+#include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
+#include "PresentationServices/PathGeometry.h"
+#include "PresentationServices/Styling/StyleClasses.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Lumo::Controls::Core {
+
+namespace {
+const QPainterPath& DownChevron() {
+    static const QPainterPath path = PresentationServices::ParsePathGeometry(ApplicationIconMarkup("ChevronDownGeometry"));
+    return path;
+}
+} // namespace
+
+DropdownComboBox::DropdownComboBox(QWidget* parent) : QComboBox(parent) {
+    setAttribute(Qt::WA_Hover);
+    setObjectName(QStringLiteral("DropdownComboBox"));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
+}
+
+void DropdownComboBox::SetDropDownOpen(bool open) {
+    if (open == m_open) return;
+    m_open = open;
+    setProperty("dropdownopen", open);
+    PresentationServices::StyleClasses::Repolish(this);
+    update();
+}
+
+DropdownComboBox::Frame DropdownComboBox::CurrentFrame() const {
+    if (!isEnabled()) return {m_disabledBackground, m_disabledBorder, 1.0};
+    const bool plain = PresentationServices::StyleClasses::Has(this, NonSearchableClass);
+    // The plain drop-down hands the focus to its text box while open; the open and held states keep
+    // the accent so the frame never drops to its rest look during the hand-over.
+    if ((plain && PresentationServices::StyleClasses::Has(this, AccentHoldClass)) || (plain && m_open) || hasFocus())
+        return {m_focusBackground, m_focusBorder, 1.5};
+    if (underMouse()) return {m_hoverBackground, m_hoverBorder, 1.0};
+    return {m_background, m_border, 1.0};
+}
+
+void DropdownComboBox::showPopup() { emit OpenRequested(); }
+void DropdownComboBox::hidePopup() { emit CloseRequested(); }
+
+void DropdownComboBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Frame frame = CurrentFrame();
+    const double t = frame.Thickness;
+    const QRectF r = QRectF(rect()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
+    painter.setPen(QPen(frame.Border, t));
+    painter.setBrush(frame.Background);
+    painter.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+
+    // The chevron: 12 by 6 in the 28-wide right-hand column, turned over while the list is open.
+    const QRectF box(0, 0, 12, 6);
+    painter.translate(QPointF(width() - 14.0, height() / 2.0));
+    painter.rotate(GlyphAngle());
+    ChevronIcon::PaintUniform(painter, DownChevron(), box.translated(-box.center()),
+                              isEnabled() ? m_glyphColor : m_disabledGlyphColor);
+}
+
+} // namespace Lumo::Controls::Core

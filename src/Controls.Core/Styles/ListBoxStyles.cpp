@@ -1,0 +1,42 @@
+#include "Controls.Core/Styles/ListBoxStyles.h"
+
+#include "Controls.Core/Styles/StyleRuleHelpers.h"
+#include "PresentationServices/Styling/StyleClasses.h"
+
+namespace Lumo::Controls::Core {
+
+using PresentationServices::Selectors::WithClass;
+using PresentationServices::StyleRule;
+using StyleRules::Dynamic;
+using StyleRules::Literal;
+
+void ListBoxStyles::Populate(PresentationServices::StyleCollection& styles) {
+    // The frame: a 1-wide outline with corners of radius 7; the header band and the list round their
+    // own outer corners to match, since a style sheet does not clip children to the frame.
+    styles.Add(StyleRule{WithClass(QStringLiteral("QFrame"), QStringLiteral("roundedListClip")),
+                         {Literal("border", "1px solid"), Dynamic("border-color", "ControlStrokeColorDefault"),
+                          Literal("border-radius", "7px"), Dynamic("background-color", "ContentBackgroundColor")}});
+    styles.Add(StyleRule{WithClass(QStringLiteral("QFrame"), QStringLiteral("headerBorder")),
+                         {Dynamic("background-color", "SystemChromeMediumColor"), Literal("border", "0px none"),
+                          Literal("border-bottom", "1px solid"), Dynamic("border-bottom-color", "ControlStrokeColorDefault"),
+                          Literal("border-top-left-radius", "6px"), Literal("border-top-right-radius", "6px")}});
+    const QString list = WithClass(QStringLiteral("QListView"), QStringLiteral("listBox"));
+    styles.Add(StyleRule{list,
+                         {Dynamic("background-color", "ContentBackgroundColor"), Dynamic("color", "TextFillColorPrimary"),
+                          Literal("font-size", "12px"), Literal("padding", "0px"), Literal("border", "0px none"),
+                          Literal("border-bottom-left-radius", "6px"), Literal("border-bottom-right-radius", "6px"),
+                          Dynamic("qproperty-ItemPointerOverBackground", "SubtleFillColor"),
+                          Dynamic("qproperty-ItemSelectedBackground", "SystemAccentColorLight2")}});
+    styles.Add(StyleRule{list + QStringLiteral(":disabled"), {Dynamic("background-color", "ControlFillColorDisabled")}});
+    // Row texts keep the primary colour, also in a disabled list.
+    for (const QString& state : {QString(), QStringLiteral(":disabled")})
+        styles.Add(StyleRule{list + state + QStringLiteral(" QLabel"), {Dynamic("color", "TextFillColorPrimary")}});
+    const QString header = WithClass(QStringLiteral("QWidget"), QStringLiteral("listBoxHeader"));
+    for (const QString& state : {QString(), QStringLiteral(":disabled")})
+        styles.Add(StyleRule{header + state + QStringLiteral(" QLabel"),
+                             {Dynamic("color", "TextFillColorPrimary"), Literal("font-size", "12px"),
+                              Literal("font-weight", "400"), Literal("padding", "0px"),
+                              Literal("background-color", "transparent")}});
+}
+
+} // namespace Lumo::Controls::Core
