@@ -968,7 +968,7 @@ void ChartViewModelBase::PopulateEntityMenuItems(const ChartEntity& entity, Obse
         context.PrimaryMoment = StepLocalMoment();
         context.NatalMoment = NatalReferenceMoment();
     }
-    context.AspectNamesByAngle = m_aspectNames;
+    context.AspectNamesByAngle = Layout::EquatableDictionary<double, std::string>(m_aspectNames);
     context.PrimaryQualifier = EntityPrimaryQualifier();
 
     // The text is written now, as the chart stands when the menu opens.

@@ -287,7 +287,9 @@ TEST_F(ChartSteppingTest, DescriptionContextFollowsTheChartAsTheMenuOpens) {
     const auto& context = env.Presentation->DescribedContexts.back();
     EXPECT_EQ(context.PrimaryMoment, SE::WallClockDateTime(1990, 1, 31, 12, 0, 0));
     EXPECT_TRUE(context.ShowBodyLatitude);
-    EXPECT_EQ(context.AspectNamesByAngle.at(90), "Square");
+    std::string squareName;
+    EXPECT_TRUE(context.AspectNamesByAngle.TryGetValue(90, squareName));
+    EXPECT_EQ(squareName, "Square");
     EXPECT_FALSE(context.PrimaryQualifier.has_value());
     const std::string text = chart->EntityMenuItems()[0].CommandParameter.ToString();
     EXPECT_EQ(text.rfind("described", 0), 0u);

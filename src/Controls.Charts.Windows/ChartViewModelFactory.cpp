@@ -1,0 +1,63 @@
+#include "Controls.Charts.Windows/ChartViewModelFactory.h"
+
+#include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+
+#include <string>
+#include <type_traits>
+
+namespace Lumo::Controls::Charts {
+
+namespace {
+
+using ViewModels::ChartViewModelBase;
+using ViewModels::ChartWindowServices;
+
+// Kinds whose view models are not part of this version: a saved chart of such a kind cannot be opened,
+// and the user must be told so rather than see nothing happen.
+[[noreturn]] void RefuseUnbuiltKind(std::string_view kindName) {
+    throw NotSupportedException(std::string(kindName) + " charts cannot be opened in this version yet.");
+}
+
+} // namespace
+
+std::string ChartViewModelFactory::RecordTypeRefusal(std::string_view recordTypeName) {
+    return "The state's record type, " + std::string(recordTypeName) + ", is not one this factory constructs.";
+}
+
+std::unique_ptr<ChartViewModelBase> ChartViewModelFactory::Create(const ChartWindowServices& services,
+                                                                  const ChartWindowState* state) {
+    if (!state) throw ArgumentNullException("Value cannot be null. (Parameter 'state')", "state");
+    return Create(services, *state);
+}
+
+std::unique_ptr<ChartViewModelBase> ChartViewModelFactory::Create(const ChartWindowServices& services,
+                                                                  const ChartWindowState& state) {
+    // A state that lost its record (an assignment that failed part-way) holds none of the six kinds:
+    // it is no more than the family's base type.
+    if (state.valueless_by_exception())
+        throw ArgumentException(RecordTypeRefusal("ChartWindowState"), "state");
+
+    return std::visit(
+        [&services](const auto& saved) -> std::unique_ptr<ChartViewModelBase> {
+            using T = std::decay_t<decltype(saved)>;
+            if constexpr (std::is_same_v<T, NatalChartWindowState>) {
+                return ViewModels::NatalChartViewModel::Create(services, saved.Params(), saved.Bodies(),
+                                                               saved.AspectAngles(), saved.Display());
+            } else if constexpr (std::is_same_v<T, MundaneChartWindowState>) {
+                RefuseUnbuiltKind("Mundane");
+            } else if constexpr (std::is_same_v<T, TransitChartWindowState>) {
+                RefuseUnbuiltKind("Transit");
+            } else if constexpr (std::is_same_v<T, PrimaryDirectionsChartWindowState>) {
+                RefuseUnbuiltKind("Primary directions");
+            } else if constexpr (std::is_same_v<T, SolarArcDirectionsChartWindowState>) {
+                RefuseUnbuiltKind("Solar arc directions");
+            } else {
+                static_assert(std::is_same_v<T, SecondaryProgressionsChartWindowState>);
+                RefuseUnbuiltKind("Secondary progressions");
+            }
+        },
+        state);
+}
+
+} // namespace Lumo::Controls::Charts

@@ -1,0 +1,163 @@
+// The factory rebuilds a chart of the saved state's kind with the saved members, and refuses what it
+// cannot build with a message that says so.
+#include "ChartTestEnvironment.h"
+
+#include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.Windows/ChartViewModelFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ChartTests {
+namespace {
+
+using namespace Lumo::ChartContracts;
+using namespace Lumo::Controls::Charts;
+using namespace Lumo::SwissEphemeris;
+
+const WallClockDateTime Later{2025, 3, 1, 9, 0};
+
+ChartDisplayState Display() {
+    return ChartDisplayState(ChartOrientation::Horizon, HouseSystem::Koch, CoordinateDisplayFormat::CycleAngles, true,
+                             true, ParallelAspectDisplay::All, TimeStepUnit::Weeks);
+}
+
+class FactoryTest : public ::testing::Test {
+protected:
+    NatalChartParams Natal() const {
+        return NatalChartParams(env.Record, env.Record->NatalDateTime(), ZodiacSystem::Tropical,
+                                CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+    }
+    static Body Mars() {
+        Body mars;
+        mars.Nbr = 4;
+        return mars;
+    }
+    ChartEnvironment env;
+};
+
+TEST_F(FactoryTest, ASavedNatalChartComesBackWithItsMembers) {
+    const ChartWindowState state = NatalChartWindowState(Display(), Natal(), std::vector<Body>{Mars()},
+                                                         std::vector<double>{120, 120});
+    auto chart = ChartViewModelFactory::Create(env.Services(), state);
+    auto* natal = dynamic_cast<VM::NatalChartViewModel*>(chart.get());
+    ASSERT_NE(natal, nullptr);
+    ASSERT_EQ(natal->ChartBodies().size(), 1u);
+    EXPECT_EQ(natal->ChartBodies()[0].Nbr, 4);
+    EXPECT_EQ(natal->AspectAngleList(), (std::vector<double>{120, 120}));
+    EXPECT_EQ(natal->HouseSystem(), HouseSystem::Koch);
+    EXPECT_EQ(natal->TimeStepUnit(), TimeStepUnit::Weeks);
+    EXPECT_EQ(natal->BuildParams(), Natal());
+    // The chart starts its first calculation on its own.
+    env.Settle();
+    EXPECT_GT(env.Calculator->CallCount(), 0u);
+}
+
+TEST_F(FactoryTest, MissingListsArePassedAsMissingAndTheChartSeedsItsDefaults) {
+    const NatalChartWindowState saved(Display(), Natal(), std::nullopt, std::nullopt);
+    auto chart = ChartViewModelFactory::Create(env.Services(), ChartWindowState(saved));
+    auto fresh = VM::NatalChartViewModel::Create(env.Services(), Natal());
+    EXPECT_FALSE(chart->ChartBodies().empty());
+    EXPECT_EQ(chart->ChartBodies().size(), fresh->ChartBodies().size());
+    EXPECT_EQ(chart->AspectAngleList(), fresh->AspectAngleList());
+}
+
+TEST_F(FactoryTest, KindsWithoutAViewModelYetAreRefusedByName) {
+    const auto place = std::make_shared<Location>("Paris", "Europe/Paris", 48.85, 2.35, 100.0);
+    const NatalChartParams natal = Natal();
+    struct Case {
+        ChartWindowState state;
+        const char* message;
+    };
+    const Case cases[] = {
+        {MundaneChartWindowState(Display(),
+                                 MundaneChartParams(Later, place, ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
+                                                    ReferencePlane::Ecliptic),
+                                 std::nullopt, std::nullopt),
+         "Mundane charts cannot be opened in this version yet."},
+        {TransitChartWindowState(Display(),
+                                 TransitChartParams(Later, place, ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
+                                                    ReferencePlane::Ecliptic, env.Record, env.Record->NatalDateTime()),
+                                 std::nullopt, std::nullopt, std::nullopt),
+         "Transit charts cannot be opened in this version yet."},
+        {PrimaryDirectionsChartWindowState(
+             Display(),
+             PrimaryDirectionsChartParams(natal, PrimaryDirectionSettings(DirectionMethod{}, DirectionFrame{},
+                                                                          DirectionLatitudeMode{}, ConverseDefinition{},
+                                                                          DirectionKey::UserDefined, 1.0,
+                                                                          YearReckoning{})),
+             std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
+         "Primary directions charts cannot be opened in this version yet."},
+        {SolarArcDirectionsChartWindowState(
+             Display(),
+             SolarArcDirectionsChartParams(natal,
+                                           SolarArcDirectionSettings(SolarArcRate::UserDefined, 1.0,
+                                                                     ProgressionDayType{}, ArcMultiple{},
+                                                                     YearReckoning{}),
+                                           Later, std::nullopt),
+             std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
+         "Solar arc directions charts cannot be opened in this version yet."},
+        {SecondaryProgressionsChartWindowState(
+             Display(),
+             SecondaryProgressionsChartParams(natal,
+                                              SecondaryProgressionSettings(SecondaryProgressionRate::UserDefined, 1.0,
+                                                                           ProgressionDayType{},
+                                                                           ProgressedAngleMethod{}, YearReckoning{}),
+                                              Later, std::nullopt),
+             std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
+         "Secondary progressions charts cannot be opened in this version yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            ChartViewModelFactory::Create(env.Services(), c.state);
+            ADD_FAILURE() << "the factory built a kind it has no view model for";
+        } catch (const Lumo::NotSupportedException& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+// Converts into a state record only by failing: assigning it leaves the state without any record.
+struct FailingRecord {
+    operator NatalChartWindowState() const { throw Lumo::InvalidOperationException("no record"); }
+};
+
+TEST_F(FactoryTest, AStateWithoutAKnownRecordOrNoStateIsRefusedAsAnInvalidArgument) {
+    ChartWindowState state = NatalChartWindowState(Display(), Natal(), std::nullopt, std::nullopt);
+    EXPECT_THROW(state.emplace<NatalChartWindowState>(FailingRecord{}), Lumo::InvalidOperationException);
+    ASSERT_TRUE(state.valueless_by_exception());
+    try {
+        ChartViewModelFactory::Create(env.Services(), state);
+        ADD_FAILURE() << "a state without a record was accepted";
+    } catch (const Lumo::ArgumentException& error) {
+        EXPECT_EQ(std::string(error.what()), "The state's record type, ChartWindowState, is not one this factory constructs.");
+        EXPECT_EQ(error.ParamName(), "state");
+    }
+    EXPECT_EQ(ChartViewModelFactory::RecordTypeRefusal("NatalChartWindowStateSubtype"),
+              "The state's record type, NatalChartWindowStateSubtype, is not one this factory constructs.");
+
+    try {
+        ChartViewModelFactory::Create(env.Services(), static_cast<const ChartWindowState*>(nullptr));
+        ADD_FAILURE() << "a missing state was accepted";
+    } catch (const Lumo::ArgumentNullException& error) {
+        EXPECT_EQ(error.ParamName(), "state");
+    }
+}
+
+TEST_F(FactoryTest, FailuresOfTheChartsConstructionReachTheCallerUnchanged) {
+    auto services = env.Services();
+    services.NatalRecordsDataService = nullptr;
+    const ChartWindowState state = NatalChartWindowState(Display(), Natal(), std::nullopt, std::nullopt);
+    try {
+        ChartViewModelFactory::Create(services, state);
+        ADD_FAILURE() << "a natal chart without natal records was built";
+    } catch (const Lumo::InvalidOperationException& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Natal charts", 0), 0u);
+    }
+}
+
+} // namespace
+} // namespace ChartTests
