@@ -248,18 +248,7 @@ WallClockDateTime ChartFileJson::ReadWallClockDateTime(const json& value) {
 }
 
 std::string ChartFileJson::DateTimeText(const WallClockDateTime& value) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", value.Year(), value.Month(), value.Day(),
-                  value.Hour(), value.Minute(), value.Second());
-    std::string text(buffer);
-    if (value.SubsecondTicks() != 0) {
-        std::snprintf(buffer, sizeof buffer, ".%07d", value.SubsecondTicks());
-        std::string fraction(buffer);
-        while (fraction.back() == '0')
-            fraction.pop_back();
-        text += fraction;
-    }
-    return text;
+    return JsonConverters::WallClockDateTimeJsonConverter::ToText(value);
 }
 
 ordered_json ChartFileJson::WriteDateTime(const WallClockDateTime& value) {
