@@ -1,0 +1,339 @@
+// What a chart view model adds around the chart calculator: from the last setter to the published
+// chart (the recalculation delay taken out), an aspect re-match of the shown chart, a natal chart
+// from creation to its first publication on the real ephemeris, and holding a step key at 30 Hz.
+#include "AppServices.SwissEph/ChartAspectSettingsService.h"
+#include "ChartEngine/AspectMatcher.h"
+#include "ChartEngine/ChartCalculator.h"
+#include "Common/Timers.h"
+#include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "SwissEphemeris/EphemerisLifetime.h"
+#include "SwissEphemeris/SwissEphemerisThreadPool.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+namespace VM = Lumo::Controls::Charts::ViewModels;
+namespace SE = Lumo::SwissEphemeris;
+namespace CE = Lumo::ChartEngine;
+namespace AS = Lumo::AppServices::SwissEph;
+
+// Delays that end at once: the measured time is the chart's own work, without the 150 ms pause.
+class ImmediateTimers final : public Lumo::ITimerFactory {
+public:
+    std::unique_ptr<Lumo::ITimer> CreateTimer() override { return Lumo::QtTimerFactory::Instance().CreateTimer(); }
+    QCoro::Task<void> DelayAsync(std::chrono::milliseconds, std::stop_token token) override {
+        if (token.stop_requested()) throw Lumo::OperationCanceledException();
+        co_return;
+    }
+};
+
+// A calculator that costs nothing: body i at 9·i degrees, aspects matched as the real one does.
+class ZeroCostCalculator final : public CE::IChartCalculator {
+public:
+    QCoro::Task<CE::ChartData> CalculateAsync(CE::ChartCalculationRequest request, std::stop_token) const override {
+        CE::ChartData data;
+        data.Frame = request.Frame;
+        std::vector<CE::ChartPoint> points;
+        for (std::size_t i = 0; i < request.Bodies->size(); ++i) {
+            CE::ChartPoint point;
+            point.Body = (*request.Bodies)[i];
+            point.Longitude = 9.0 * static_cast<double>(i);
+            point.Latitude = 0.1 * static_cast<double>(i % 7);
+            point.LongitudeSpeed = 1.0;
+            points.push_back(point);
+        }
+        data.Points = CE::MakeList(std::move(points));
+        data.AspectDefinitions = request.Aspects;
+        data.ParallelAspectDefinitions = request.ParallelAspects;
+        data.Aspects = CE::MakeList(CE::AspectMatcher::Match(*data.Points, false, *request.Aspects,
+                                                             *request.ParallelAspects, data.Frame));
+        co_return data;
+    }
+};
+
+// Counts the calculations in flight around the real calculator.
+class CountingCalculator final : public CE::IChartCalculator {
+public:
+    mutable int InFlight = 0;
+    mutable int MaxInFlight = 0;
+    mutable int Calls = 0;
+    QCoro::Task<CE::ChartData> CalculateAsync(CE::ChartCalculationRequest request, std::stop_token token) const override {
+        ++Calls;
+        MaxInFlight = std::max(MaxInFlight, ++InFlight);
+        try {
+            CE::ChartData data = co_await m_inner.CalculateAsync(std::move(request), token);
+            --InFlight;
+            co_return data;
+        } catch (...) {
+            --InFlight;
+            throw;
+        }
+    }
+
+private:
+    CE::ChartCalculator m_inner;
+};
+
+template <class TDocument, class TInterface>
+class Document : public TInterface {
+public:
+    explicit Document(TDocument document = TDocument()) : m_current(std::make_shared<TDocument>(std::move(document))) {}
+    std::shared_ptr<TDocument> Current() const override { return m_current; }
+    Lumo::Event<>& Changed() override { return m_changed; }
+    QCoro::Task<void> LoadAsync() override { co_return; }
+    QCoro::Task<void> ApplyAsync(std::function<void(TDocument&)> change) override {
+        change(*m_current);
+        m_changed.Raise();
+        co_return;
+    }
+    QCoro::Task<void> SaveAsync() override { co_return; }
+
+private:
+    std::shared_ptr<TDocument> m_current;
+    Lumo::Event<> m_changed;
+};
+
+class AspectDocument final : public Document<std::vector<AS::AspectSetting>, AS::Interfaces::IChartAspectSettingsService> {
+public:
+    AspectDocument() : Document(AS::ChartAspectSettingsService::CreateDefaults(AS::ChartType::Natal)) {}
+    AS::ChartType ChartType() const override { return AS::ChartType::Natal; }
+};
+
+class ParallelDocument final : public Document<AS::ParallelAspectSettings, AS::Interfaces::IParallelAspectSettingsService> {
+public:
+    AS::ChartType ChartType() const override { return AS::ChartType::Natal; }
+};
+
+class Catalog final : public AS::Interfaces::IChartAspectSettingsCatalog {
+public:
+    std::shared_ptr<AspectDocument> Aspects = std::make_shared<AspectDocument>();
+    std::shared_ptr<ParallelDocument> Parallels = std::make_shared<ParallelDocument>();
+    std::shared_ptr<AS::Interfaces::IChartAspectSettingsService> GetAspectSettings(AS::ChartType) const override { return Aspects; }
+    std::shared_ptr<AS::Interfaces::IParallelAspectSettingsService> GetParallelSettings(AS::ChartType) const override {
+        return Parallels;
+    }
+    QCoro::Task<void> LoadAllAsync() override { co_return; }
+};
+
+template <class T> class PresetList final : public Lumo::Controls::Contracts::Interfaces::IPresetManager<T> {
+public:
+    using PresetPtr = std::shared_ptr<T>;
+    Lumo::ObservableList<PresetPtr>& Presets() override { return m_presets; }
+    QCoro::Task<void> AddPresetAsync(PresetPtr) override { co_return; }
+    QCoro::Task<void> SetDefaultPreset(PresetPtr) override { co_return; }
+    QCoro::Task<void> ClearDefaultPreset() override { co_return; }
+    QCoro::Task<void> DeletePresetAsync(PresetPtr) override { co_return; }
+    QCoro::Task<void> RenamePreset(std::string, PresetPtr) override { co_return; }
+    QCoro::Task<void> ReplacePreset(PresetPtr) override { co_return; }
+    QCoro::Task<void> SaveAsync() override { co_return; }
+    QCoro::Task<void> LoadAsync() override { co_return; }
+
+private:
+    Lumo::ObservableList<PresetPtr> m_presets;
+};
+
+class Records final : public AS::ReferenceData::Interfaces::INatalRecordsDataService {
+public:
+    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>>& Items() override { return m_items; }
+    QCoro::Task<void> LoadAsync() override { co_return; }
+    QCoro::Task<ItemList> SaveAsync(ItemList items) override { co_return items; }
+
+private:
+    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>> m_items;
+};
+
+class Presentation final : public VM::IChartPresentation {
+public:
+    VM::AspectColorMap BuildAspectColors(std::span<const AS::ResolvedAspect> resolved) const override {
+        VM::AspectColorMap colors;
+        for (const auto& entry : resolved)
+            if (entry.ColorHex) colors.emplace(entry.Angle, QColor(QString::fromStdString(*entry.ColorHex)).rgba());
+        return colors;
+    }
+    QVariant CreateAppearance(const AS::ChartSettings&, const VM::AspectColorMap& colors,
+                              const AS::ParallelAspectSettings&) const override {
+        return QVariant(static_cast<int>(colors.size()));
+    }
+    Lumo::Event<>& ThemeChanged() override { return m_theme; }
+    std::string Describe(const Lumo::Controls::Charts::ChartEntity&, const VM::ChartEntityDescriptionContext&) const override {
+        return {};
+    }
+    std::string ComposeNatal(const std::string& heading, const std::string&, const CE::ChartMoment&, const CE::ChartFrame&,
+                             std::optional<SE::HouseSystem>) const override {
+        return heading;
+    }
+    std::string FormatPosition(double, bool, Lumo::ChartContracts::CoordinateDisplayFormat) const override { return {}; }
+    std::string FormatLatitude(double, Lumo::ChartContracts::CoordinateDisplayFormat, bool) const override { return {}; }
+    std::string SpeedRow(const CE::ChartPoint&) const override { return {}; }
+    std::string DistanceRow(const CE::ChartPoint&) const override { return {}; }
+
+private:
+    Lumo::Event<> m_theme;
+};
+
+class SystemClock final : public Lumo::ITimeProvider {
+public:
+    std::chrono::system_clock::time_point GetUtcNow() const override { return std::chrono::system_clock::now(); }
+};
+
+std::shared_ptr<SE::NatalRecord> Record() {
+    return std::make_shared<SE::NatalRecord>("London 1990", SE::WallClockDateTime(1990, 6, 15, 14, 30), "Europe/London",
+                                             "London", 51.5074, -0.1278, 36.0);
+}
+
+VM::ChartWindowServices Services(std::shared_ptr<CE::IChartCalculator> calculator, std::shared_ptr<SE::NatalRecord> record,
+                                 std::shared_ptr<Lumo::ITimerFactory> timers) {
+    VM::ChartWindowServices services;
+    auto records = std::make_shared<Records>();
+    records->Items().Add(std::move(record));
+    services.ChartCalculator = std::move(calculator);
+    services.NatalRecordsDataService = records;
+    services.BodiesPresetManager = std::make_shared<PresetList<AS::SelectableBodiesPreset>>();
+    services.AspectsPresetManager = std::make_shared<PresetList<AS::ChartAspectsPreset>>();
+    services.ChartSettingsService =
+        std::make_shared<Document<AS::ChartSettings, AS::Interfaces::IChartSettingsService>>();
+    services.AspectSettingsCatalog = std::make_shared<Catalog>();
+    services.TimeProvider = std::make_shared<SystemClock>();
+    services.Timers = std::move(timers);
+    services.Presentation = std::make_shared<Presentation>();
+    return services;
+}
+
+Lumo::ChartContracts::NatalChartParams Params(const std::shared_ptr<SE::NatalRecord>& record) {
+    return Lumo::ChartContracts::NatalChartParams(record, record->NatalDateTime(), SE::ZodiacSystem::Tropical,
+                                                  SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic);
+}
+
+const std::vector<double> TwelveAngles{0, 30, 45, 60, 72, 90, 120, 135, 144, 150, 180, 36};
+
+// 40 bodies of the geocentric catalogue, and 12 aspect angles.
+std::unique_ptr<VM::NatalChartViewModel> FortyBodyChart(const VM::ChartWindowServices& services,
+                                                        const std::shared_ptr<SE::NatalRecord>& record) {
+    auto probe = VM::NatalChartViewModel::Create(services, Params(record));
+    std::vector<SE::Body> bodies(probe->AvailableBodies().begin(),
+                                 probe->AvailableBodies().begin() +
+                                     std::min<std::ptrdiff_t>(40, static_cast<std::ptrdiff_t>(probe->AvailableBodies().size())));
+    probe->Dispose();
+    return VM::NatalChartViewModel::Create(services, Params(record), bodies, TwelveAngles);
+}
+
+template <class T> const Lumo::Library::Enums::EnumItem<T>* ItemOf(const std::vector<Lumo::Library::Enums::EnumItem<T>>& items, T v) {
+    for (const auto& item : items)
+        if (item.Value() == v) return &item;
+    return nullptr;
+}
+
+void SpinUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Setter to publication, zero-cost calculator: everything the chart does itself.
+void BM_SetterToPublish_40Bodies12Angles(benchmark::State& state) {
+    const auto record = Record();
+    const auto services = Services(std::make_shared<ZeroCostCalculator>(), record, std::make_shared<ImmediateTimers>());
+    auto chart = FortyBodyChart(services, record);
+    bool sidereal = false;
+    for (auto _ : state) {
+        sidereal = !sidereal;
+        const auto zodiac = sidereal ? SE::ZodiacSystem::Sidereal : SE::ZodiacSystem::Tropical;
+        chart->SetSelectedZodiacSystemItem(ItemOf(chart->ZodiacSystemItems(), zodiac));
+        if (!chart->ChartData() || chart->ChartData()->Frame.ZodiacSystem != zodiac) {
+            state.SkipWithError("the chart was not published synchronously");
+            break;
+        }
+    }
+    state.counters["points"] = static_cast<double>(chart->ChartData()->Points->size());
+    state.counters["aspects"] = static_cast<double>(chart->ChartData()->Aspects->size());
+}
+BENCHMARK(BM_SetterToPublish_40Bodies12Angles)->Unit(benchmark::kMicrosecond);
+
+// An aspect-set change re-matches the shown chart instead of recalculating it.
+void BM_AspectRematch_40Bodies12Angles(benchmark::State& state) {
+    const auto record = Record();
+    const auto services = Services(std::make_shared<ZeroCostCalculator>(), record, std::make_shared<ImmediateTimers>());
+    auto chart = FortyBodyChart(services, record);
+    using Lumo::ChartContracts::ParallelAspectDisplay;
+    bool all = false;
+    for (auto _ : state) {
+        all = !all;
+        chart->SetSelectedParallelAspectDisplayItem(
+            ItemOf(chart->ParallelAspectDisplayItems(), all ? ParallelAspectDisplay::All : ParallelAspectDisplay::None));
+    }
+    state.counters["aspects"] = static_cast<double>(chart->ChartData()->Aspects->size());
+}
+BENCHMARK(BM_AspectRematch_40Bodies12Angles)->Unit(benchmark::kMicrosecond);
+
+// A new natal chart on the real ephemeris, from creation to its first publication.
+void BM_NatalChartRealEphemeris(benchmark::State& state) {
+    const auto record = Record();
+    const auto services = Services(std::make_shared<CE::ChartCalculator>(), record, std::make_shared<ImmediateTimers>());
+    for (auto _ : state) {
+        auto chart = VM::NatalChartViewModel::Create(services, Params(record), std::nullopt, TwelveAngles);
+        SpinUntil([&] { return chart->ChartData().has_value() || chart->HasCalculationError(); });
+        if (chart->HasCalculationError()) {
+            state.SkipWithError(chart->CalculationError()->c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_NatalChartRealEphemeris)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Holding a step key: 30 steps a second for 5 s on the real ephemeris.
+void BM_StepKeyHeld30Hz(benchmark::State& state) {
+    const auto record = Record();
+    auto calculator = std::make_shared<CountingCalculator>();
+    const auto services = Services(calculator, record, std::make_shared<ImmediateTimers>());
+    for (auto _ : state) {
+        auto chart = VM::NatalChartViewModel::Create(services, Params(record), std::nullopt, TwelveAngles);
+        chart->SetTimeStepUnit(Lumo::Controls::Charts::TimeStepUnit::Hours);
+        SpinUntil([&] { return chart->ChartData().has_value(); });
+        int publishes = 0;
+        auto subscription = Lumo::EventSubscription<std::string>(chart->PropertyChanged(), [&publishes](const std::string& name) {
+            if (name == "ChartData") ++publishes;
+        });
+        calculator->MaxInFlight = 0;
+        QTimer key;
+        key.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&key, &QTimer::timeout, [&] { chart->StepTime(+1); });
+        QElapsedTimer clock;
+        clock.start();
+        key.start(33);
+        SpinUntil([&] { return clock.elapsed() >= 5000; });
+        key.stop();
+        SpinUntil([&] { return !chart->IsStepLoopRunning(); });
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        state.counters["publishes_per_s"] = publishes / seconds;
+        state.counters["steps"] = static_cast<double>(chart->StepSequence());
+        state.counters["max_in_flight"] = calculator->MaxInFlight;
+    }
+}
+BENCHMARK(BM_StepKeyHeld30Hz)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    SE::EphemerisLifetime lifetime;
+    if (!lifetime.Initialize().IsComplete()) return 1;
+    bool started = false;
+    auto start = [&]() -> QCoro::Task<void> {
+        co_await SE::SwissEphemerisThreadPool::InitializeAsync(4);
+        started = true;
+    }();
+    SpinUntil([&] { return started; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SE::SwissEphemerisThreadPool::Shutdown();
+    return 0;
+}
