@@ -5,9 +5,12 @@
 #include "ChartContracts/TransitChartParams.h"
 #include "ChartEngine/ChartCalculationRequest.h"
 #include "ChartEngine/ChartCalculator.h"
+#include "Controls.Charts/Interaction/BodyDragContext.h"
+#include "Controls.Charts/Interaction/DragSnapResolver.h"
 #include "Controls.Charts/Layout/ChartHitTester.h"
 #include "Controls.Charts/Layout/ChartInfoComposer.h"
 #include "Controls.Charts/Layout/ChartLayoutEngine.h"
+#include "Controls.Charts/Layout/ChartWheelMath.h"
 #include "Controls.Charts/Layout/GlyphClusterer.h"
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
@@ -20,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -232,6 +236,49 @@ static void BM_CompositeCachedLayers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CompositeCachedLayers)->Unit(benchmark::kMillisecond);
+
+// One frame of a transit drag of the Sun: the pointer's rotation, the snap, the ghost matched against
+// the 20 natal points under 10 aspect definitions, composed, and the drag layer drawn anew.
+static void BM_TransitDragFrame(benchmark::State& state) {
+    using namespace Lumo::Controls::Charts;
+    const ScenePtr scene = TransitScene();
+    const ChartData& data = Transit().Data;
+    const auto sun = data.FindPoint(ChartPointGroup::Primary, 0);
+    const auto mark = ChartHitTester::FindBodyMarkBox(*scene, ChartPointGroup::Primary, 0);
+    auto context = Interaction::BodyDragContext::TryArm(Interaction::ChartBodyDragMode::TransitJump, scene, data,
+                                                        ChartAppearance::Default(), Transit().Options, BodyEntity{*sun},
+                                                        mark->center(), nullptr);
+    if (!context) {
+        state.SkipWithError("the Sun could not be picked up");
+        return;
+    }
+    Rendering::DragLayer layer;
+    layer.resize(800, 800);
+    layer.SetScene(scene);
+    double angle = 0;
+    for (auto _ : state) {
+        angle += 0.7;
+        layer.DragState = context->Advance(ChartWheelMath::PointOnCircle(scene->Center(), scene->Radius() * 0.6, angle));
+        layer.Invalidate();
+        benchmark::DoNotOptimize(layer.UpdateCache(1.0));
+    }
+    state.counters["partners"] = static_cast<double>(context->ChordPartners().size());
+    state.counters["definitions"] = static_cast<double>(data.AspectDefinitions->size());
+}
+BENCHMARK(BM_TransitDragFrame)->Unit(benchmark::kMicrosecond);
+
+// Snapping a pointer degree against 100 targets, one linear scan.
+static void BM_SnapResolve100Targets(benchmark::State& state) {
+    using namespace Lumo::Controls::Charts::Interaction;
+    std::vector<SnapTarget> targets;
+    for (int i = 0; i < 100; ++i) targets.push_back({std::fmod(i * 37.3, 360.0), "target", std::nullopt, 0, 0});
+    double degree = 0;
+    for (auto _ : state) {
+        degree = std::fmod(degree + 0.37, 360.0);
+        benchmark::DoNotOptimize(DragSnapResolver::Resolve(degree, targets));
+    }
+}
+BENCHMARK(BM_SnapResolve100Targets)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,9 @@
 #include "Controls.Charts/Rendering/LayerPainters.h"
 
 #include <QImage>
+#include <QRectF>
+
+#include <algorithm>
 #include <QPainter>
 
 namespace Lumo::Controls::Charts::Rendering {
@@ -89,6 +92,28 @@ void PaintGhostGroup(QPainter& p, const BodyDragVisualState& state) {
     DrawEllipse(p, state.Dot.Center, state.Dot.Radius, state.Dot.Fill, state.Dot.Stroke);
     if (state.Glyph) FillGeometry(p, *state.Glyph, state.Glyph->Transform);
     if (state.TextGlyph) DrawText(p, *state.TextGlyph, false);
+}
+
+// The area the ghost group covers, in the painter's logical coordinates, with room for pen widths and
+// antialiasing.
+QRectF GhostBounds(const BodyDragVisualState& state) {
+    QRectF bounds;
+    double pad = 2.0;
+    auto addLine = [&](const LineElement& line) {
+        bounds |= QRectF(line.Start, line.End).normalized();
+        if (line.Pen) pad = std::max(pad, line.Pen->Thickness + 2.0);
+    };
+    if (state.Chords)
+        for (const auto& chord : *state.Chords) addLine(chord);
+    if (state.Connector) addLine(*state.Connector);
+    const double r = state.Dot.Radius + (state.Dot.Stroke ? state.Dot.Stroke->Thickness : 0.0);
+    bounds |= QRectF(state.Dot.Center - QPointF(r, r), QSizeF(2 * r, 2 * r));
+    if (state.Glyph && state.Glyph->Geometry) bounds |= state.Glyph->Transform.mapRect(state.Glyph->Geometry->boundingRect());
+    if (state.TextGlyph && state.TextGlyph->Text) {
+        const QRectF box(state.TextGlyph->Origin, QSizeF(state.TextGlyph->Text->Width(), state.TextGlyph->Text->Height()));
+        bounds |= state.TextGlyph->Transform ? state.TextGlyph->Transform->mapRect(box) : box;
+    }
+    return bounds.adjusted(-pad, -pad, pad, pad);
 }
 
 } // namespace
@@ -238,19 +263,27 @@ void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualSta
     // at the ghost's opacity.
     auto* target = dynamic_cast<QImage*>(p.device());
     if (target) {
-        QImage group(target->size(), QImage::Format_ARGB32_Premultiplied);
-        group.setDevicePixelRatio(target->devicePixelRatio());
+        // Only the part of the layer the ghost covers is painted into the group image and composited,
+        // so a drag frame does not clear and blend the whole wheel.
+        const qreal ratio = target->devicePixelRatio();
+        const QRectF logical = p.worldTransform().mapRect(GhostBounds(*state));
+        const QRect pixels = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect() &
+                             QRect(QPoint(0, 0), target->size());
+        if (pixels.isEmpty()) return;
+        QImage group(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        group.setDevicePixelRatio(ratio);
         group.fill(Qt::transparent);
+        const QPointF origin = QPointF(pixels.topLeft()) / ratio;
         {
             QPainter gp(&group);
             gp.setRenderHints(p.renderHints());
-            gp.setWorldTransform(p.worldTransform());
+            gp.setWorldTransform(p.worldTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
             PaintGhostGroup(gp, *state);
         }
         p.save();
         p.resetTransform();
         p.setOpacity(p.opacity() * GhostOpacity);
-        p.drawImage(QPointF(0, 0), group);
+        p.drawImage(origin, group);
         p.restore();
     } else {
         p.save();
