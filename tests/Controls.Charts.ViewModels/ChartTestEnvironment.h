@@ -171,6 +171,12 @@ public:
                          const VM::ChartEntityDescriptionContext& context) const override;
     std::string ComposeNatal(const std::string& heading, const std::string& locationName, const CE::ChartMoment& moment,
                              const CE::ChartFrame& frame, std::optional<SE::HouseSystem> houseSystem) const override;
+    std::string ComposeMundane(const std::string& locationName, const CE::ChartMoment& moment, const CE::ChartFrame& frame,
+                               std::optional<SE::HouseSystem> houseSystem) const override;
+    std::string ComposeTransit(const std::string& locationName, const CE::ChartMoment& moment,
+                               const std::string& natalRecordName, const std::string& natalLocationName,
+                               const CE::ChartMoment& natalMoment, const CE::ChartFrame& frame,
+                               std::optional<SE::HouseSystem> houseSystem) const override;
     std::string FormatPosition(double longitude, bool retrograde,
                                Lumo::ChartContracts::CoordinateDisplayFormat format) const override;
     std::string FormatLatitude(double latitude, Lumo::ChartContracts::CoordinateDisplayFormat format,
