@@ -216,7 +216,8 @@ Lumo::ChartContracts::NatalChartParams Params(const std::shared_ptr<SE::NatalRec
 
 const std::vector<double> TwelveAngles{0, 30, 45, 60, 72, 90, 120, 135, 144, 150, 180, 36};
 
-// 40 bodies of the geocentric catalogue, and 12 aspect angles.
+// Every body the geocentric catalogue offers (33; asked for 40, there are no more in one list), and
+// 12 aspect angles.
 std::unique_ptr<VM::NatalChartViewModel> FortyBodyChart(const VM::ChartWindowServices& services,
                                                         const std::shared_ptr<SE::NatalRecord>& record) {
     auto probe = VM::NatalChartViewModel::Create(services, Params(record));
@@ -238,7 +239,7 @@ void SpinUntil(const std::function<bool()>& done) {
 }
 
 // Setter to publication, zero-cost calculator: everything the chart does itself.
-void BM_SetterToPublish_40Bodies12Angles(benchmark::State& state) {
+void BM_SetterToPublish_WholeCatalogue12Angles(benchmark::State& state) {
     const auto record = Record();
     const auto services = Services(std::make_shared<ZeroCostCalculator>(), record, std::make_shared<ImmediateTimers>());
     auto chart = FortyBodyChart(services, record);
@@ -255,10 +256,10 @@ void BM_SetterToPublish_40Bodies12Angles(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(chart->ChartData()->Points->size());
     state.counters["aspects"] = static_cast<double>(chart->ChartData()->Aspects->size());
 }
-BENCHMARK(BM_SetterToPublish_40Bodies12Angles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetterToPublish_WholeCatalogue12Angles)->Unit(benchmark::kMicrosecond);
 
 // An aspect-set change re-matches the shown chart instead of recalculating it.
-void BM_AspectRematch_40Bodies12Angles(benchmark::State& state) {
+void BM_AspectRematch_WholeCatalogue12Angles(benchmark::State& state) {
     const auto record = Record();
     const auto services = Services(std::make_shared<ZeroCostCalculator>(), record, std::make_shared<ImmediateTimers>());
     auto chart = FortyBodyChart(services, record);
@@ -271,7 +272,7 @@ void BM_AspectRematch_40Bodies12Angles(benchmark::State& state) {
     }
     state.counters["aspects"] = static_cast<double>(chart->ChartData()->Aspects->size());
 }
-BENCHMARK(BM_AspectRematch_40Bodies12Angles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AspectRematch_WholeCatalogue12Angles)->Unit(benchmark::kMicrosecond);
 
 // A new natal chart on the real ephemeris, from creation to its first publication.
 void BM_NatalChartRealEphemeris(benchmark::State& state) {

@@ -4,7 +4,7 @@
 #include "ChartContracts/CoordinateDisplayFormat.h"
 #include "ChartEngine/ChartPoint.h"
 #include "ChartEngine/ChartPointGroup.h"
-#include "Common/ObservableObject.h"
+#include "Common/ObservableQObject.h"
 #include "Controls.Charts.ViewModels/IChartPresentation.h"
 #include "SwissEphemeris/Body.h"
 #include "SwissEphemeris/ReferencePlane.h"
@@ -14,7 +14,7 @@
 
 namespace Lumo::Controls::Charts::ViewModels {
 
-class BodyMetricsViewModel final : public ObservableObject {
+class BodyMetricsViewModel final : public ObservableQObject {
 public:
     // The pop-up of the point's body and ring, filled at once.
     BodyMetricsViewModel(const ChartEngine::ChartPoint& point, SwissEphemeris::ReferencePlane referencePlane,

@@ -65,10 +65,11 @@ ChartViewModelBase::ChartViewModelBase(ChartWindowServices services, AppServices
                                        const std::optional<ChartDisplayState>& savedDisplayState)
     : m_services(std::move(services)), m_chartType(chartType),
       m_aspectListCategory(AppServices::SwissEph::AspectListCategoryExtensions::ToAspectListCategory(chartType)),
-      m_propertyChanged(m_services.Logger),
       m_currentAspectDefinitions(ChartCalculationRequest::EmptyAspects()),
       m_currentParallelDefinitions(ChartCalculationRequest::EmptyParallelAspects()),
       m_bodyMetrics(m_services.Presentation, m_services.Logger) {
+    // A notification subscriber that throws is logged and the others still hear the change.
+    PropertyChanged().SetLogger(m_services.Logger);
     RequireService(m_services.ChartCalculator != nullptr, "ChartCalculator");
     RequireService(m_services.BodiesPresetManager != nullptr, "BodiesPresetManager");
     RequireService(m_services.AspectsPresetManager != nullptr, "AspectsPresetManager");
@@ -130,7 +131,7 @@ ChartViewModelBase::ChartViewModelBase(ChartWindowServices services, AppServices
         },
         nullptr, logger);
 
-    m_dirtySubscription = EventSubscription<std::string>(m_propertyChanged, [this](const std::string& name) {
+    m_dirtySubscription = EventSubscription<std::string>(PropertyChanged(), [this](const std::string& name) {
         if (name != "IsDirty" && name != "Title" && name != "CanSave") RefreshIsDirty();
     });
 }
@@ -998,8 +999,6 @@ void ChartViewModelBase::ExecuteShowBodyMetrics(const std::optional<ChartEngine:
 
 // ---------------------------------------------------------------------------------------------------
 // Notifications, logging and disposal
-
-void ChartViewModelBase::RaisePropertyChanged(const std::string& name) { m_propertyChanged.Raise(name); }
 
 void ChartViewModelBase::Log(Logging::LogLevel level, std::exception_ptr failure, std::string_view message) const {
     if (m_services.Logger) m_services.Logger->Log(level, std::move(failure), message);

@@ -29,6 +29,7 @@
 #include "Common/Command.h"
 #include "Common/Event.h"
 #include "Common/ObservableList.h"
+#include "Common/ObservableQObject.h"
 #include "Common/TaskGuard.h"
 #include "Controls.Charts.ViewModels/ChartBodyMetrics.h"
 #include "Controls.Charts/Layout/ChartDisplayOptions.h"
@@ -66,7 +67,7 @@ class QWidget;
 
 namespace Lumo::Controls::Charts::ViewModels {
 
-class ChartViewModelBase {
+class ChartViewModelBase : public ObservableQObject {
 public:
     template <class T> using Item = Library::Enums::EnumItem<T>;
     using Body = SwissEphemeris::Body;
@@ -99,9 +100,6 @@ public:
     virtual ~ChartViewModelBase();
     ChartViewModelBase(const ChartViewModelBase&) = delete;
     ChartViewModelBase& operator=(const ChartViewModelBase&) = delete;
-
-    // --- Notifications: raised with the property's name after it changed. ---
-    Event<std::string>& PropertyChanged() { return m_propertyChanged; }
 
     // --- Identity and services ---
     const ChartWindowServices& Services() const noexcept { return m_services; }
@@ -320,8 +318,6 @@ protected:
     static std::string SanitizeFileName(const std::string& text);
     void RefreshBodyMetrics();
 
-    // Raises the notification of a property.
-    void RaisePropertyChanged(const std::string& name);
     void Log(Logging::LogLevel level, std::exception_ptr failure, std::string_view message) const;
 
     // --- Virtual operations of the kinds ---
@@ -367,7 +363,6 @@ private:
     AppServices::SwissEph::AspectListCategory m_aspectListCategory;
     std::shared_ptr<AppServices::SwissEph::Interfaces::IChartAspectSettingsService> m_aspectSettings;
     std::shared_ptr<AppServices::SwissEph::Interfaces::IParallelAspectSettingsService> m_parallelSettings;
-    Event<std::string> m_propertyChanged;
 
     SwissEphemeris::ZodiacSystem m_zodiacSystem = SwissEphemeris::ZodiacSystem::Tropical;
     SwissEphemeris::CoordinateOrigin m_coordinateOrigin = SwissEphemeris::CoordinateOrigin::Geocentric;

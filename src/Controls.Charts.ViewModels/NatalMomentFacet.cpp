@@ -93,6 +93,6 @@ void NatalMomentFacet::StoreMoment(const WallClockDateTime& moment) {
     m_natalTime = TimeOf(moment);
 }
 
-void NatalMomentFacet::Raise(const char* name) { PropertyChanged().Raise(name); }
+void NatalMomentFacet::Raise(const char* name) { RaisePropertyChanged(name); }
 
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -4,7 +4,7 @@
 // whether the record changed or only the moment was edited; a moment set by the chart itself (a time
 // step) is loaded without telling the owner.
 #include "Common/ObservableList.h"
-#include "Common/ObservableObject.h"
+#include "Common/ObservableQObject.h"
 #include "SwissEphemeris/NatalRecord.h"
 #include "SwissEphemeris/WallClockDateTime.h"
 
@@ -18,7 +18,7 @@ namespace Lumo::Controls::Charts::ViewModels {
 
 struct ChartWindowServices;
 
-class NatalMomentFacet final : public ObservableObject {
+class NatalMomentFacet final : public ObservableQObject {
 public:
     using RecordPtr = std::shared_ptr<SwissEphemeris::NatalRecord>;
     // A time of day in 100-ns ticks, from 0 up to (not including) 24 hours.
