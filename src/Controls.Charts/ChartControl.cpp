@@ -81,6 +81,8 @@ ChartControl::~ChartControl() {
 // --- Properties --------------------------------------------------------------------------------
 
 void ChartControl::SetData(std::optional<ChartEngine::ChartData> data) {
+    // Like any bound property, an equal value is no change (the data's lists compare by identity).
+    if (data == m_data) return;
     const bool chordsOnly = m_data && data && m_data->Points == data->Points && m_data->Angles == data->Angles &&
                             m_data->Cusps == data->Cusps;
     m_data = std::move(data);
@@ -94,11 +96,13 @@ void ChartControl::SetData(std::optional<ChartEngine::ChartData> data) {
 }
 
 void ChartControl::SetAppearance(Layout::AppearancePtr appearance) {
+    if (appearance == m_appearance || (appearance && m_appearance && *appearance == *m_appearance)) return;
     m_appearance = std::move(appearance);
     MarkSceneDirty(ChartSceneSections::All, LayerMask::All, false);
 }
 
 void ChartControl::SetDisplayOptions(std::optional<Layout::ChartDisplayOptions> options) {
+    if (options == m_options) return;
     const auto old = std::move(m_options);
     m_options = std::move(options);
     if (old && m_options) {
@@ -120,6 +124,7 @@ void ChartControl::SetDisplayOptions(std::optional<Layout::ChartDisplayOptions> 
 }
 
 void ChartControl::SetDirectionDragHost(std::shared_ptr<Interaction::IDirectionDragHost> host) {
+    if (host == m_directionHost) return;
     Unfollow();
     m_directionHost = std::move(host);
     if (m_directionHost) Follow(m_directionHost);
@@ -127,6 +132,8 @@ void ChartControl::SetDirectionDragHost(std::shared_ptr<Interaction::IDirectionD
 }
 
 void ChartControl::SetHighlightedAspect(ChartAspectHighlightPtr highlight) {
+    // Compared by object: the same aspect asked for again in a new object is highlighted again.
+    if (highlight == m_highlightProperty) return;
     m_highlightProperty = std::move(highlight);
     ShowAspectHighlight(m_highlightProperty);
 }

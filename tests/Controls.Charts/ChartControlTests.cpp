@@ -344,6 +344,17 @@ TEST(ChartControl, OnlyPromissorsCanBeDraggedInADirectedChartAndTheDropGoesToThe
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0], (ChartBodyDirectionDropRequest{Sun, NatalMoon, 90.0, DirectionDragWind::Forward}));
 
+    // While dragging, a completed preview makes the ghost ask for the direction's text again.
+    ASSERT_TRUE(h.PressAt(h.MarkOf(Sun), Qt::ShiftModifier));
+    h.TurnFrom(Sun, 29.0);
+    ASSERT_TRUE(h.Drag().DragState && h.Drag().DragState->Label);
+    EXPECT_EQ(h.Drag().DragState->Label->PlainText, "Sun to Moon at 90°");
+    host->Description = "Sun square Moon, age 34";
+    host->PreviewCompleted().Raise();
+    EXPECT_EQ(h.Drag().DragState->Label->PlainText, "Sun square Moon, age 34");
+    h.control->CancelBodyDrag();
+    EXPECT_EQ(added.size(), 1u);
+
     // The displayed direction stands as the pinned ghost, hidden while a drag runs.
     host->Displayed = Lumo::ChartContracts::DirectionTuple(Sun.Body, NatalMoon.Body, 90.0,
                                                            Lumo::SwissEphemeris::DirectionMode::Direct);
@@ -451,6 +462,20 @@ TEST(ChartControl, AHighlightedAspectIsEmphasisedForTwoSeconds) {
     EXPECT_FALSE(hover.HoverLabel.has_value());
 }
 
+TEST(ChartControl, AChartTheLayoutRefusesShowsNothingAndTheProgramGoesOn) {
+    Harness h;
+    ChartData broken = Transit();
+    broken.Aspects = MakeList<AspectHit>({Hit(Sun, NatalMoon, std::nullopt)});
+    h.control->SetData(broken);
+    ProcessEvents();
+    EXPECT_EQ(h.control->Scene(), nullptr);
+    Grab(h.window);
+    EXPECT_FALSE(h.PressAt({300, 300}, Qt::ShiftModifier));
+    h.control->SetData(Transit());
+    ProcessEvents();
+    EXPECT_NE(h.control->Scene(), nullptr);
+}
+
 TEST(ChartControl, IsAGraphicToAssistiveTechnology) {
     Harness h;
     QAccessibleInterface* peer = QAccessible::queryAccessibleInterface(h.control);
@@ -471,6 +496,7 @@ TEST(ChartControl, ReviewImagesOfAScriptedDrag) {
         SavePng(Grab(h.window), "chart-drag-2-mid-" + theme);
         pos = h.TurnFrom(Sun, 29.0);
         SavePng(Grab(h.window), "chart-drag-3-snapped-" + theme);
+        SavePng(Grab(h.window, 2.0), "chart-drag-3-snapped-" + theme + "@2x");
         h.ReleaseAt(pos);
         ProcessEvents();
         SavePng(Grab(h.window), "chart-drag-4-released-" + theme);
