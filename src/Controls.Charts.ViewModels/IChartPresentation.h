@@ -60,6 +60,9 @@ public:
                                        const std::string& natalRecordName, const std::string& natalLocationName,
                                        const ChartEngine::ChartMoment& natalMoment, const ChartEngine::ChartFrame& frame,
                                        std::optional<SwissEphemeris::HouseSystem> houseSystem) const = 0;
+    // A longitude (degrees) in the format, with or without seconds.
+    virtual std::string FormatCoordinate(double longitude, ChartContracts::CoordinateDisplayFormat format,
+                                         bool withSeconds) const = 0;
     // A longitude with seconds, followed by "R" when retrograde.
     virtual std::string FormatPosition(double longitude, bool retrograde,
                                        ChartContracts::CoordinateDisplayFormat format) const = 0;

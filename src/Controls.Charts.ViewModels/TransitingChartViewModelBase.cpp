@@ -33,6 +33,39 @@ TransitingChartViewModelBase::TransitingChartViewModelBase(
     StoreMoment(localDateTime);
     m_setMomentToNowCmd =
         std::make_shared<RelayCommand<>>([this](const std::monostate&) { MoveStepMomentToNow(); }, nullptr, Logger());
+    // Plain commands that start a run without waiting for the one before: each run cancels its
+    // predecessor through the jump source, so the newest wins.
+    m_dropDraggedBodyCmd = std::make_shared<RelayCommand<Interaction::ChartBodyDropRequest>>(
+        [this](const Interaction::ChartBodyDropRequest& request) { StartJump(ExecuteDropDraggedBodyCmdAsync(request)); },
+        nullptr, Logger());
+    m_jumpToStationCmd = std::make_shared<RelayCommand<ChartMenuCommandParameter>>(
+        [this](const ChartMenuCommandParameter& parameter) {
+            const auto* request = parameter.TryGet<StationJumpRequest>();
+            StartJump(ExecuteJumpToStationCmdAsync(request ? std::optional<StationJumpRequest>(*request) : std::nullopt));
+        },
+        nullptr, Logger());
+    m_jumpToAspectCmd = std::make_shared<RelayCommand<ChartMenuCommandParameter>>(
+        [this](const ChartMenuCommandParameter& parameter) {
+            const auto* request = parameter.TryGet<AspectJumpRequest>();
+            StartJump(ExecuteJumpToAspectCmdAsync(request ? std::optional<AspectJumpRequest>(*request) : std::nullopt));
+        },
+        nullptr, Logger());
+}
+
+void TransitingChartViewModelBase::StartJump(QCoro::Task<void> run) {
+    TaskGuard::Detach(GuardJumpAsync(std::move(run), Logger()));
+}
+
+QCoro::Task<void> TransitingChartViewModelBase::GuardJumpAsync(QCoro::Task<void> run,
+                                                                std::shared_ptr<Logging::ILogger> logger) {
+    // Whatever escapes the run (a failure before its search even started) is logged here and the
+    // command ends without an outcome, instead of reaching the event loop.
+    try {
+        co_await std::move(run);
+    } catch (const OperationCanceledException&) {
+    } catch (...) {
+        if (logger) logger->LogWarning(std::current_exception(), "A chart jump command failed");
+    }
 }
 
 WallClockDateTime TransitingChartViewModelBase::ChartDateTime() const {
@@ -132,7 +165,13 @@ void TransitingChartViewModelBase::OnCalculationPublished(const ChartEngine::Cha
         m_pendingNotice.reset();
         PostNotice(std::move(text));
     }
-    SetAspectHighlight(nullptr);
+    // The highlight belongs to the publication of the jumped-to clock alone; any other clears it.
+    std::optional<PendingHighlight> pending = std::move(m_pendingHighlight);
+    m_pendingHighlight.reset();
+    ChartAspectHighlightPtr highlight;
+    if (pending && pending->Key == published)
+        if (auto hit = FindHit(pending->Candidate)) highlight = std::make_shared<const ChartAspectHighlight>(std::move(*hit));
+    SetAspectHighlight(std::move(highlight));
 }
 
 void TransitingChartViewModelBase::SetAspectHighlight(ChartAspectHighlightPtr highlight) {

@@ -11,18 +11,48 @@
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
 #include "Controls.Charts.ViewModels/IEditableChartMoment.h"
 #include "Controls.Charts/Entities/ChartAspectHighlight.h"
+#include "Controls.Charts/Interaction/ChartBodyDropRequest.h"
+#include "Controls.Charts/Search/AspectJumpRequest.h"
+#include "Controls.Charts/Search/ITransitSearchService.h"
+#include "Controls.Charts/Search/StationJumpRequest.h"
 #include "SwissEphemeris/Location.h"
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Lumo::Controls::Charts::ViewModels {
 
 class TransitingChartViewModelBase : public ChartViewModelBase, public IEditableChartMoment {
 public:
     using LocationPtr = std::shared_ptr<SwissEphemeris::Location>;
+
+    using SearchResult = std::optional<TransitSearchResult>;
+    using BodyDropCommand = ICommand<Interaction::ChartBodyDropRequest>;
+
+    // One aspect a jump may reach.
+    struct AspectJumpCandidate {
+        ChartEngine::ChartPoint Point;   // the clicked point
+        ChartEngine::ChartPoint Partner; // the other point of the aspect
+        // The aspect definition's angle in [0, 360); it finds the aspect among the published hits.
+        double Aspect = 0.0;
+        // The degree the mover must reach, or with a moving partner the cycle angle mover minus partner.
+        double Target = 0.0;
+        SwissEphemeris::Body Mover;
+        // None when the partner stands still (a natal point).
+        std::optional<SwissEphemeris::Body> MovingPartner;
+
+        // "AspectJumpCandidate { Point = ..., Partner = ..., Aspect = 90, Mover = Body { ... },
+        // MovingPartner = , Target = 100 }"
+        std::string ToString() const;
+        // Member by member: the reals with NaN equal to NaN, the bodies by number.
+        friend bool operator==(const AspectJumpCandidate& a, const AspectJumpCandidate& b) noexcept;
+    };
 
     static constexpr const char* ZoneChangeWarning =
         "The chart's instant could not be kept across the location change, so its local time was kept";
@@ -44,6 +74,39 @@ public:
 
     // The chart's place, which search requests and zone conversions read.
     virtual const LocationPtr& Location() const = 0;
+
+    // The wheel's body drop, the menu's station jumps and aspect jumps. Each run cancels the one before
+    // it, so they may overlap; none does anything without an argument or a transit search service.
+    const std::shared_ptr<BodyDropCommand>& DropDraggedBodyCmd() const noexcept { return m_dropDraggedBodyCmd; }
+    const std::shared_ptr<ChartMenuCommand>& JumpToStationCmd() const noexcept { return m_jumpToStationCmd; }
+    const std::shared_ptr<ChartMenuCommand>& JumpToAspectCmd() const noexcept { return m_jumpToAspectCmd; }
+
+    // The runs behind the three commands, awaitable.
+    QCoro::Task<void> ExecuteJumpToAspectCmdAsync(std::optional<AspectJumpRequest> request);
+    QCoro::Task<void> ExecuteJumpToStationCmdAsync(std::optional<StationJumpRequest> request);
+    QCoro::Task<void> ExecuteDropDraggedBodyCmdAsync(std::optional<Interaction::ChartBodyDropRequest> request);
+
+    // The aspects a jump from the point may reach, from the chart last published; possibly none.
+    std::vector<AspectJumpCandidate> BuildAspectJumpCandidates(const ChartEngine::ChartPoint& point) const;
+    // The candidate's aspect among the published longitude aspects; none when it is not there.
+    std::optional<ChartEngine::AspectHit> FindHit(const AspectJumpCandidate& candidate) const;
+
+    // Runs every candidate's search at once and gives the nearest result in the direction with its
+    // candidate (the earlier candidate on a tie). When nothing was found and a search ran out of the
+    // ephemeris, that failure is raised again.
+    static QCoro::Task<std::pair<SearchResult, std::optional<AspectJumpCandidate>>>
+    FindNearestAspectJumpAsync(std::shared_ptr<ITransitSearchService> service,
+                               std::vector<AspectJumpCandidate> candidates, Interaction::TransitSearchDirection direction,
+                               SearchRequestBase anchor, std::stop_token token);
+    // Awaits the search; an ephemeris-range failure becomes (none, the failure).
+    static QCoro::Task<std::pair<SearchResult, std::exception_ptr>> WithinRangeAsync(QCoro::Task<SearchResult> search);
+    // The request anchored at the found moment.
+    static TransitSearchRequest ReanchorTransit(TransitSearchRequest request, const TransitSearchResult& result);
+
+    // The notices of a search that found nothing.
+    static std::string BuildNoAspectJumpNotice(const AspectJumpRequest& request);
+    static std::string BuildNoStationNotice(const MotionSearchRequest& request, SwissEphemeris::MotionState turn);
+    std::string BuildNoTransitNotice(const TransitSearchRequest& request) const;
 
     bool OffersBodyMetrics() const override { return true; }
     bool SupportsBodyDrag() const override { return Services().TransitSearchService != nullptr; }
@@ -75,6 +138,30 @@ protected:
     // Cancels, disposes and replaces the jump source; the new source's token serves the new run.
     std::stop_token RenewJumpSource();
 
+    template <class Request>
+    using SearchFunction = std::function<QCoro::Task<SearchResult>(Request, std::stop_token)>;
+    template <class Request>
+    using ReanchorFunction = std::function<Request(Request, const TransitSearchResult&)>;
+
+    // The one jump: renews the jump source, finds the occurrence and moves the chart there, or shows
+    // the notice for the request the jump started with.
+    template <class Request>
+    QCoro::Task<void> JumpAsync(Request request, int occurrence, SearchFunction<Request> search,
+                                ReanchorFunction<Request> reanchor, std::function<std::string(const Request&)> notice,
+                                std::function<void(const TransitSearchResult&)> found = nullptr);
+    // As many passes as the occurrence asks for (at least one), each anchored at the previous result.
+    template <class Request>
+    static QCoro::Task<SearchResult> FindOccurrenceAsync(Request request, int occurrence, SearchFunction<Request> search,
+                                                         ReanchorFunction<Request> reanchor, std::stop_token token);
+
+    // The search anchor every request of a jump carries: the chart's frame, place and moment now.
+    SearchRequestBase SearchAnchor() const;
+
+    void PopulateEntityMenuItems(const ChartEntity& entity, ObservableList<ChartEntityMenuItem>& items) override;
+    ChartEntityMenuItem BuildJumpSubmenu(const std::string& caption, Interaction::TransitSearchDirection direction,
+                                         const ChartEngine::ChartPoint& point, bool stationsOffered,
+                                         bool aspectsAvailable) const;
+
     // "yyyy-MM-dd HHmm": how suggested file names write a wall clock.
     static std::string FileNameStamp(const SwissEphemeris::WallClockDateTime& moment);
 
@@ -92,6 +179,14 @@ private:
     };
 
     void StoreMoment(const SwissEphemeris::WallClockDateTime& moment);
+    void StartJump(QCoro::Task<void> run);
+    static QCoro::Task<SearchResult> NearestAndRememberAsync(std::shared_ptr<ITransitSearchService> service,
+                                                             std::vector<AspectJumpCandidate> candidates,
+                                                             Interaction::TransitSearchDirection direction,
+                                                             SearchRequestBase anchor,
+                                                             std::shared_ptr<std::optional<AspectJumpCandidate>> chosen,
+                                                             std::stop_token token);
+    static QCoro::Task<void> GuardJumpAsync(QCoro::Task<void> run, std::shared_ptr<Logging::ILogger> logger);
     void OnMomentEdited(const char* name);
     void SetAspectHighlight(ChartAspectHighlightPtr highlight);
 
@@ -100,6 +195,14 @@ private:
     std::optional<SwissEphemeris::DateTimeUTC> m_pinnedDateTimeUtc;
     ChartAspectHighlightPtr m_aspectHighlight;
     std::optional<PendingNotice> m_pendingNotice;
+    struct PendingHighlight {
+        AspectJumpCandidate Candidate;
+        SwissEphemeris::WallClockDateTime Key;
+    };
+    std::optional<PendingHighlight> m_pendingHighlight;
+    std::shared_ptr<BodyDropCommand> m_dropDraggedBodyCmd;
+    std::shared_ptr<ChartMenuCommand> m_jumpToStationCmd;
+    std::shared_ptr<ChartMenuCommand> m_jumpToAspectCmd;
     std::shared_ptr<RelayCommand<>> m_setMomentToNowCmd;
     // Absent until the first jump; one per chart afterwards, replaced by every new run.
     std::optional<std::stop_source> m_jumpSource;

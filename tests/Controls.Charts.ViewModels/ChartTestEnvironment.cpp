@@ -125,6 +125,12 @@ std::string FakePresentation::ComposeTransit(const std::string& locationName, co
            natalLocationName + " " + natalMoment.LocalDateTime().ToString();
 }
 
+std::string FakePresentation::FormatCoordinate(double longitude, Lumo::ChartContracts::CoordinateDisplayFormat,
+                                               bool withSeconds) const {
+    if (ThrowOnFormatCoordinate) throw Lumo::InvalidOperationException("The glyph font is missing.");
+    return std::to_string(static_cast<int>(longitude)) + (withSeconds ? "°s" : "°");
+}
+
 std::string FakePresentation::FormatPosition(double longitude, bool retrograde,
                                              Lumo::ChartContracts::CoordinateDisplayFormat format) const {
     return std::to_string(static_cast<int>(longitude)) +
