@@ -154,8 +154,11 @@ void TransitingChartViewModelBase::KeepInstantAcrossZoneChange(const std::string
     RaisePropertyChanged("ChartDateTime");
 }
 
-void TransitingChartViewModelBase::SetPendingNotice(std::string text, const WallClockDateTime& key) {
-    m_pendingNotice = PendingNotice{std::move(text), key};
+void TransitingChartViewModelBase::SetPendingNotice(std::optional<std::string> text, const WallClockDateTime& key) {
+    if (text)
+        m_pendingNotice = PendingNotice{std::move(*text), key};
+    else
+        m_pendingNotice.reset();
 }
 
 void TransitingChartViewModelBase::OnCalculationPublished(const ChartEngine::ChartCalculationRequest& request) {
@@ -191,6 +194,7 @@ std::stop_token TransitingChartViewModelBase::RenewJumpSource() {
 }
 
 void TransitingChartViewModelBase::OnDisposing() {
+    EndAspectDrag();
     CancelJumpSource();
     m_jumpSource.reset();
 }

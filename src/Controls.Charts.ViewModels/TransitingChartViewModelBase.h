@@ -12,6 +12,7 @@
 #include "Controls.Charts.ViewModels/IEditableChartMoment.h"
 #include "Controls.Charts/Entities/ChartAspectHighlight.h"
 #include "Controls.Charts/Interaction/ChartBodyDropRequest.h"
+#include "Controls.Charts/Interaction/IAspectDragHost.h"
 #include "Controls.Charts/Search/AspectJumpRequest.h"
 #include "Controls.Charts/Search/ITransitSearchService.h"
 #include "Controls.Charts/Search/StationJumpRequest.h"
@@ -28,7 +29,9 @@
 
 namespace Lumo::Controls::Charts::ViewModels {
 
-class TransitingChartViewModelBase : public ChartViewModelBase, public IEditableChartMoment {
+class TransitingChartViewModelBase : public ChartViewModelBase,
+                                     public IEditableChartMoment,
+                                     public Interaction::IAspectDragHost {
 public:
     using LocationPtr = std::shared_ptr<SwissEphemeris::Location>;
 
@@ -53,6 +56,34 @@ public:
         // Member by member: the reals with NaN equal to NaN, the bodies by number.
         friend bool operator==(const AspectJumpCandidate& a, const AspectJumpCandidate& b) noexcept;
     };
+
+    // A chart moment: the wall clock in the chart's zone and, when known apart from it, the instant.
+    struct DragMoment {
+        SwissEphemeris::WallClockDateTime Local;
+        std::optional<SwissEphemeris::DateTimeUTC> Instant;
+    };
+
+    // One aspect drag from its beginning to its end.
+    struct AspectDragSession {
+        std::optional<ChartEngine::ChartData> StartData;
+        ChartEngine::ChartPoint DraggedPoint;
+        // Replaced (never changed) by every extension or block.
+        Interaction::AspectDragCoursePtr Course;
+        // The ephemeris-range failure that blocked a side.
+        std::exception_ptr BlockedBy;
+        std::stop_source Cancellation;
+        // Compared by object: the loop tells a new pointer state from the one it showed.
+        std::shared_ptr<const Interaction::ChartBodyAspectDragRequest> LatestRequest;
+        std::shared_ptr<const Interaction::ChartBodyAspectDragRequest> ShownRequest;
+        bool IsRunning = false;
+        bool HasMoved = false;
+        bool Faulted = false;
+        SwissEphemeris::WallClockDateTime StartLocalDateTime;
+        std::optional<SwissEphemeris::DateTimeUTC> StartInstant;
+
+        DragMoment StartMoment() const { return DragMoment{StartLocalDateTime, StartInstant}; }
+    };
+    using SessionPtr = std::shared_ptr<AspectDragSession>;
 
     static constexpr const char* ZoneChangeWarning =
         "The chart's instant could not be kept across the location change, so its local time was kept";
@@ -108,6 +139,18 @@ public:
     static std::string BuildNoStationNotice(const MotionSearchRequest& request, SwissEphemeris::MotionState turn);
     std::string BuildNoTransitNotice(const TransitSearchRequest& request) const;
 
+    // --- The aspect drag, as the wheel's partner ---
+    void BeginAspectDrag(const ChartEngine::ChartPoint& point) override;
+    void FollowAspectDrag(const Interaction::ChartBodyAspectDragRequest& request) override;
+    QCoro::Task<void> DropAspectDragAsync(const Interaction::ChartBodyAspectDragRequest& request) override;
+    void CancelAspectDrag() override;
+    // The drag in progress; null when there is none.
+    const SessionPtr& ActiveAspectDrag() const noexcept { return m_session; }
+
+    // The notice of a drop whose snapped aspect is exact nowhere in reach.
+    static std::string BuildNoAspectNotice(const Interaction::ChartBodyAspectDragRequest& request,
+                                           const ChartEngine::ChartPoint& targetPoint);
+
     bool OffersBodyMetrics() const override { return true; }
     bool SupportsBodyDrag() const override { return Services().TransitSearchService != nullptr; }
 
@@ -131,7 +174,8 @@ protected:
     void KeepInstantAcrossZoneChange(const std::string& oldTimeZoneId, const std::string& newTimeZoneId);
 
     // A notice shown once the chart for the given wall clock is published.
-    void SetPendingNotice(std::string text, const SwissEphemeris::WallClockDateTime& key);
+    // None clears the pending notice.
+    void SetPendingNotice(std::optional<std::string> text, const SwissEphemeris::WallClockDateTime& key);
 
     // Cancels the running jump, drop or landing, if any (the source stays in place).
     void CancelJumpSource();
@@ -161,6 +205,38 @@ protected:
     ChartEntityMenuItem BuildJumpSubmenu(const std::string& caption, Interaction::TransitSearchDirection direction,
                                          const ChartEngine::ChartPoint& point, bool stationsOffered,
                                          bool aspectsAvailable) const;
+
+    // --- Aspect-drag following and landing ---
+    Interaction::AspectDragCoursePtr OpenCourse(const AspectDragSession& session) const;
+    QCoro::Task<void> RunAspectDragAsync(SessionPtr session);
+    QCoro::Task<void> DiscoverAsync(SessionPtr session, Interaction::AspectDragQuery query, std::stop_token token);
+    QCoro::Task<Interaction::AspectDragLocation> CoverAsync(SessionPtr session, double rotation, std::stop_token token);
+    QCoro::Task<void> ShowFollowedAsync(SessionPtr session, Interaction::ChartBodyAspectDragRequest request,
+                                        Interaction::AspectDragLocation location);
+    QCoro::Task<std::optional<DragMoment>> MomentOfAsync(SessionPtr session, Interaction::AspectDragLocation location,
+                                                         std::stop_token token);
+    TransitSearchRequest BuildNewGroundSearch(const AspectDragSession& session,
+                                              const Interaction::OnNewGround& location) const;
+    // The wall clock of the instant in the chart location's zone, with the instant pinned.
+    DragMoment MomentAt(double julianDay) const;
+    QCoro::Task<DragMoment> ResolveShownMomentAsync(SessionPtr session, Interaction::ChartBodyAspectDragRequest request,
+                                                    DragMoment moment, std::stop_token token);
+    // The chart for the moment, calculated but not published; none when it cannot be had.
+    QCoro::Task<std::optional<ChartEngine::ChartData>> CalculateUnpublishedAsync(DragMoment moment, std::stop_token token);
+    QCoro::Task<SearchResult> FindNearestAspectAsync(std::shared_ptr<ITransitSearchService> service,
+                                                     SwissEphemeris::Body bodyA, SwissEphemeris::Body bodyB,
+                                                     double cycleAngle, DragMoment moment, std::stop_token token);
+    QCoro::Task<bool> LeavesSnapWindowAsync(std::shared_ptr<ITransitSearchService> service, SwissEphemeris::Body bodyA,
+                                            SwissEphemeris::Body bodyB, double cycleAngle, double orb, DragMoment moment,
+                                            TransitSearchResult exact, std::stop_token token);
+    QCoro::Task<std::optional<double>> RawOrbAsync(Interaction::ChartBodyAspectDragRequest request,
+                                                   ChartEngine::ChartPoint targetPoint, DragMoment moment,
+                                                   std::stop_token token);
+    void EndAspectDrag();
+    void Land(const AspectDragSession& session, std::optional<DragMoment> moment, std::optional<std::string> notice);
+    void Restore(const AspectDragSession& session, std::optional<std::string> notice);
+    // The moment's Julian day: its instant's, or its wall clock read in the chart location's zone.
+    double JulianDayOf(const DragMoment& moment) const;
 
     // "yyyy-MM-dd HHmm": how suggested file names write a wall clock.
     static std::string FileNameStamp(const SwissEphemeris::WallClockDateTime& moment);
@@ -200,6 +276,7 @@ private:
         SwissEphemeris::WallClockDateTime Key;
     };
     std::optional<PendingHighlight> m_pendingHighlight;
+    SessionPtr m_session;
     std::shared_ptr<BodyDropCommand> m_dropDraggedBodyCmd;
     std::shared_ptr<ChartMenuCommand> m_jumpToStationCmd;
     std::shared_ptr<ChartMenuCommand> m_jumpToAspectCmd;

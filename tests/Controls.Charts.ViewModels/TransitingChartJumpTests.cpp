@@ -8,6 +8,7 @@
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts/Interaction/DragSnapResolver.h"
 #include "SwissEphemeris/EphemerisRangeException.h"
+#include "FakeTransitSearch.h"
 #include "TestSupport/Await.h"
 
 #include <gtest/gtest.h>
@@ -23,84 +24,6 @@ using CC::Interaction::TransitSearchDirection;
 using Base = VM::TransitingChartViewModelBase;
 using Candidate = Base::AspectJumpCandidate;
 using LocationPtr = std::shared_ptr<SE::Location>;
-
-// Every search waits until the test answers it, unless an answer function is set.
-class FakeSearch final : public CC::ITransitSearchService {
-public:
-    using Request = std::variant<CC::TransitSearchRequest, CC::MotionSearchRequest, CC::AspectSearchRequest>;
-    struct Call {
-        Request Query;
-        std::optional<SE::MotionState> Turn;
-        std::stop_token Token;
-        std::shared_ptr<Lumo::TaskCompletionSource<std::optional<CC::TransitSearchResult>>> Completion;
-    };
-    std::function<std::optional<CC::TransitSearchResult>(const Call&)> Answer;
-    std::vector<Call> Calls;
-
-    QCoro::Task<std::optional<CC::TransitSearchResult>> FindTransitAsync(CC::TransitSearchRequest request,
-                                                                         std::stop_token token) override {
-        return Wait(Call{std::move(request), std::nullopt, token, nullptr});
-    }
-    QCoro::Task<std::optional<CC::StationSearchResult>> FindStationAsync(CC::MotionSearchRequest, std::stop_token) override {
-        throw Lumo::InvalidOperationException("not used by jumps");
-    }
-    QCoro::Task<std::optional<CC::TransitSearchResult>> FindStationTurnAsync(CC::MotionSearchRequest request,
-                                                                             SE::MotionState turn,
-                                                                             std::stop_token token) override {
-        return Wait(Call{std::move(request), turn, token, nullptr});
-    }
-    QCoro::Task<std::optional<CC::TransitSearchResult>> FindReturnAsync(CC::MotionSearchRequest, std::stop_token) override {
-        throw Lumo::InvalidOperationException("not used by jumps");
-    }
-    QCoro::Task<std::optional<CC::TransitSearchResult>> FindAspectAsync(CC::AspectSearchRequest request,
-                                                                        std::stop_token token) override {
-        return Wait(Call{std::move(request), std::nullopt, token, nullptr});
-    }
-
-    void Complete(std::size_t index, std::optional<CC::TransitSearchResult> result) {
-        Calls.at(index).Completion->SetResult(std::move(result));
-        TestSupport::FakeClock::ProcessEvents();
-    }
-    void Fail(std::size_t index, std::exception_ptr failure) {
-        Calls.at(index).Completion->SetException(std::move(failure));
-        TestSupport::FakeClock::ProcessEvents();
-    }
-
-private:
-    // Deliberately ignores the token: a search past its last check still answers late.
-    QCoro::Task<std::optional<CC::TransitSearchResult>> Wait(Call call) {
-        call.Completion = std::make_shared<Lumo::TaskCompletionSource<std::optional<CC::TransitSearchResult>>>();
-        auto completion = call.Completion;
-        Calls.push_back(call);
-        if (Answer) {
-            try {
-                completion->SetResult(Answer(Calls.back()));
-            } catch (...) {
-                completion->SetException(std::current_exception());
-            }
-        }
-        auto answer = completion->Task();
-        co_return co_await std::move(answer);
-    }
-};
-
-CC::TransitSearchResult ResultAt(double julianDay) {
-    const SE::DateTimeUTC instant(julianDay);
-    return CC::TransitSearchResult{instant.ToDateTime("America/New_York"), instant};
-}
-
-SE::Body MakeBody(std::int32_t nbr, std::string name = "B") {
-    SE::Body body;
-    body.Nbr = nbr;
-    body.Name = std::move(name);
-    return body;
-}
-
-CE::ChartPoint MakePoint(SE::Body body) {
-    CE::ChartPoint point;
-    point.Body = std::move(body);
-    return point;
-}
 
 LocationPtr MakeLocation(std::string name, std::string zone) {
     return std::make_shared<SE::Location>(std::move(name), std::move(zone), 40.7, -74.0, 10.0);
