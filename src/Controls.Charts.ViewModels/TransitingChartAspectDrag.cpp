@@ -80,6 +80,10 @@ void TransitingChartViewModelBase::BeginAspectDrag(const ChartEngine::ChartPoint
     } catch (const ArgumentOutOfRangeException& error) {
         PostNotice(std::string(error.what()));
         return;
+    } catch (...) {
+        // The wheel calls this from its pointer handler: a failure ends the drag before it starts.
+        Log(Logging::LogLevel::Warning, std::current_exception(), "Beginning an aspect drag failed");
+        return;
     }
     m_session = session;
     FreezeHouses();

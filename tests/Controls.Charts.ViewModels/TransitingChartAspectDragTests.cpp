@@ -367,6 +367,15 @@ TEST_F(AspectDragTest, EscapeAfterAMoveReturnsToTheStartAsItWas) {
     EXPECT_FALSE(chart->CalculationNotice().has_value());
 }
 
+TEST_F(AspectDragTest, DragInAnUnknownZoneIsLoggedAndNotStarted) {
+    auto chart = Chart();
+    chart->SetSelectedLocation(std::make_shared<SE::Location>("Nowhere", "Nowhere/Unknown_Zone", 0.0, 0.0, 0.0));
+    chart->BeginAspectDrag(PointOf(*chart, 1));
+    EXPECT_EQ(chart->ActiveAspectDrag(), nullptr);
+    EXPECT_FALSE(chart->Held().has_value());
+    EXPECT_TRUE(env.Logger->Contains("Beginning an aspect drag failed"));
+}
+
 TEST_F(AspectDragTest, NoticeTexts) {
     ChartBodyAspectDragRequest request;
     request.Point.Body.Name = "Venus";
