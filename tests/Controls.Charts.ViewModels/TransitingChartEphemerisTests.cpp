@@ -112,5 +112,56 @@ TEST(TransitingChartOnTheEphemeris, JumpToTheNextMoonSunConjunctionLandsWithinAS
     chart->Dispose();
 }
 
+TEST(TransitingChartOnTheEphemeris, MoonDroppedNearTheSunLandsOnTheNewMoon) {
+    TestSupport::EnsureEphemerisPool(2);
+    ChartEnvironment env;
+    auto services = env.Services();
+    services.ChartCalculator = std::make_shared<CE::ChartCalculator>();
+    services.TransitSearchService = std::make_shared<Orrivel::Services::TransitSearchService>();
+    auto newYork = std::make_shared<SE::Location>("New York", "America/New_York", 40.7, -74.0, 10.0);
+    const Lumo::ChartContracts::MundaneChartParams params(SE::WallClockDateTime(2024, 1, 15, 12, 0, 0), newYork,
+                                                          SE::ZodiacSystem::Tropical, SE::CoordinateOrigin::Geocentric,
+                                                          SE::ReferencePlane::Ecliptic);
+    auto probe = VM::MundaneChartViewModel::Create(services, params);
+    std::vector<SE::Body> bodies;
+    for (const auto& body : probe->AvailableBodies())
+        if (body.Nbr == 0 || body.Nbr == 1) bodies.push_back(body);
+    probe->Dispose();
+    auto chart = VM::MundaneChartViewModel::Create(services, params, bodies, std::vector<double>{0});
+    WaitUntil(env, [&] { return chart->ChartData().has_value() || chart->HasCalculationError(); });
+    ASSERT_TRUE(chart->ChartData().has_value());
+    const auto moon = *chart->ChartData()->FindPoint(CE::ChartPointGroup::Primary, 1);
+    const auto sun = *chart->ChartData()->FindPoint(CE::ChartPointGroup::Primary, 0);
+
+    // The pointer rests half a degree past the place of the next new moon.
+    const double start = SE::DateTimeUTC(2024, 1, 15, 17, 0, 0.0).JulianDayNbr();
+    const double newMoon = TestSupport::OnPool<double>([start] { return NextConjunction(start); });
+    const double placeOfNewMoon = TestSupport::OnPool<double>([newMoon] {
+        double moonAt[6];
+        char error[256];
+        swe_calc_ut(newMoon, SE_MOON, SEFLG_SWIEPH, moonAt, error);
+        return moonAt[0];
+    });
+    Lumo::Controls::Charts::Interaction::ChartBodyAspectDragRequest request;
+    request.Point = moon;
+    request.Rotation = std::fmod(placeOfNewMoon + 0.5 - moon.Longitude + 720.0, 360.0);
+    request.TargetPoint = sun;
+    request.CycleAngle = 0.0;
+    request.Aspect = 0.0;
+
+    chart->BeginAspectDrag(moon);
+    TestSupport::Await(chart->DropAspectDragAsync(request));
+    ASSERT_FALSE(chart->CalculationNotice().has_value()) << *chart->CalculationNotice();
+    ASSERT_TRUE(chart->PinnedDateTimeUtc().has_value());
+    EXPECT_NEAR(chart->PinnedDateTimeUtc()->JulianDayNbr(), newMoon, 1.0 / 86400.0);
+    EXPECT_FALSE(chart->Held().has_value());
+    // The landed chart is published with houses of its own.
+    WaitUntil(env, [&] {
+        return chart->DisplayedMoments() && chart->DisplayedMoments()->Primary == chart->ChartDateTime();
+    });
+    EXPECT_EQ(chart->DisplayedMoments()->Primary, chart->ChartDateTime());
+    chart->Dispose();
+}
+
 } // namespace
 } // namespace ChartTests
