@@ -49,6 +49,9 @@ protected:
     std::vector<CC::Interaction::AspectDragCoursePtr> courses;
     std::vector<CC::Interaction::AspectDragJudgement> judgements;
 
+    // Work the ended charts left waiting resumes on the next event processing and finishes there.
+    void TearDown() override { ChartEnvironment::Process(); }
+
     void SetUp() override { TestSupport::EnsureEphemerisPool(2); }
 
     // A chart of the Sun (0°), the Moon (10°), Mercury (20°) and Mars (30°) with the conjunction alone.

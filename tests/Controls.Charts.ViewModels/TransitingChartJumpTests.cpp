@@ -37,6 +37,9 @@ protected:
     LocationPtr london = MakeLocation("London", "Europe/London");
     const SE::WallClockDateTime start{2024, 1, 15, 12, 0, 0};
 
+    // Work the ended charts left waiting resumes on the next event processing and finishes there.
+    void TearDown() override { ChartEnvironment::Process(); }
+
     VM::ChartWindowServices Services(bool withSearch = true) const {
         auto services = env.Services();
         if (withSearch) services.TransitSearchService = search;

@@ -42,6 +42,9 @@ protected:
     LocationPtr newYork = MakeLocation("New York", "America/New_York");
     LocationPtr london = MakeLocation("London", "Europe/London");
 
+    // Work the ended charts left waiting resumes on the next event processing and finishes there.
+    void TearDown() override { ChartEnvironment::Process(); }
+
     TransitingChartTest() {
         locations->Items().Add(newYork);
         locations->Items().Add(london);
