@@ -184,7 +184,9 @@ QCoro::Task<void> TransitingChartViewModelBase::DiscoverAsync(SessionPtr session
 
 QCoro::Task<AspectDragLocation> TransitingChartViewModelBase::CoverAsync(SessionPtr session, double rotation,
                                                                          std::stop_token token) {
+    const RunToken lifetime = Tasks().Lifetime();
     while (true) {
+        if (!lifetime.IsOwnerAlive()) throw OperationCanceledException();
         AspectDragLocation location = session->Course->Locate(rotation);
         if (!std::holds_alternative<Interaction::Uncovered>(location)) co_return location;
         const auto query = session->Course->NextQuery(SideOf(rotation), std::abs(rotation), 0);
@@ -247,7 +249,7 @@ QCoro::Task<void> TransitingChartViewModelBase::ShowFollowedAsync(SessionPtr ses
     try {
         auto momentOf = MomentOfAsync(session, location, token);
         const auto moment = co_await std::move(momentOf);
-        if (!moment) co_return;
+        if (!moment || !lifetime.IsOwnerAlive()) co_return;
         auto resolve = ResolveShownMomentAsync(session, request, *moment, token);
         shown = co_await std::move(resolve);
     } catch (const SwissEphemeris::EphemerisRangeException&) {
@@ -277,6 +279,8 @@ TransitingChartViewModelBase::ResolveShownMomentAsync(SessionPtr session, ChartB
     DragMoment shown = moment;
 
     while (true) {
+        // Each turn reads the chart's place again: only while the chart lives.
+        if (!lifetime.IsOwnerAlive()) throw OperationCanceledException();
         const auto snap = DragSnapResolver::Resolve(point.Longitude, targets);
         if (!snap.Target || !snap.Target->Point ||
             ZodiacMath::AbsDegreeDifference(point.Longitude, snap.Target->Degree) <= 1e-7)
@@ -289,12 +293,14 @@ TransitingChartViewModelBase::ResolveShownMomentAsync(SessionPtr session, ChartB
         } catch (const SwissEphemeris::EphemerisRangeException&) {
             exact.reset();
         }
+        if (!lifetime.IsOwnerAlive()) throw OperationCanceledException();
         if (!exact) break;
         double orb = ZodiacMath::Norm360(point.Longitude - target.Degree);
         if (orb > 180.0) orb -= 360.0;
         auto window = LeavesSnapWindowAsync(service, point.Body, target.Point->Body, target.CycleAngle, orb, moment,
                                             *exact, token);
         const bool leaves = co_await std::move(window);
+        if (!lifetime.IsOwnerAlive()) throw OperationCanceledException();
         if (!leaves) {
             shown = DragMoment{exact->LocalDateTime, exact->Instant};
             break;

@@ -379,6 +379,34 @@ TEST_F(AspectDragTest, DragInAnUnknownZoneIsLoggedAndNotStarted) {
     EXPECT_TRUE(env.Logger->Contains("Beginning an aspect drag failed"));
 }
 
+TEST_F(AspectDragTest, ChartDestroyedWhileFollowingIsNotTouchedAgain) {
+    calculator->Longitudes[1] = 20.5;
+    auto chart = Chart();
+    chart->BeginAspectDrag(PointOf(*chart, 1));
+    chart->FollowAspectDrag(Request(*chart, 30, std::nullopt));
+    env.Process();
+    ASSERT_EQ(search->Calls.size(), 1u); // the transit of the pointer's degree, unanswered
+    auto drop = chart->DropAspectDragAsync(Request(*chart, 30, 2));
+    ASSERT_EQ(search->Calls.size(), 2u);
+    chart.reset(); // gone without Dispose, as a window torn down in a hurry
+    search->Complete(0, ResultAt(followedDay));
+    search->Complete(1, ResultAt(followedDay));
+    TestSupport::Await(std::move(drop));
+    EXPECT_EQ(AspectSearches(), 0u);
+}
+
+TEST_F(AspectDragTest, ChartDestroyedWhileAFollowedSearchRunsIsNotTouchedAgain) {
+    auto chart = Chart();
+    chart->BeginAspectDrag(PointOf(*chart, 1));
+    chart->FollowAspectDrag(Request(*chart, 30, std::nullopt));
+    env.Process();
+    ASSERT_EQ(search->Calls.size(), 1u);
+    chart.reset();
+    search->Complete(0, ResultAt(followedDay));
+    env.Process();
+    EXPECT_EQ(search->Calls.size(), 1u);
+}
+
 TEST_F(AspectDragTest, NoticeTexts) {
     ChartBodyAspectDragRequest request;
     request.Point.Body.Name = "Venus";
