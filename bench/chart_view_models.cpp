@@ -172,6 +172,15 @@ public:
                              std::optional<SE::HouseSystem>) const override {
         return heading;
     }
+    std::string ComposeMundane(const std::string& place, const CE::ChartMoment&, const CE::ChartFrame&,
+                               std::optional<SE::HouseSystem>) const override {
+        return place;
+    }
+    std::string ComposeTransit(const std::string& place, const CE::ChartMoment&, const std::string&, const std::string&,
+                               const CE::ChartMoment&, const CE::ChartFrame&, std::optional<SE::HouseSystem>) const override {
+        return place;
+    }
+    std::string FormatCoordinate(double, Lumo::ChartContracts::CoordinateDisplayFormat, bool) const override { return {}; }
     std::string FormatPosition(double, bool, Lumo::ChartContracts::CoordinateDisplayFormat) const override { return {}; }
     std::string FormatLatitude(double, Lumo::ChartContracts::CoordinateDisplayFormat, bool) const override { return {}; }
     std::string SpeedRow(const CE::ChartPoint&) const override { return {}; }

@@ -9,12 +9,12 @@ ChartBodyMetrics::ChartBodyMetrics(std::shared_ptr<const IChartPresentation> pre
                                    std::shared_ptr<Logging::ILogger> logger)
     : m_presentation(std::move(presentation)), m_opened(logger), m_activationRequested(logger) {}
 
-ChartContracts::CoordinateDisplayFormat ChartBodyMetrics::FormatOf(const std::optional<ChartDisplayOptions>& options) const {
+ChartContracts::CoordinateDisplayFormat ChartBodyMetrics::FormatOf(const std::optional<Layout::ChartDisplayOptions>& options) const {
     return options ? options->CoordinateFormat : ChartContracts::CoordinateDisplayFormat::SignCoordinates;
 }
 
 void ChartBodyMetrics::Show(const ChartEngine::ChartPoint& point, const std::optional<ChartEngine::ChartData>& data,
-                            const std::optional<ChartDisplayOptions>& options) {
+                            const std::optional<Layout::ChartDisplayOptions>& options) {
     if (!data) return;
     const auto shown = data->FindPoint(point.Group, point.Body.Nbr);
     if (!shown) return;
@@ -31,7 +31,7 @@ void ChartBodyMetrics::Show(const ChartEngine::ChartPoint& point, const std::opt
 }
 
 void ChartBodyMetrics::Refresh(const std::optional<ChartEngine::ChartData>& data,
-                               const std::optional<ChartDisplayOptions>& options) {
+                               const std::optional<Layout::ChartDisplayOptions>& options) {
     if (m_popups.empty() || !data) return;
     std::vector<PopupPtr> removed;
     for (std::size_t i = m_popups.size(); i-- > 0;) {

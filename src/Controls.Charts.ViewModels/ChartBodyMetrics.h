@@ -5,7 +5,7 @@
 #include "ChartEngine/ChartData.h"
 #include "Common/Event.h"
 #include "Controls.Charts.ViewModels/BodyMetricsViewModel.h"
-#include "Controls.Charts.ViewModels/ChartDisplayOptions.h"
+#include "Controls.Charts/Layout/ChartDisplayOptions.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,10 +31,10 @@ public:
     // Opens the pop-up of the point's body and ring, or asks for the open one to be brought to the
     // front. Nothing without chart data or when the data has no such point.
     void Show(const ChartEngine::ChartPoint& point, const std::optional<ChartEngine::ChartData>& data,
-              const std::optional<ChartDisplayOptions>& options);
+              const std::optional<Layout::ChartDisplayOptions>& options);
     // Updates every open pop-up from the data; pop-ups whose body the data lacks are closed. Throws
     // the first exception of a Closed subscriber once all subscribers have run.
-    void Refresh(const std::optional<ChartEngine::ChartData>& data, const std::optional<ChartDisplayOptions>& options);
+    void Refresh(const std::optional<ChartEngine::ChartData>& data, const std::optional<Layout::ChartDisplayOptions>& options);
     void Close(const PopupPtr& popup);
     void CloseAll();
 
@@ -49,7 +49,7 @@ public:
 
 private:
     void RaiseClosed(const std::vector<PopupPtr>& popups);
-    ChartContracts::CoordinateDisplayFormat FormatOf(const std::optional<ChartDisplayOptions>& options) const;
+    ChartContracts::CoordinateDisplayFormat FormatOf(const std::optional<Layout::ChartDisplayOptions>& options) const;
 
     std::shared_ptr<const IChartPresentation> m_presentation;
     std::vector<PopupPtr> m_popups;

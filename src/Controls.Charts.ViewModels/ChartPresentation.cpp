@@ -69,6 +69,27 @@ std::string ChartPresentation::ComposeNatal(const std::string& heading, const st
     return ChartInfoComposer::ComposeNatal(heading, locationName, moment, frame, houseSystem);
 }
 
+std::string ChartPresentation::ComposeMundane(const std::string& locationName, const ChartEngine::ChartMoment& moment,
+                                              const ChartEngine::ChartFrame& frame,
+                                              std::optional<SwissEphemeris::HouseSystem> houseSystem) const {
+    return ChartInfoComposer::ComposeMundane(locationName, moment, frame, houseSystem);
+}
+
+std::string ChartPresentation::ComposeTransit(const std::string& locationName, const ChartEngine::ChartMoment& moment,
+                                              const std::string& natalRecordName,
+                                              const std::string& natalLocationName,
+                                              const ChartEngine::ChartMoment& natalMoment,
+                                              const ChartEngine::ChartFrame& frame,
+                                              std::optional<SwissEphemeris::HouseSystem> houseSystem) const {
+    return ChartInfoComposer::ComposeTransit(locationName, moment, natalRecordName, natalLocationName, natalMoment,
+                                             frame, houseSystem);
+}
+
+std::string ChartPresentation::FormatCoordinate(double longitude, ChartContracts::CoordinateDisplayFormat format,
+                                                bool withSeconds) const {
+    return CoordinateFormatter::Format(longitude, format, withSeconds);
+}
+
 std::string ChartPresentation::FormatPosition(double longitude, bool retrograde,
                                               ChartContracts::CoordinateDisplayFormat format) const {
     return BodyMetricsFormatter::FormatPosition(longitude, retrograde, format);

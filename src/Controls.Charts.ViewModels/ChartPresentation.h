@@ -40,6 +40,15 @@ public:
     std::string ComposeNatal(const std::string& heading, const std::string& locationName,
                              const ChartEngine::ChartMoment& moment, const ChartEngine::ChartFrame& frame,
                              std::optional<SwissEphemeris::HouseSystem> houseSystem) const override;
+    std::string ComposeMundane(const std::string& locationName, const ChartEngine::ChartMoment& moment,
+                               const ChartEngine::ChartFrame& frame,
+                               std::optional<SwissEphemeris::HouseSystem> houseSystem) const override;
+    std::string ComposeTransit(const std::string& locationName, const ChartEngine::ChartMoment& moment,
+                               const std::string& natalRecordName, const std::string& natalLocationName,
+                               const ChartEngine::ChartMoment& natalMoment, const ChartEngine::ChartFrame& frame,
+                               std::optional<SwissEphemeris::HouseSystem> houseSystem) const override;
+    std::string FormatCoordinate(double longitude, ChartContracts::CoordinateDisplayFormat format,
+                                 bool withSeconds) const override;
     std::string FormatPosition(double longitude, bool retrograde,
                                ChartContracts::CoordinateDisplayFormat format) const override;
     std::string FormatLatitude(double latitude, ChartContracts::CoordinateDisplayFormat format,

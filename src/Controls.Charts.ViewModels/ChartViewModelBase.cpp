@@ -579,7 +579,7 @@ void ChartViewModelBase::RefreshAppearance() {
 }
 
 void ChartViewModelBase::RefreshDisplayOptions() {
-    ChartDisplayOptions options{m_orientation, CoordinateFormat(), EffectiveHouseSystem().has_value(), m_showBodyLatitude,
+    Layout::ChartDisplayOptions options{m_orientation, CoordinateFormat(), EffectiveHouseSystem().has_value(), m_showBodyLatitude,
                                 m_showChartInformation ? m_chartInfoText : std::nullopt};
     if (m_displayOptions == options) return;
     m_displayOptions = std::move(options);

@@ -32,7 +32,7 @@
 #include "Common/ObservableQObject.h"
 #include "Common/TaskGuard.h"
 #include "Controls.Charts.ViewModels/ChartBodyMetrics.h"
-#include "Controls.Charts.ViewModels/ChartDisplayOptions.h"
+#include "Controls.Charts/Layout/ChartDisplayOptions.h"
 #include "Controls.Charts.ViewModels/ChartWindowServices.h"
 #include "Controls.Charts.ViewModels/HouseSystemItem.h"
 #include "Controls.Charts/Entities/ChartEntity.h"
@@ -200,7 +200,7 @@ public:
     // --- Published chart ---
     const std::optional<ChartEngine::ChartData>& ChartData() const noexcept { return m_chartData; }
     const QVariant& Appearance() const noexcept { return m_appearance; }
-    const std::optional<ChartDisplayOptions>& DisplayOptions() const noexcept { return m_displayOptions; }
+    const std::optional<Layout::ChartDisplayOptions>& DisplayOptions() const noexcept { return m_displayOptions; }
     const std::optional<std::string>& ChartInfoText() const noexcept { return m_chartInfoText; }
     const std::optional<DisplayedMomentPair>& DisplayedMoments() const noexcept { return m_displayedMoments; }
     const std::optional<std::string>& CalculationError() const noexcept { return m_calculationError; }
@@ -400,7 +400,7 @@ private:
 
     std::optional<ChartEngine::ChartData> m_chartData;
     QVariant m_appearance;
-    std::optional<ChartDisplayOptions> m_displayOptions;
+    std::optional<Layout::ChartDisplayOptions> m_displayOptions;
     std::optional<std::string> m_chartInfoText;
     std::optional<DisplayedMomentPair> m_displayedMoments;
     std::optional<std::string> m_calculationError;

@@ -51,6 +51,18 @@ public:
     virtual std::string ComposeNatal(const std::string& heading, const std::string& locationName,
                                      const ChartEngine::ChartMoment& moment, const ChartEngine::ChartFrame& frame,
                                      std::optional<SwissEphemeris::HouseSystem> houseSystem) const = 0;
+    // The chart-information text of a mundane chart.
+    virtual std::string ComposeMundane(const std::string& locationName, const ChartEngine::ChartMoment& moment,
+                                       const ChartEngine::ChartFrame& frame,
+                                       std::optional<SwissEphemeris::HouseSystem> houseSystem) const = 0;
+    // The chart-information text of a transit chart: the transiting place and moment, then the natal side.
+    virtual std::string ComposeTransit(const std::string& locationName, const ChartEngine::ChartMoment& moment,
+                                       const std::string& natalRecordName, const std::string& natalLocationName,
+                                       const ChartEngine::ChartMoment& natalMoment, const ChartEngine::ChartFrame& frame,
+                                       std::optional<SwissEphemeris::HouseSystem> houseSystem) const = 0;
+    // A longitude (degrees) in the format, with or without seconds.
+    virtual std::string FormatCoordinate(double longitude, ChartContracts::CoordinateDisplayFormat format,
+                                         bool withSeconds) const = 0;
     // A longitude with seconds, followed by "R" when retrograde.
     virtual std::string FormatPosition(double longitude, bool retrograde,
                                        ChartContracts::CoordinateDisplayFormat format) const = 0;

@@ -103,15 +103,22 @@ TEST(ChartPresentation, TextsAreTheWheelLibrarysOwn) {
                                                     std::optional<HouseSystem>()}) {
         EXPECT_EQ(presentation.ComposeNatal("Ann", "Town", moment, frame, houses),
                   ChartInfoComposer::ComposeNatal("Ann", "Town", moment, frame, houses));
+        EXPECT_EQ(presentation.ComposeMundane("Town", moment, frame, houses),
+                  ChartInfoComposer::ComposeMundane("Town", moment, frame, houses));
+        EXPECT_EQ(presentation.ComposeTransit("Here", moment, "Ann", "Town", moment, frame, houses),
+                  ChartInfoComposer::ComposeTransit("Here", moment, "Ann", "Town", moment, frame, houses));
     }
 
     for (const auto format : {CoordinateDisplayFormat::SignCoordinates, CoordinateDisplayFormat::CycleAngles}) {
         for (const bool retrograde : {false, true})
             EXPECT_EQ(presentation.FormatPosition(123.4567891, retrograde, format),
                       BodyMetricsFormatter::FormatPosition(123.4567891, retrograde, format));
-        for (const bool seconds : {false, true})
+        for (const bool seconds : {false, true}) {
             EXPECT_EQ(presentation.FormatLatitude(-4.5678, format, seconds),
                       CoordinateFormatter::FormatLatitude(-4.5678, format, seconds));
+            EXPECT_EQ(presentation.FormatCoordinate(123.4567891, format, seconds),
+                      CoordinateFormatter::Format(123.4567891, format, seconds));
+        }
     }
     // A retrograde position ends in the wheel's "R"; an angle shows neither speed nor distance.
     EXPECT_EQ(presentation.FormatPosition(123.4567891, true, CoordinateDisplayFormat::SignCoordinates).back(), 'R');

@@ -112,6 +112,25 @@ std::string FakePresentation::ComposeNatal(const std::string& heading, const std
     return heading + " @ " + locationName + " " + moment.LocalDateTime().ToString();
 }
 
+std::string FakePresentation::ComposeMundane(const std::string& locationName, const CE::ChartMoment& moment,
+                                             const CE::ChartFrame&, std::optional<SE::HouseSystem>) const {
+    return "Mundane @ " + locationName + " " + moment.LocalDateTime().ToString();
+}
+
+std::string FakePresentation::ComposeTransit(const std::string& locationName, const CE::ChartMoment& moment,
+                                             const std::string& natalRecordName, const std::string& natalLocationName,
+                                             const CE::ChartMoment& natalMoment, const CE::ChartFrame&,
+                                             std::optional<SE::HouseSystem>) const {
+    return "Transit @ " + locationName + " " + moment.LocalDateTime().ToString() + " / " + natalRecordName + " @ " +
+           natalLocationName + " " + natalMoment.LocalDateTime().ToString();
+}
+
+std::string FakePresentation::FormatCoordinate(double longitude, Lumo::ChartContracts::CoordinateDisplayFormat,
+                                               bool withSeconds) const {
+    if (ThrowOnFormatCoordinate) throw Lumo::InvalidOperationException("The glyph font is missing.");
+    return std::to_string(static_cast<int>(longitude)) + (withSeconds ? "°s" : "°");
+}
+
 std::string FakePresentation::FormatPosition(double longitude, bool retrograde,
                                              Lumo::ChartContracts::CoordinateDisplayFormat format) const {
     return std::to_string(static_cast<int>(longitude)) +

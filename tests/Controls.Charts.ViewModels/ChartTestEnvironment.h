@@ -160,6 +160,7 @@ class FakePresentation final : public VM::IChartPresentation {
 public:
     // Each theme change bumps the variant, which the appearance carries.
     int ThemeVariant = 0;
+    bool ThrowOnFormatCoordinate = false;
     mutable int AppearanceCount = 0;
     mutable std::vector<VM::ChartEntityDescriptionContext> DescribedContexts;
 
@@ -171,6 +172,14 @@ public:
                          const VM::ChartEntityDescriptionContext& context) const override;
     std::string ComposeNatal(const std::string& heading, const std::string& locationName, const CE::ChartMoment& moment,
                              const CE::ChartFrame& frame, std::optional<SE::HouseSystem> houseSystem) const override;
+    std::string ComposeMundane(const std::string& locationName, const CE::ChartMoment& moment, const CE::ChartFrame& frame,
+                               std::optional<SE::HouseSystem> houseSystem) const override;
+    std::string ComposeTransit(const std::string& locationName, const CE::ChartMoment& moment,
+                               const std::string& natalRecordName, const std::string& natalLocationName,
+                               const CE::ChartMoment& natalMoment, const CE::ChartFrame& frame,
+                               std::optional<SE::HouseSystem> houseSystem) const override;
+    std::string FormatCoordinate(double longitude, Lumo::ChartContracts::CoordinateDisplayFormat format,
+                                 bool withSeconds) const override;
     std::string FormatPosition(double longitude, bool retrograde,
                                Lumo::ChartContracts::CoordinateDisplayFormat format) const override;
     std::string FormatLatitude(double latitude, Lumo::ChartContracts::CoordinateDisplayFormat format,

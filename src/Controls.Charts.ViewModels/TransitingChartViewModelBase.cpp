@@ -1,0 +1,209 @@
+#include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
+
+#include "Common/Exceptions.h"
+#include "SwissEphemeris/AmbiguousTimeResolution.h"
+
+#include <cstdio>
+
+namespace Lumo::Controls::Charts::ViewModels {
+
+using SwissEphemeris::DateTimeUTC;
+using SwissEphemeris::WallClockDateTime;
+
+namespace {
+constexpr std::int64_t TicksPerDay = 24LL * 60 * 60 * WallClockDateTime::TicksPerSecond;
+
+WallClockDateTime DateOf(const WallClockDateTime& moment) {
+    return WallClockDateTime(moment.Year(), moment.Month(), moment.Day());
+}
+
+IEditableChartMoment::TimeOfDay TimeOf(const WallClockDateTime& moment) {
+    const std::int64_t seconds = moment.Hour() * 3600LL + moment.Minute() * 60LL + moment.Second();
+    return IEditableChartMoment::TimeOfDay(seconds * WallClockDateTime::TicksPerSecond + moment.SubsecondTicks());
+}
+} // namespace
+
+TransitingChartViewModelBase::TransitingChartViewModelBase(
+    ChartWindowServices services, AppServices::SwissEph::ChartType chartType,
+    AppServices::SwissEph::BodyListCategory bodyListCategory, const WallClockDateTime& localDateTime,
+    std::optional<DateTimeUTC> pinnedInstant, std::optional<ChartContracts::ParallelAspectDisplay> parallelDisplayOverride,
+    const std::optional<ChartDisplayState>& savedDisplayState)
+    : ChartViewModelBase(std::move(services), chartType, bodyListCategory, parallelDisplayOverride, savedDisplayState),
+      m_pinnedDateTimeUtc(std::move(pinnedInstant)) {
+    StoreMoment(localDateTime);
+    m_setMomentToNowCmd =
+        std::make_shared<RelayCommand<>>([this](const std::monostate&) { MoveStepMomentToNow(); }, nullptr, Logger());
+    // Plain commands that start a run without waiting for the one before: each run cancels its
+    // predecessor through the jump source, so the newest wins.
+    m_dropDraggedBodyCmd = std::make_shared<RelayCommand<Interaction::ChartBodyDropRequest>>(
+        [this](const Interaction::ChartBodyDropRequest& request) { StartJump(ExecuteDropDraggedBodyCmdAsync(request)); },
+        nullptr, Logger());
+    m_jumpToStationCmd = std::make_shared<RelayCommand<ChartMenuCommandParameter>>(
+        [this](const ChartMenuCommandParameter& parameter) {
+            const auto* request = parameter.TryGet<StationJumpRequest>();
+            StartJump(ExecuteJumpToStationCmdAsync(request ? std::optional<StationJumpRequest>(*request) : std::nullopt));
+        },
+        nullptr, Logger());
+    m_jumpToAspectCmd = std::make_shared<RelayCommand<ChartMenuCommandParameter>>(
+        [this](const ChartMenuCommandParameter& parameter) {
+            const auto* request = parameter.TryGet<AspectJumpRequest>();
+            StartJump(ExecuteJumpToAspectCmdAsync(request ? std::optional<AspectJumpRequest>(*request) : std::nullopt));
+        },
+        nullptr, Logger());
+}
+
+void TransitingChartViewModelBase::StartJump(QCoro::Task<void> run) {
+    TaskGuard::Detach(GuardJumpAsync(std::move(run), Logger()));
+}
+
+QCoro::Task<void> TransitingChartViewModelBase::GuardJumpAsync(QCoro::Task<void> run,
+                                                                std::shared_ptr<Logging::ILogger> logger) {
+    // Whatever escapes the run (a failure before its search even started) is logged here and the
+    // command ends without an outcome, instead of reaching the event loop.
+    try {
+        co_await std::move(run);
+    } catch (const OperationCanceledException&) {
+    } catch (...) {
+        if (logger) logger->LogWarning(std::current_exception(), "A chart jump command failed");
+    }
+}
+
+WallClockDateTime TransitingChartViewModelBase::ChartDateTime() const {
+    const std::int64_t ticks = m_chartTime.count();
+    const auto subsecond = static_cast<std::int32_t>(ticks % WallClockDateTime::TicksPerSecond);
+    const std::int64_t seconds = ticks / WallClockDateTime::TicksPerSecond;
+    return WallClockDateTime(m_chartDate.Year(), m_chartDate.Month(), m_chartDate.Day(),
+                             static_cast<std::int32_t>(seconds / 3600), static_cast<std::int32_t>((seconds / 60) % 60),
+                             static_cast<std::int32_t>(seconds % 60), subsecond);
+}
+
+void TransitingChartViewModelBase::StoreMoment(const WallClockDateTime& moment) {
+    m_chartDate = DateOf(moment);
+    m_chartTime = TimeOf(moment);
+}
+
+void TransitingChartViewModelBase::SetChartDate(const WallClockDateTime& value) {
+    const WallClockDateTime date = DateOf(value);
+    if (date == m_chartDate) return;
+    m_chartDate = date;
+    OnMomentEdited("ChartDate");
+}
+
+void TransitingChartViewModelBase::SetChartTime(TimeOfDay value) {
+    if (value.count() < 0 || value.count() >= TicksPerDay)
+        throw ArgumentOutOfRangeException("A time of day lies from 00:00 up to, but not including, 24:00.", "value");
+    if (value == m_chartTime) return;
+    m_chartTime = value;
+    OnMomentEdited("ChartTime");
+}
+
+void TransitingChartViewModelBase::OnMomentEdited(const char* name) {
+    RaisePropertyChanged(name);
+    // A hand edit outranks whatever a running jump was about to show, and the typed clock alone
+    // defines the moment from now on.
+    CancelJumpSource();
+    m_pinnedDateTimeUtc.reset();
+    RefreshTitle();
+    OnPositionalChanged();
+}
+
+void TransitingChartViewModelBase::MoveTo(const WallClockDateTime& local, std::optional<DateTimeUTC> instant) {
+    StoreMoment(local);
+    m_pinnedDateTimeUtc = std::move(instant);
+    RaisePropertyChanged("ChartDate");
+    RaisePropertyChanged("ChartTime");
+    RaisePropertyChanged("ChartDateTime");
+    RefreshTitle();
+    OnStepMomentChanged();
+}
+
+void TransitingChartViewModelBase::ApplyStep(const WallClockDateTime& local, const DateTimeUTC& utc) {
+    MoveTo(local, utc);
+}
+
+void TransitingChartViewModelBase::OnLocationReplaced(const std::string& oldTimeZoneId, const std::string& newTimeZoneId) {
+    CancelJumpSource();
+    KeepInstantAcrossZoneChange(oldTimeZoneId, newTimeZoneId);
+    RaisePropertyChanged("SelectedLocation");
+    RaisePropertyChanged("Location");
+    RefreshTitle();
+    OnPositionalChanged();
+}
+
+void TransitingChartViewModelBase::KeepInstantAcrossZoneChange(const std::string& oldTimeZoneId,
+                                                               const std::string& newTimeZoneId) {
+    std::optional<DateTimeUTC> instant;
+    std::optional<WallClockDateTime> local;
+    try {
+        // An unpinned clock that falls twice in the old zone is read as its earlier instant.
+        instant = m_pinnedDateTimeUtc ? *m_pinnedDateTimeUtc
+                                      : DateTimeUTC(ChartDateTime(), oldTimeZoneId,
+                                                    SwissEphemeris::AmbiguousTimeResolution::Default);
+        local = instant->ToDateTime(newTimeZoneId);
+    } catch (const ArgumentException&) {
+        // An unknown zone or a clock the new zone cannot show: the chart keeps its wall clock, which
+        // now reads in the new zone, and nothing pins it any more.
+        Log(Logging::LogLevel::Warning, std::current_exception(), ZoneChangeWarning);
+        m_pinnedDateTimeUtc.reset();
+        return;
+    }
+    StoreMoment(*local);
+    m_pinnedDateTimeUtc = instant;
+    RaisePropertyChanged("ChartDate");
+    RaisePropertyChanged("ChartTime");
+    RaisePropertyChanged("ChartDateTime");
+}
+
+void TransitingChartViewModelBase::SetPendingNotice(std::optional<std::string> text, const WallClockDateTime& key) {
+    if (text)
+        m_pendingNotice = PendingNotice{std::move(*text), key};
+    else
+        m_pendingNotice.reset();
+}
+
+void TransitingChartViewModelBase::OnCalculationPublished(const ChartEngine::ChartCalculationRequest& request) {
+    const WallClockDateTime& published = request.Primary.LocalDateTime();
+    if (m_pendingNotice && m_pendingNotice->Key == published) {
+        std::string text = std::move(m_pendingNotice->Text);
+        m_pendingNotice.reset();
+        PostNotice(std::move(text));
+    }
+    // The highlight belongs to the publication of the jumped-to clock alone; any other clears it.
+    std::optional<PendingHighlight> pending = std::move(m_pendingHighlight);
+    m_pendingHighlight.reset();
+    ChartAspectHighlightPtr highlight;
+    if (pending && pending->Key == published)
+        if (auto hit = FindHit(pending->Candidate)) highlight = std::make_shared<const ChartAspectHighlight>(std::move(*hit));
+    SetAspectHighlight(std::move(highlight));
+}
+
+void TransitingChartViewModelBase::SetAspectHighlight(ChartAspectHighlightPtr highlight) {
+    if (highlight == m_aspectHighlight) return;
+    m_aspectHighlight = std::move(highlight);
+    RaisePropertyChanged("AspectHighlight");
+}
+
+void TransitingChartViewModelBase::CancelJumpSource() {
+    if (m_jumpSource) m_jumpSource->request_stop();
+}
+
+std::stop_token TransitingChartViewModelBase::RenewJumpSource() {
+    CancelJumpSource();
+    m_jumpSource.emplace();
+    return m_jumpSource->get_token();
+}
+
+void TransitingChartViewModelBase::OnDisposing() {
+    EndAspectDrag();
+    CancelJumpSource();
+    m_jumpSource.reset();
+}
+
+std::string TransitingChartViewModelBase::FileNameStamp(const WallClockDateTime& moment) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d%02d", moment.Year(), moment.Month(), moment.Day(),
+                  moment.Hour(), moment.Minute());
+    return text;
+}
+
+} // namespace Lumo::Controls::Charts::ViewModels
