@@ -106,11 +106,13 @@ TEST_F(PromptTest, ASaveFailureFromAWorkerThreadIsShownOnTheUiThreadAndTheCallWa
     active = &chartWindow;
 
     std::atomic<bool> returned{false};
+    std::atomic<bool> boxClosed{false};
     std::atomic<bool> boxOpenWhenReturned{false};
-    QPointer<MessageDialog> shownBox;
+    // The call may resume while the box is being torn down, so it reads a flag the box's end set
+    // rather than the box itself.
     auto call = [&]() -> QCoro::Task<void> {
         co_await notifier.NotifySaveFailureAsync("Saving the preset failed: the disk is full.");
-        boxOpenWhenReturned = !shownBox.isNull() && shownBox->isVisible();
+        boxOpenWhenReturned = !boxClosed.load();
         returned = true;
     };
     std::thread worker([&] {
@@ -120,7 +122,7 @@ TEST_F(PromptTest, ASaveFailureFromAWorkerThreadIsShownOnTheUiThreadAndTheCallWa
 
     MessageDialog* box = OpenBox(&chartWindow);
     ASSERT_NE(box, nullptr);
-    shownBox = box;
+    QObject::connect(box, &QDialog::finished, [&] { boxClosed = true; });
     EXPECT_EQ(box->thread(), qApp->thread());
     EXPECT_EQ(box->windowTitle(), "Error");
     EXPECT_EQ(box->Message(), "Saving the preset failed: the disk is full.");
