@@ -72,7 +72,7 @@ endfunction()
 # window-test main (1920x1080 offscreen screen, pinned fonts, private per-user folders) and the
 # helpers of tests/TestSupport/TestSupport/WindowTest.h; their PNGs land in <build>/test-output/.
 function(orrivel_tests name)
-  cmake_parse_arguments(ARG "GUI;GUI_WINDOW" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;GUI_WINDOW;UNITY" "" "DEPS;LABELS" ${ARGN})
   if(ARG_GUI_WINDOW)
     set(main OrrivelTestMainWindow)
   elseif(ARG_GUI)
@@ -94,6 +94,9 @@ function(orrivel_tests name)
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   orrivel_build_settings(${target} test ${sources})
+  if(ARG_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   orrivel_refresh_automoc(${target} ${sources})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set(env "QT_QPA_PLATFORM=offscreen" "ORRIVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
