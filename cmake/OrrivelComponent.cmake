@@ -96,6 +96,9 @@ function(orrivel_tests name)
   orrivel_build_settings(${target} test ${sources})
   if(ARG_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes the test files, so GCC takes each for a header and flags every fixture that
+    # derives from a type of the file's anonymous namespace; in a source file that is harmless.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   orrivel_refresh_automoc(${target} ${sources})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
