@@ -135,10 +135,12 @@ int main(int argc, char** argv) {
     SE::EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) return 1;
     bool started = false;
-    auto start = [&]() -> QCoro::Task<void> {
+    // The coroutine refers to its lambda, so the lambda must outlive it: named, not a temporary.
+    auto startPool = [&]() -> QCoro::Task<void> {
         co_await SE::SwissEphemerisThreadPool::InitializeAsync(4);
         started = true;
-    }();
+    };
+    auto start = startPool();
     SpinUntil([&] { return started; }, 60000);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
