@@ -32,10 +32,12 @@ template <class T>
 T Wait(QCoro::Task<T> task) {
     std::optional<T> result;
     QEventLoop loop;
-    auto driver = [&]() -> QCoro::Task<void> {
+    // The coroutine refers to its lambda, so the lambda must outlive it: named, not a temporary.
+    auto drive = [&]() -> QCoro::Task<void> {
         result.emplace(co_await task);
         loop.quit();
-    }();
+    };
+    auto driver = drive();
     if (!result) loop.exec();
     return std::move(*result);
 }
