@@ -1,7 +1,9 @@
 #include "Controls.Charts.Windows/ChartViewModelFactory.h"
 
 #include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 
 #include <string>
 #include <type_traits>
@@ -45,9 +47,14 @@ std::unique_ptr<ChartViewModelBase> ChartViewModelFactory::Create(const ChartWin
                 return ViewModels::NatalChartViewModel::Create(services, saved.Params(), saved.Bodies(),
                                                                saved.AspectAngles(), saved.Display());
             } else if constexpr (std::is_same_v<T, MundaneChartWindowState>) {
-                RefuseUnbuiltKind("Mundane");
+                // A saved chart's parallel-aspect choice travels in its display state; the separate
+                // argument is for chart requests only.
+                return ViewModels::MundaneChartViewModel::Create(services, saved.Params(), saved.Bodies(),
+                                                                 saved.AspectAngles(), std::nullopt, saved.Display());
             } else if constexpr (std::is_same_v<T, TransitChartWindowState>) {
-                RefuseUnbuiltKind("Transit");
+                return ViewModels::TransitChartViewModel::Create(services, saved.Params(), saved.Bodies(),
+                                                                 saved.NatalBodies(), saved.AspectAngles(),
+                                                                 std::nullopt, saved.Display());
             } else if constexpr (std::is_same_v<T, PrimaryDirectionsChartWindowState>) {
                 RefuseUnbuiltKind("Primary directions");
             } else if constexpr (std::is_same_v<T, SolarArcDirectionsChartWindowState>) {

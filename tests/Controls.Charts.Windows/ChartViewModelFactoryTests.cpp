@@ -3,7 +3,9 @@
 #include "ChartTestEnvironment.h"
 
 #include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.Windows/ChartViewModelFactory.h"
 
 #include <gtest/gtest.h>
@@ -64,24 +66,68 @@ TEST_F(FactoryTest, MissingListsArePassedAsMissingAndTheChartSeedsItsDefaults) {
     EXPECT_EQ(chart->AspectAngleList(), fresh->AspectAngleList());
 }
 
-TEST_F(FactoryTest, KindsWithoutAViewModelYetAreRefusedByName) {
+TEST_F(FactoryTest, SavedMundaneAndTransitChartsComeBackAsTheirKindsWithTheSavedMembers) {
     const auto place = std::make_shared<Location>("Paris", "Europe/Paris", 48.85, 2.35, 100.0);
+    const MundaneChartParams mundaneParams(Later, place, ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
+                                           ReferencePlane::Ecliptic);
+    const TransitChartParams transitParams(Later, place, ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
+                                           ReferencePlane::Ecliptic, env.Record, env.Record->NatalDateTime());
+    Body venus;
+    venus.Nbr = 3;
+    // The display's parallel choice (All) differs from the settings default: it must survive, which it
+    // does only when the factory passes no separate parallel-aspect display of its own.
+    ASSERT_NE(env.Settings->Current()->DefaultParallelAspectDisplay, ParallelAspectDisplay::All);
+
+    auto mundane = ChartViewModelFactory::Create(
+        env.Services(), MundaneChartWindowState(Display(), mundaneParams, std::vector<Body>{Mars()},
+                                                std::vector<double>{0, 90}));
+    auto* mundaneChart = dynamic_cast<VM::MundaneChartViewModel*>(mundane.get());
+    ASSERT_NE(mundaneChart, nullptr);
+    EXPECT_EQ(mundaneChart->BuildParams(), mundaneParams);
+    ASSERT_EQ(mundaneChart->ChartBodies().size(), 1u);
+    EXPECT_EQ(mundaneChart->ChartBodies()[0].Nbr, 4);
+    EXPECT_EQ(mundaneChart->AspectAngleList(), (std::vector<double>{0, 90}));
+    EXPECT_EQ(mundaneChart->ParallelAspectDisplay(), ParallelAspectDisplay::All);
+    EXPECT_EQ(mundaneChart->HouseSystem(), HouseSystem::Koch);
+    EXPECT_EQ(mundaneChart->TimeStepUnit(), TimeStepUnit::Weeks);
+
+    auto transit = ChartViewModelFactory::Create(
+        env.Services(), TransitChartWindowState(Display(), transitParams, std::vector<Body>{Mars()},
+                                                std::vector<Body>{venus}, std::vector<double>{60}));
+    auto* transitChart = dynamic_cast<VM::TransitChartViewModel*>(transit.get());
+    ASSERT_NE(transitChart, nullptr);
+    EXPECT_EQ(transitChart->BuildParams(), transitParams);
+    ASSERT_EQ(transitChart->ChartBodies().size(), 1u);
+    EXPECT_EQ(transitChart->ChartBodies()[0].Nbr, 4);
+    ASSERT_EQ(transitChart->NatalBodyList().size(), 1u);
+    EXPECT_EQ(transitChart->NatalBodyList()[0].Nbr, 3);
+    EXPECT_EQ(transitChart->AspectAngleList(), (std::vector<double>{60}));
+    EXPECT_EQ(transitChart->ParallelAspectDisplay(), ParallelAspectDisplay::All);
+    EXPECT_EQ(transitChart->TimeStepUnit(), TimeStepUnit::Weeks);
+
+    // Both start calculating on their own.
+    env.Settle();
+    EXPECT_GE(env.Calculator->CallCount(), 2u);
+
+    // Missing lists stay missing: the charts seed the same defaults as new charts of their kinds.
+    auto bare = ChartViewModelFactory::Create(
+        env.Services(), TransitChartWindowState(Display(), transitParams, std::nullopt, std::nullopt, std::nullopt));
+    auto fresh = VM::TransitChartViewModel::Create(env.Services(), transitParams);
+    auto* bareTransit = dynamic_cast<VM::TransitChartViewModel*>(bare.get());
+    ASSERT_NE(bareTransit, nullptr);
+    EXPECT_FALSE(bareTransit->ChartBodies().empty());
+    EXPECT_EQ(bareTransit->ChartBodies().size(), fresh->ChartBodies().size());
+    EXPECT_EQ(bareTransit->NatalBodyList().size(), fresh->NatalBodyList().size());
+    EXPECT_EQ(bareTransit->AspectAngleList(), fresh->AspectAngleList());
+}
+
+TEST_F(FactoryTest, DirectedKindsWithoutAViewModelYetAreRefusedByName) {
     const NatalChartParams natal = Natal();
     struct Case {
         ChartWindowState state;
         const char* message;
     };
     const Case cases[] = {
-        {MundaneChartWindowState(Display(),
-                                 MundaneChartParams(Later, place, ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
-                                                    ReferencePlane::Ecliptic),
-                                 std::nullopt, std::nullopt),
-         "Mundane charts cannot be opened in this version yet."},
-        {TransitChartWindowState(Display(),
-                                 TransitChartParams(Later, place, ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
-                                                    ReferencePlane::Ecliptic, env.Record, env.Record->NatalDateTime()),
-                                 std::nullopt, std::nullopt, std::nullopt),
-         "Transit charts cannot be opened in this version yet."},
         {PrimaryDirectionsChartWindowState(
              Display(),
              PrimaryDirectionsChartParams(natal, PrimaryDirectionSettings(DirectionMethod{}, DirectionFrame{},
