@@ -3,6 +3,12 @@
 #include "App/Resources/AppTheme.h"
 #include "App/Services/ChartFileService.h"
 #include "App/Services/ChartFileStore.h"
+#include "App/Services/ChartWindowOpener.h"
+#include "App/Services/OwnedChartWindowsCloseCoordinator.h"
+#include "App/Services/PrimaryDirectionService.h"
+#include "App/Services/SecondaryProgressionService.h"
+#include "App/Services/SolarArcDirectionService.h"
+#include "App/Services/TransitSearchService.h"
 #include "App/Services/FileDialogStorageProvider.h"
 #include "App/Services/ShowWindowService.h"
 #include "App/Services/WindowSettingsService.h"
@@ -19,8 +25,12 @@
 #include "AppServices.SwissEph/ReferenceData/NatalRecordsExchangeService.h"
 #include "ChartIpc/ChartRequestServer.h"
 #include "ChartIpc/NamedMutexSingleInstanceLock.h"
+#include "ChartEngine/ChartCalculator.h"
 #include "Common/Exceptions.h"
+#include "Common/SystemTimeProvider.h"
 #include "Common/TaskGuard.h"
+#include "Controls.Charts.ViewModels/ChartPresentation.h"
+#include "Controls.Charts.ViewModels/IClipboardService.h"
 #include "Controls.Core/TabControlBehavior.h"
 #include "DialogServices/DialogPlacement.h"
 #include "Dialogs.Core/DialogConfirmationPrompt.h"
@@ -54,7 +64,21 @@ namespace SwissEph = Lumo::AppServices::SwissEph;
 
 namespace {
 App* g_current = nullptr;
-}
+
+// The chart view models copy through the shell's clipboard service.
+class ChartClipboard final : public Controls::Charts::ViewModels::IClipboardService {
+public:
+    explicit ChartClipboard(std::shared_ptr<Services::ClipboardService> clipboard) : m_clipboard(std::move(clipboard)) {}
+    QCoro::Task<void> SetTextAsync(std::string text) override {
+        auto set = m_clipboard->SetTextAsync(QString::fromStdString(text));
+        co_await set;
+    }
+
+private:
+    std::shared_ptr<Services::ClipboardService> m_clipboard;
+};
+
+} // namespace
 
 // Every singleton of the process, in registration order.
 struct App::Registry {
@@ -82,10 +106,23 @@ struct App::Registry {
     std::shared_ptr<Services::DocumentHandlerService> Documentation;
     std::shared_ptr<Services::ClipboardService> Clipboard;
     std::shared_ptr<SwissEphemeris::EphemerisLifetime> Ephemeris;
+    // The chart engine's services and the chart windows.
+    std::shared_ptr<ChartEngine::ChartCalculator> ChartCalculator;
+    std::shared_ptr<Services::TransitSearchService> TransitSearch;
+    std::shared_ptr<Services::PrimaryDirectionService> PrimaryDirections;
+    std::shared_ptr<Services::SolarArcDirectionService> SolarArcDirections;
+    std::shared_ptr<Services::SecondaryProgressionService> SecondaryProgressions;
+    std::shared_ptr<Controls::Charts::ViewModels::ChartPresentation> ChartPresentation;
+    std::shared_ptr<Services::ChartWindowOpener> ChartWindows;
+    std::shared_ptr<Services::Interfaces::IChartWindowCloseCoordinator> CloseCoordinator;
 };
 
 App::App(AppOptions options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
     g_current = this;
+}
+
+std::shared_ptr<Services::ChartWindowOpener> App::ChartWindows() const {
+    return m_services ? m_services->ChartWindows : nullptr;
 }
 
 App::~App() {
@@ -145,6 +182,7 @@ bool App::OnFrameworkInitializationCompleted() {
     const QString theme = ReadTheme(*m_services->ThemeSettings, *m_logger);
     m_theme = std::make_unique<AppTheme>(theme == QStringLiteral("Dark") ? PresentationServices::ThemeVariant::Dark
                                                                          : PresentationServices::ThemeVariant::Light);
+    BuildChartWindows();
 
     // 8. The main window and its view model.
     ViewModels::MainViewModel::Dependencies dependencies;
@@ -165,17 +203,15 @@ bool App::OnFrameworkInitializationCompleted() {
     dependencies.OpenWebAddress = [](const QString& address) {
         return Services::DocumentHandlerService::OpenWebAddress(address);
     };
-    dependencies.ChartWindows = m_options.ChartWindows;
+    dependencies.ChartWindows = m_services->ChartWindows;
     m_mainViewModel = std::make_shared<ViewModels::MainViewModel>(std::move(dependencies));
     m_mainViewModel->SetInitialTheme(theme);
     m_mainWindow = new Views::MainWindow(m_mainViewModel.get(), m_services->WindowSettings, m_logger);
-    m_mainWindow->SetCloseCoordinator(m_options.CloseCoordinator);
+    m_mainWindow->SetCloseCoordinator(m_services->CloseCoordinator);
 
     // 9. The chart request server, with the request of this start's command line queued.
-    std::shared_ptr<Services::IChartRequestWindowService> requestWindows = m_options.ChartRequestWindows;
-    if (!requestWindows) requestWindows = m_services->Windows;
     m_chartRequestServer = std::make_shared<Services::ChartRequestServer>(
-        m_startupDataGate, requestWindows, Logger(Services::ChartRequestServer::LoggerCategory),
+        m_startupDataGate, m_services->Windows, Logger(Services::ChartRequestServer::LoggerCategory),
         [this] { ShowChartRequestNewerSchema(); }, m_options.PipeName);
     if (auto request = Services::OrrivelSingleInstance::ReadStartupRequest(m_options.Arguments))
         m_chartRequestServer->EnqueueStartupRequest(*request);
@@ -226,12 +262,17 @@ void App::BuildServices() {
         QWidget* window = mainWindow();
         return window ? std::make_shared<Services::FileDialogStorageProvider>(window) : nullptr;
     };
-    auto chartWindows = m_options.ChartWindows;
-    auto requestWindows = m_options.ChartRequestWindows;
+    // The chart windows are built once the theme is known (BuildChartWindows); the window service finds
+    // them when it is asked to open one.
+    Registry* registry = &r;
     r.Windows = std::make_shared<Services::ShowWindowService>(
         storageProvider,
         Services::ShowWindowService::Windows{
-            mainWindow, [chartWindows] { return chartWindows; }, {}, [requestWindows] { return requestWindows; }});
+            mainWindow,
+            [registry]() -> std::shared_ptr<Services::Interfaces::IChartWindowLauncher> { return registry->ChartWindows; },
+            {},
+            [registry]() -> std::shared_ptr<Services::IChartRequestWindowService> { return registry->ChartWindows; },
+            r.FailureReporter});
     // 12. - 15. Reference collections.
     r.TimeZones = std::make_shared<GeoTimeZone::TimeZoneLookup>();
     r.Locations = std::make_shared<SwissEph::ReferenceData::LocationsDataService>(
@@ -280,6 +321,49 @@ void App::BuildServices() {
         [mainWindow]() -> QClipboard* { return mainWindow() ? QGuiApplication::clipboard() : nullptr; });
     // 39. The ephemeris.
     r.Ephemeris = std::make_shared<SwissEphemeris::EphemerisLifetime>();
+    // 19., 21. - 24. The chart engine's services.
+    r.ChartCalculator = std::make_shared<ChartEngine::ChartCalculator>();
+    r.TransitSearch = std::make_shared<Services::TransitSearchService>();
+    r.PrimaryDirections = std::make_shared<Services::PrimaryDirectionService>();
+    r.SolarArcDirections = std::make_shared<Services::SolarArcDirectionService>();
+    r.SecondaryProgressions = std::make_shared<Services::SecondaryProgressionService>();
+    r.CloseCoordinator = m_options.CloseCoordinator ? m_options.CloseCoordinator
+                                                    : std::make_shared<Services::OwnedChartWindowsCloseCoordinator>();
+}
+
+void App::BuildChartWindows() {
+    auto& r = *m_services;
+    // The wheel's look follows the application's theme.
+    r.ChartPresentation = std::make_shared<Controls::Charts::ViewModels::ChartPresentation>(
+        &m_theme->Theme(), Logger("Lumo.Controls.Charts.ViewModels.ChartPresentation"));
+    if (!m_options.ChartWindowFactory) return;
+
+    // 37. The one services record every chart receives, in its field order.
+    Controls::Charts::ViewModels::ChartWindowServices chart;
+    chart.ChartCalculator = r.ChartCalculator;
+    chart.LocationsDataService = r.Locations;
+    chart.NatalRecordsDataService = r.NatalRecords;
+    chart.BodiesPresetManager = r.BodyPresets->Manager();
+    chart.AspectsPresetManager = r.AspectPresets->Manager();
+    chart.ChartSettingsService = r.ChartSettings;
+    chart.AspectSettingsCatalog = r.AspectSettings;
+    chart.NameEntryDialogService = r.Windows;
+    chart.ShowMessageDialogService = r.MessageDialogs;
+    chart.TimeProvider = std::shared_ptr<const ITimeProvider>(std::shared_ptr<const ITimeProvider>(),
+                                                              &SystemTimeProvider::Instance());
+    chart.Logger = Logger("Lumo.Controls.Charts.ViewModels.ChartViewModelBase");
+    chart.ClipboardService = std::make_shared<ChartClipboard>(r.Clipboard);
+    chart.TransitSearchService = r.TransitSearch;
+    chart.ChartFileService = r.ChartFileService;
+    chart.PrimaryDirectionService = r.PrimaryDirections;
+    chart.SolarArcDirectionService = r.SolarArcDirections;
+    chart.SecondaryProgressionService = r.SecondaryProgressions;
+    chart.Timers = std::make_shared<QtTimerFactory>();
+    chart.Presentation = r.ChartPresentation;
+
+    r.ChartWindows = std::make_shared<Services::ChartWindowOpener>(
+        std::move(chart), m_options.ChartWindowFactory, [this]() -> QWidget* { return m_mainWindow.data(); },
+        Logger("Orrivel.ViewModels.MainViewModel"));
 }
 
 QString App::ReadTheme(Infrastructure::Interfaces::IThemeSettingsService& settings, Logging::ILogger& logger) {
@@ -399,9 +483,15 @@ void App::ShowChartRequestNewerSchema() {
 
 QCoro::Task<void> App::ResolveUnsavedChartsThenShutdownAsync() {
     bool mayQuit = true;
-    if (m_options.CloseCoordinator) {
-        auto resolve = m_options.CloseCoordinator->TryResolveUnsavedChangesAsync(m_mainWindow.data());
-        mayQuit = co_await resolve;
+    if (m_mainWindow) {
+        try {
+            auto resolve = m_services->CloseCoordinator->TryResolveUnsavedChangesAsync(m_mainWindow.data());
+            mayQuit = co_await resolve;
+        } catch (...) {
+            // A failing question or save keeps the application running with its charts.
+            mayQuit = false;
+            m_logger->LogError(std::current_exception(), "Unsaved charts could not be resolved");
+        }
     }
     if (!mayQuit) co_return;
     m_shutdownConfirmed = true;

@@ -44,9 +44,13 @@ class IOperationFailureReporter;
 namespace Lumo::SwissEphemeris {
 class EphemerisLifetime;
 }
+namespace Lumo::Controls::Charts {
+class IChartWindowFactory;
+}
 namespace Orrivel::Services {
 class ChartRequestServer;
-}
+class ChartWindowOpener;
+} // namespace Orrivel::Services
 namespace Orrivel::Views {
 class MainWindow;
 }
@@ -81,10 +85,12 @@ struct AppOptions {
     bool StartChartRequestServer = true;
     // Replaces the message boxes.
     std::shared_ptr<Lumo::MessageDialogs::IShowMessageDialogService> MessageDialogs;
-    // The windows that come from elsewhere.
-    std::shared_ptr<Services::Interfaces::IChartWindowLauncher> ChartWindows;
+    // Makes the chart windows; without one the application opens no chart (its new-chart commands
+    // stay disabled and opening a chart file or a chart request reports that charts cannot be shown).
+    std::shared_ptr<Lumo::Controls::Charts::IChartWindowFactory> ChartWindowFactory;
+    // Resolves the unsaved chart windows before the main window closes; by default the chart windows'
+    // own close coordinator over the windows the main window owns.
     std::shared_ptr<Services::Interfaces::IChartWindowCloseCoordinator> CloseCoordinator;
-    std::shared_ptr<Services::IChartRequestWindowService> ChartRequestWindows;
 };
 
 class App : public QObject {
@@ -131,9 +137,13 @@ public:
     const std::optional<Lumo::SwissEphemeris::EphemerisDataCheck>& EphemerisCheck() const { return m_ephemerisCheck; }
     std::shared_ptr<Lumo::Logging::ILoggerFactory> LoggerFactory() const { return m_loggerFactory; }
     AppTheme* Theme() const { return m_theme.get(); }
+    // Opens the chart windows; null when the application was given no chart window factory.
+    std::shared_ptr<Services::ChartWindowOpener> ChartWindows() const;
 
 private:
     void BuildServices();
+    // The one chart services record and the chart window opener; needs the theme.
+    void BuildChartWindows();
     QCoro::Task<void> LoadStartupDataAsync();
     QCoro::Task<void> WarmUpEphemerisThreadPoolAsync();
     QCoro::Task<void> SurfaceUpdateStatusAsync();

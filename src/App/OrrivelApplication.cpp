@@ -1,7 +1,6 @@
 #include "App/OrrivelApplication.h"
 
 #include "App/App.h"
-#include "App/Services/OwnedChartWindowsCloseCoordinator.h"
 #include "App/Views/MainWindow.h"
 #include "Infrastructure/LastResortExceptionHandlers.h"
 
@@ -27,7 +26,6 @@ int RunProgram(int argc, char** argv) {
     App::Initialize();
     AppOptions options;
     options.Arguments = QApplication::arguments().mid(1);
-    options.CloseCoordinator = std::make_shared<Services::OwnedChartWindowsCloseCoordinator>();
     App app(std::move(options));
     if (!app.OnFrameworkInitializationCompleted()) {
         // A second instance: forwarding runs in the event loop and ends it.

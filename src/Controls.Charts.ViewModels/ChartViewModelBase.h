@@ -229,6 +229,9 @@ public:
     QCoro::Task<void> SaveCoreAsync(QWidget* owner, bool promptForPath);
     // The savable state of the chart.
     virtual ChartWindowState CaptureState() const = 0;
+    // Records a save (or the opening of a chart file): the chart is at `path` with `state`, so it is
+    // not dirty while its captured state equals that one, and its title shows the file's name.
+    void MarkSaved(std::string path, ChartWindowState state);
 
     // --- Time stepping ---
     // Moves the moment by count units of TimeStepUnit.
@@ -313,7 +316,6 @@ protected:
     void OnStepMomentChanged();
     void RefreshTitle();
     void RefreshIsDirty();
-    void MarkSaved(std::string path, ChartWindowState state);
     ChartDisplayState CaptureDisplayState() const;
     static std::string SanitizeFileName(const std::string& text);
     void RefreshBodyMetrics();

@@ -1,11 +1,13 @@
 #include "App/Services/ShowWindowService.h"
 
 #include "Common/Exceptions.h"
+#include "Common/TaskGuard.h"
 #include "DialogServices/DialogPlacement.h"
 #include "Dialogs.Core/AboutDialogViewModel.h"
 #include "Dialogs.Core/AboutDialogWindow.h"
 #include "Dialogs.Core/NameDataEntryDialog.h"
 #include "Controls.Core/ValueConverters/AssetPathToImageConverter.h"
+#include "MessageDialogs/OperationFailureReporter.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -108,14 +110,37 @@ void ShowWindowService::ShowTransitChart(
     const Lumo::ChartContracts::TransitChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
     const Lumo::ChartIpc::BodyList& natalBodies, const Lumo::ChartIpc::AngleList& aspectAngles,
     std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
-    RequestWindows()->ShowTransitChart(params, bodies, natalBodies, aspectAngles, parallelAspectDisplay);
+    try {
+        RequestWindows()->ShowTransitChart(params, bodies, natalBodies, aspectAngles, parallelAspectDisplay);
+    } catch (...) {
+        TellRequestFailed(std::current_exception());
+        throw;
+    }
 }
 
 void ShowWindowService::ShowMundaneChart(
     const Lumo::ChartContracts::MundaneChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
     const Lumo::ChartIpc::AngleList& aspectAngles,
     std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
-    RequestWindows()->ShowMundaneChart(params, bodies, aspectAngles, parallelAspectDisplay);
+    try {
+        RequestWindows()->ShowMundaneChart(params, bodies, aspectAngles, parallelAspectDisplay);
+    } catch (...) {
+        TellRequestFailed(std::current_exception());
+        throw;
+    }
+}
+
+void ShowWindowService::TellRequestFailed(const std::exception_ptr& failure) const {
+    if (!m_windows.FailureReporter) return;
+    try {
+        const QString message = Lumo::MessageDialogs::OperationFailureReporter::Compose(
+            RequestedChartOperation, Lumo::MessageDialogs::OperationFailureReporter::MessageOf(failure));
+        // Shown, not logged here: the request server logs the failure with the request's kind.
+        Lumo::TaskGuard::Detach(
+            m_windows.FailureReporter->ShowErrorAsync(message, m_windows.MainWindow ? m_windows.MainWindow() : nullptr));
+    } catch (...) {
+        // The box could not be shown; the server's log entry still records the failure.
+    }
 }
 
 void ShowWindowService::ActivateNewest() {

@@ -5,6 +5,7 @@
 #include "App/Services/Interfaces/IChartWindowLauncher.h"
 #include "App/Services/Interfaces/IShowWindowService.h"
 #include "ChartIpc/IChartRequestWindowService.h"
+#include "MessageDialogs/IOperationFailureReporter.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ public:
         std::function<std::shared_ptr<Interfaces::IReferenceEditorLauncher>()> ReferenceEditors;
         // Opens the charts that other programs request.
         std::function<std::shared_ptr<IChartRequestWindowService>()> ChartRequests;
+        // Tells the user that a requested chart could not be opened (optional).
+        std::shared_ptr<Lumo::MessageDialogs::IOperationFailureReporter> FailureReporter;
     };
 
     ShowWindowService(StorageProviderAccessor storageProviderFactory, Windows windows);
@@ -53,8 +56,9 @@ public:
     QCoro::Task<void> ShowNatalRecordsEditor() override;
     QCoro::Task<void> ShowAboutDialog() override;
 
-    // Requested charts go to the chart windows; without them an InvalidOperationException, which
-    // the chart request server logs.
+    // Requested charts go to the chart windows; without them an InvalidOperationException. A failure
+    // is shown to the user in an error box over the main window (not awaited: the request server
+    // must not wait for the user) and passed on to the server, which logs it.
     void ShowTransitChart(const Lumo::ChartContracts::TransitChartParams& params,
                           const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::BodyList& natalBodies,
                           const Lumo::ChartIpc::AngleList& aspectAngles,
@@ -65,11 +69,13 @@ public:
     void ActivateNewest() override;
 
     static inline const char* ChartWindowsUnavailable = "Chart windows are not available in this version of Orrivel.";
+    static inline const QString RequestedChartOperation = QStringLiteral("opening the requested chart");
     static inline const char* EditorsUnavailable =
         "The reference-data editors are not available in this version of Orrivel.";
 
 private:
     std::shared_ptr<IChartRequestWindowService> RequestWindows() const;
+    void TellRequestFailed(const std::exception_ptr& failure) const;
     QCoro::Task<std::optional<std::string>> NameEntryAsync(QString text);
 
     Windows m_windows;

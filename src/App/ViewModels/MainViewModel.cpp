@@ -35,7 +35,10 @@ MainViewModel::MainViewModel(Dependencies services, QObject* parent)
         const ChartType kind = NewChartKinds[i];
         m_newChart[i] = std::make_unique<Lumo::RelayCommand<>>(
             [this, kind](const auto&) { Guarded(QStringLiteral("opening a new chart"), [&] { OpenNewChart(kind); }); },
-            [this](const auto&) { return StartupDataLoaded() && m_services.ChartWindows != nullptr; }, logger);
+            [this, kind](const auto&) {
+                return StartupDataLoaded() && m_services.ChartWindows && m_services.ChartWindows->CanShowNewChart(kind);
+            },
+            logger);
     }
     m_openChart = std::make_unique<Lumo::AsyncCommand<>>([this](auto) { return ExecuteOpenChartCmdAsync(); },
                                                          [this](const auto&) { return StartupDataLoaded(); }, logger);

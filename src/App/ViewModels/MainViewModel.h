@@ -4,8 +4,8 @@
 //
 // The commands that need the start-up data (new charts, opening a chart file, the settings windows
 // and the reference-data editors) stay disabled until the start-up data gate opens, whether the load
-// succeeded or failed. Windows that this build does not have yet (chart windows, settings windows,
-// editors) are reached through launchers; while a launcher is missing its commands stay disabled.
+// succeeded or failed. Chart windows, settings windows and editors are reached through launchers;
+// while a launcher is missing, or cannot open a chart kind yet, those commands stay disabled.
 #include "App/Services/Interfaces/IChartFileStore.h"
 #include "App/Services/Interfaces/IChartWindowLauncher.h"
 #include "App/Services/Interfaces/IShowWindowService.h"

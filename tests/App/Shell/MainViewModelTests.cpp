@@ -20,6 +20,10 @@ using namespace ShellTesting;
 class FakeLauncher final : public Orrivel::Services::Interfaces::IChartWindowLauncher {
 public:
     std::vector<ChartType> Opened;
+    std::vector<ChartType> Unbuilt;
+    bool CanShowNewChart(ChartType kind) const override {
+        return std::find(Unbuilt.begin(), Unbuilt.end(), kind) == Unbuilt.end();
+    }
     void ShowNewChart(ChartType kind, QWidget*) override { Opened.push_back(kind); }
     void ShowSavedChart(const Orrivel::ChartFiles::ChartDocument&, const std::string&, QWidget*) override {}
 };

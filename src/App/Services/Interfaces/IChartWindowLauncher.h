@@ -1,8 +1,8 @@
 #pragma once
-// What the shell needs of the chart windows, which are built elsewhere: open a new chart of a kind,
-// open a chart read from a file, and resolve the unsaved chart windows before the main window closes.
-// Until the chart windows exist the shell runs without a launcher: the new-chart commands stay
-// disabled, and opening a chart file reports that charts cannot be shown.
+// What the shell needs of the chart windows: open a new chart of a kind, open a chart read from a
+// file, and resolve the unsaved chart windows before the main window closes. A shell without a
+// launcher keeps the new-chart commands disabled, and opening a chart file reports that charts
+// cannot be shown.
 #include "AppServices.SwissEph/ChartType.h"
 #include "ChartFiles/ChartDocument.h"
 
@@ -17,6 +17,8 @@ namespace Orrivel::Services::Interfaces {
 class IChartWindowLauncher {
 public:
     virtual ~IChartWindowLauncher() = default;
+    // Whether new charts of the kind can be opened; the kind's new-chart command is disabled otherwise.
+    virtual bool CanShowNewChart(Lumo::AppServices::SwissEph::ChartType kind) const = 0;
     // A new chart of the kind at the present moment with the default chart settings, in a new chart
     // window owned by `mainWindow`.
     virtual void ShowNewChart(Lumo::AppServices::SwissEph::ChartType kind, QWidget* mainWindow) = 0;

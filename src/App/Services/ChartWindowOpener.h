@@ -1,0 +1,77 @@
+#pragma once
+// Opens the application's chart windows: new charts from the main window's commands, charts read
+// from chart files and charts that other programs request. Every chart gets the one chart services
+// record of the application and is shown by the chart window launcher, owned by the main window.
+//
+// New charts follow the chart settings in force at the moment the command runs: the default natal
+// record for the natal side, the default location (or the built-in one when the locations lack it)
+// and the present moment for the transiting side, and the settings' default frame. The three directed
+// kinds have no view models in this version; asking for one is an error the caller reports.
+#include "App/Services/Interfaces/IChartWindowLauncher.h"
+#include "ChartIpc/IChartRequestWindowService.h"
+#include "Common/Logging.h"
+#include "Controls.Charts.ViewModels/ChartWindowServices.h"
+#include "Controls.Charts.Windows/ChartWindowLauncher.h"
+#include "Controls.Charts.Windows/IChartWindowFactory.h"
+#include "SwissEphemeris/Location.h"
+#include "SwissEphemeris/WallClockDateTime.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Orrivel::Services {
+
+class ChartWindowOpener final : public Interfaces::IChartWindowLauncher, public IChartRequestWindowService {
+public:
+    // `windows` makes the chart windows; `mainWindow` answers the owner of every chart window (null
+    // while there is none: opening then fails as the launcher refuses a missing owner). The logger
+    // hears of a default location missing from the locations.
+    ChartWindowOpener(Lumo::Controls::Charts::ViewModels::ChartWindowServices services,
+                      std::shared_ptr<Lumo::Controls::Charts::IChartWindowFactory> windows,
+                      std::function<QWidget*()> mainWindow, std::shared_ptr<Lumo::Logging::ILogger> logger);
+
+    const Lumo::Controls::Charts::ViewModels::ChartWindowServices& Services() const { return m_services; }
+
+    bool CanShowNewChart(Lumo::AppServices::SwissEph::ChartType kind) const override;
+    void ShowNewChart(Lumo::AppServices::SwissEph::ChartType kind, QWidget* mainWindow) override;
+    void ShowSavedChart(const ChartFiles::ChartDocument& document, const std::string& path,
+                        QWidget* mainWindow) override;
+
+    void ShowTransitChart(const Lumo::ChartContracts::TransitChartParams& params,
+                          const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::BodyList& natalBodies,
+                          const Lumo::ChartIpc::AngleList& aspectAngles,
+                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) override;
+    void ShowMundaneChart(const Lumo::ChartContracts::MundaneChartParams& params,
+                          const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::AngleList& aspectAngles,
+                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) override;
+    // Raises and activates the most recently opened chart window that is still open.
+    void ActivateNewest() override;
+
+    // The place and moment at which a new mundane or transit chart opens.
+    struct TransitingOpening {
+        std::shared_ptr<Lumo::SwissEphemeris::Location> Location;
+        Lumo::SwissEphemeris::WallClockDateTime LocalDateTime;
+        std::optional<Lumo::SwissEphemeris::DateTimeUTC> DateTimeUtc;
+    };
+    TransitingOpening ResolveTransitingChartOpening(const Lumo::AppServices::SwissEph::ChartSettings& settings) const;
+
+    static inline const char* UnbuiltKindMessage = " charts cannot be opened in this version yet.";
+
+private:
+    class RecordingFactory;
+
+    std::shared_ptr<const Lumo::AppServices::SwissEph::ChartSettings> CurrentSettings() const;
+    void Launch(std::unique_ptr<Lumo::Controls::Charts::ViewModels::ChartViewModelBase> viewModel, QWidget* owner);
+
+    Lumo::Controls::Charts::ViewModels::ChartWindowServices m_services;
+    std::shared_ptr<RecordingFactory> m_windows;
+    Lumo::Controls::Charts::ChartWindowLauncher m_launcher;
+    std::function<QWidget*()> m_mainWindow;
+    std::shared_ptr<Lumo::Logging::ILogger> m_logger;
+};
+
+} // namespace Orrivel::Services
