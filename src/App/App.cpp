@@ -29,6 +29,7 @@
 #include "Common/Exceptions.h"
 #include "Common/SystemTimeProvider.h"
 #include "Common/TaskGuard.h"
+#include "Controls.Charts.Panels/ChartListEditors.h"
 #include "Controls.Charts.ViewModels/ChartPresentation.h"
 #include "Controls.Charts.ViewModels/IClipboardService.h"
 #include "Controls.Core/TabControlBehavior.h"
@@ -360,6 +361,7 @@ void App::BuildChartWindows() {
     chart.SecondaryProgressionService = r.SecondaryProgressions;
     chart.Timers = std::make_shared<QtTimerFactory>();
     chart.Presentation = r.ChartPresentation;
+    chart.ListEditors = std::make_shared<Controls::Charts::Panels::ChartListEditors>();
 
     r.ChartWindows = std::make_shared<Services::ChartWindowOpener>(
         std::move(chart), m_options.ChartWindowFactory, [this]() -> QWidget* { return m_mainWindow.data(); },

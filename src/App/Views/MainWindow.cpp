@@ -1,5 +1,6 @@
 #include "App/Views/MainWindow.h"
 
+#include "Controls.Charts.Windows/OwnedWindows.h"
 #include "Controls.Core/GlyphIcon.h"
 #include "Controls.Core/ThemeSwitch.h"
 #include "Controls.Core/ToolbarKeyboardNavigation.h"
@@ -427,6 +428,11 @@ void MainWindow::EnsureOnScreen() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closeConfirmed) {
+        // The windows this one owns close with it; Qt would only hide them with their owner's
+        // destruction. Their questions were answered before this close was confirmed, and a chart
+        // window lets its owner's programmatic close through.
+        for (QWidget* owned : Lumo::Controls::Charts::OwnedWindows::Of(this))
+            owned->close();
         QWidget::closeEvent(event);
         return;
     }
