@@ -163,6 +163,25 @@ protected:
         TestSupport::ProcessEvents();
     }
 
+    // Chooses File > Open Chart and types the path into the file dialog, as a user does.
+    void OpenThroughTheFileMenu(const std::filesystem::path& path) {
+        ChooseMenuItem("MainWindowFileMenuItem", "OpenChartMenuItem");
+        QFileDialog* picker = nullptr;
+        ASSERT_TRUE(OpeningWaitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible()) picker = dialog;
+            return picker != nullptr;
+        }));
+        EXPECT_EQ(picker->windowTitle(), "Open Chart");
+        auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        TestSupport::TypeText(*name, QString::fromStdString(path.string()));
+        QPointer<QFileDialog> open(picker);
+        TestSupport::PressKey(*name, Qt::Key_Return);
+        ASSERT_TRUE(OpeningWaitUntil([&] { return !open || !open->isVisible(); }));
+    }
+
     std::vector<OpeningChartWindow*> OpenWindows() {
         std::vector<OpeningChartWindow*> open;
         for (QWidget* window : OwnedWindows::Of(&Main()))
@@ -257,19 +276,7 @@ TEST_F(ChartWindowOpeningTest, OpenChartInTheFileMenuReopensASavedChartMarkedSav
     Orrivel::Services::ChartFileStore store(nullptr);
     TestSupport::Await(store.WriteAsync(path.string(), Orrivel::ChartFiles::ChartDocumentMapper::ToDocument(saved)));
 
-    ChooseMenuItem("MainWindowFileMenuItem", "OpenChartMenuItem");
-    QFileDialog* picker = nullptr;
-    ASSERT_TRUE(OpeningWaitUntil([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible()) picker = dialog;
-        return picker != nullptr;
-    }));
-    EXPECT_EQ(picker->windowTitle(), "Open Chart");
-    auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setFocus();
-    TestSupport::TypeText(*name, QString::fromStdString(path.string()));
-    TestSupport::PressKey(*name, Qt::Key_Return);
+    OpenThroughTheFileMenu(path);
     ASSERT_TRUE(OpeningWaitUntil([&] { return OpenWindows().size() == 2; }));
 
     OpeningChartWindow* reopened = OpenWindows()[1];
@@ -336,6 +343,47 @@ TEST_F(ChartWindowOpeningTest, AFailureToOpenANewChartIsReportedToTheUserAndLogg
     EXPECT_TRUE(OpenWindows().empty());
     EXPECT_NE(OpeningReadFile(LogFile()).find("Opening a new chart failed"), std::string::npos);
     EXPECT_TRUE(Main().isVisible());
+}
+
+TEST_F(ChartWindowOpeningTest, ASavedChartOfAKindThisVersionCannotShowIsReportedNotThrown) {
+    Start();
+    const auto record = Lumo::SwissEphemeris::NatalRecord::Default();
+    namespace SE = Lumo::SwissEphemeris;
+    const Lumo::ChartContracts::NatalChartParams natal(record, record->NatalDateTime(), SE::ZodiacSystem::Tropical,
+                                                       SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic);
+    const Lumo::Controls::Charts::ChartWindowState state = Lumo::Controls::Charts::PrimaryDirectionsChartWindowState(
+        Lumo::Controls::Charts::ChartDisplayState(Lumo::ChartContracts::ChartOrientation{}, std::nullopt,
+                                                  Lumo::ChartContracts::CoordinateDisplayFormat{}, false, false,
+                                                  Lumo::ChartContracts::ParallelAspectDisplay::None,
+                                                  Lumo::Controls::Charts::TimeStepUnit::Days),
+        Lumo::ChartContracts::PrimaryDirectionsChartParams(
+            natal, SE::PrimaryDirectionSettings(SE::DirectionMethod{}, SE::DirectionFrame{}, SE::DirectionLatitudeMode{},
+                                                SE::ConverseDefinition{}, SE::DirectionKey::UserDefined, 1.0,
+                                                SE::YearReckoning{})),
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90);
+    const std::filesystem::path path = dir.Path() / "Directions.orrivel";
+    Orrivel::Services::ChartFileStore store(nullptr);
+    TestSupport::Await(store.WriteAsync(path.string(), Orrivel::ChartFiles::ChartDocumentMapper::ToDocument(state)));
+
+    OpenThroughTheFileMenu(path);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return !dialogs->Boxes.empty(); }));
+    EXPECT_EQ(dialogs->Boxes[0].Title, "Error");
+    EXPECT_EQ(dialogs->Boxes[0].Message.toStdString(),
+              "The following error occurred while opening the chart:\r\nPrimary directions charts cannot be opened "
+              "in this version yet.");
+    EXPECT_TRUE(OpenWindows().empty());
+    EXPECT_NE(OpeningReadFile(LogFile()).find("could not be opened"), std::string::npos);
+}
+
+TEST_F(ChartWindowOpeningTest, AChartThatCannotBeShownLeavesNoHalfMadeWindowAndItsChartIsDisposed) {
+    Start();
+    // The main window has been hidden: it can own no window.
+    Main().hide();
+    EXPECT_THROW(app->ChartWindows()->ShowNewChart(ChartType::Natal, &Main()), Lumo::InvalidOperationException);
+    ASSERT_EQ(factory->Made.size(), 1u);
+    TestSupport::ProcessEvents();
+    EXPECT_TRUE(factory->Made[0].isNull()) << "the window made for the chart is gone";
+    EXPECT_TRUE(OpenWindows().empty());
 }
 
 TEST_F(ChartWindowOpeningTest, ClosingTheMainWindowOrShuttingDownAsksEveryChartWindowInOrder) {
