@@ -30,6 +30,7 @@
 #include "Common/Event.h"
 #include "Common/ObservableList.h"
 #include "Common/ObservableQObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "Common/TaskGuard.h"
 #include "Controls.Charts.ViewModels/ChartBodyMetrics.h"
 #include "Controls.Charts/Layout/ChartDisplayOptions.h"
@@ -37,6 +38,8 @@
 #include "Controls.Charts.ViewModels/HouseSystemItem.h"
 #include "Controls.Charts/Entities/ChartEntity.h"
 #include "Controls.Charts/Entities/ChartEntityMenuItem.h"
+#include "Controls.Charts/Interaction/ChartBodyDragMode.h"
+#include "Controls.Charts/Interaction/IDirectionDragHost.h"
 #include "ChartContracts/TimeStepUnit.h"
 #include "Controls.Charts/WindowStates/ChartDisplayState.h"
 #include "Controls.Charts/WindowStates/ChartWindowState.h"
@@ -66,6 +69,9 @@
 class QWidget;
 
 namespace Lumo::Controls::Charts::ViewModels {
+
+class IEditableChartMoment;
+class TransitingChartViewModelBase;
 
 class ChartViewModelBase : public ObservableQObject {
 public:
@@ -101,6 +107,39 @@ public:
     ChartViewModelBase(const ChartViewModelBase&) = delete;
     ChartViewModelBase& operator=(const ChartViewModelBase&) = delete;
 
+    // Binding descriptors of the chart window
+    static const PropertyDescriptorPtr& TitleProperty();
+    static const PropertyDescriptorPtr& IsFileServiceAvailableProperty();
+    static const PropertyDescriptorPtr& CanSaveProperty();
+    static const PropertyDescriptorPtr& TimeStepUnitItemsProperty();
+    static const PropertyDescriptorPtr& SelectedTimeStepUnitItemProperty();
+    static const PropertyDescriptorPtr& TimeStepUnitNameProperty();
+    static const PropertyDescriptorPtr& StepTimeBackCmdProperty();
+    static const PropertyDescriptorPtr& StepTimeForwardCmdProperty();
+    static const PropertyDescriptorPtr& EditableMomentProperty();
+    static const PropertyDescriptorPtr& HasCalculationMessageProperty();
+    static const PropertyDescriptorPtr& CalculationErrorProperty();
+    static const PropertyDescriptorPtr& HasCalculationErrorProperty();
+    static const PropertyDescriptorPtr& CalculationNoticeProperty();
+    static const PropertyDescriptorPtr& HasCalculationNoticeProperty();
+    static const PropertyDescriptorPtr& ChartDataProperty();
+    static const PropertyDescriptorPtr& AppearanceProperty();
+    static const PropertyDescriptorPtr& DisplayOptionsProperty();
+    static const PropertyDescriptorPtr& EntityContextRequestedCmdProperty();
+    static const PropertyDescriptorPtr& EntityMenuItemsProperty();
+    static const PropertyDescriptorPtr& SupportsBodyDragProperty();
+    static const PropertyDescriptorPtr& ShiftDragModeProperty();
+    static const PropertyDescriptorPtr& TransitingMomentProperty();
+    static const PropertyDescriptorPtr& DirectionDragHostProperty();
+    static const PropertyDescriptorPtr& IsCoordinateFormatEnabledProperty();
+    static const PropertyDescriptorPtr& CoordinateFormatItemsProperty();
+    static const PropertyDescriptorPtr& SelectedCoordinateFormatItemProperty();
+    static const PropertyDescriptorPtr& CoordinateFormatNameProperty();
+    static const PropertyDescriptorPtr& ShowBodyLatitudeProperty();
+    static const PropertyDescriptorPtr& ShowChartInformationProperty();
+    static const PropertyDescriptorPtr& HasDirectionsListProperty();
+    static const PropertyDescriptorPtr& IsLockedProperty();
+
     // --- Identity and services ---
     const ChartWindowServices& Services() const noexcept { return m_services; }
     AppServices::SwissEph::ChartType ChartType() const noexcept { return m_chartType; }
@@ -118,6 +157,19 @@ public:
     virtual bool PlotsAspects() const { return true; }
     virtual bool PlotsParallels() const { return true; }
     virtual std::string IconGeometryKey() const = 0;
+    // The moment the window's toolbar edits: the chart itself for the kinds whose moment moves, else
+    // none (natal charts). Fixed for a chart's life.
+    virtual IEditableChartMoment* EditableMoment() { return nullptr; }
+    // The chart itself for transit and mundane charts (body drops, aspect drags and the aspect
+    // highlight reach the wheel through it); none for the other kinds.
+    virtual TransitingChartViewModelBase* TransitingMoment() { return nullptr; }
+    // The partner of promissor drags on the wheel: the directed kinds only.
+    virtual Interaction::IDirectionDragHost* DirectionDragHost() { return nullptr; }
+    // What a drag with Shift held does on the wheel.
+    virtual Interaction::ChartBodyDragMode ShiftDragMode() const { return Interaction::ChartBodyDragMode::TransitJump; }
+    // Whether the chart keeps a directions list (the directed kinds); the window's directions column
+    // stays collapsed otherwise.
+    virtual bool HasDirectionsList() const { return false; }
 
     // --- Frame and display ---
     SwissEphemeris::ZodiacSystem ZodiacSystem() const noexcept { return m_zodiacSystem; }

@@ -207,3 +207,46 @@ std::string TransitingChartViewModelBase::FileNameStamp(const WallClockDateTime&
 }
 
 } // namespace Lumo::Controls::Charts::ViewModels
+
+// ---------------------------------------------------------------------------------------------------
+// Binding descriptors of the chart window
+
+namespace Lumo::Controls::Charts::ViewModels {
+
+namespace {
+using Transiting = TransitingChartViewModelBase;
+} // namespace
+
+const PropertyDescriptorPtr& TransitingChartViewModelBase::ChartDateProperty() {
+    static const auto descriptor = MakeProperty<Transiting>(
+        "ChartDate", [](const Transiting& vm) { return vm.ChartDate(); },
+        [](Transiting& vm, const WallClockDateTime& value) { vm.SetChartDate(value); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitingChartViewModelBase::ChartTimeProperty() {
+    static const auto descriptor = MakeProperty<Transiting>(
+        "ChartTime", [](const Transiting& vm) { return vm.ChartTime(); },
+        [](Transiting& vm, TimeOfDay value) { vm.SetChartTime(value); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitingChartViewModelBase::SetMomentToNowCmdProperty() {
+    static const auto descriptor =
+        MakeProperty<Transiting>("SetMomentToNowCmd", [](const Transiting& vm) { return vm.SetMomentToNowCmd(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitingChartViewModelBase::DropDraggedBodyCmdProperty() {
+    static const auto descriptor =
+        MakeProperty<Transiting>("DropDraggedBodyCmd", [](const Transiting& vm) { return vm.DropDraggedBodyCmd(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitingChartViewModelBase::AspectHighlightProperty() {
+    static const auto descriptor =
+        MakeProperty<Transiting>("AspectHighlight", [](const Transiting& vm) { return vm.AspectHighlight(); });
+    return descriptor;
+}
+
+} // namespace Lumo::Controls::Charts::ViewModels

@@ -85,6 +85,13 @@ public:
     };
     using SessionPtr = std::shared_ptr<AspectDragSession>;
 
+    // Binding descriptors of the chart window
+    static const PropertyDescriptorPtr& ChartDateProperty();
+    static const PropertyDescriptorPtr& ChartTimeProperty();
+    static const PropertyDescriptorPtr& SetMomentToNowCmdProperty();
+    static const PropertyDescriptorPtr& DropDraggedBodyCmdProperty();
+    static const PropertyDescriptorPtr& AspectHighlightProperty();
+
     static constexpr const char* ZoneChangeWarning =
         "The chart's instant could not be kept across the location change, so its local time was kept";
 
@@ -151,6 +158,8 @@ public:
     static std::string BuildNoAspectNotice(const Interaction::ChartBodyAspectDragRequest& request,
                                            const ChartEngine::ChartPoint& targetPoint);
 
+    IEditableChartMoment* EditableMoment() override { return this; }
+    TransitingChartViewModelBase* TransitingMoment() override { return this; }
     bool OffersBodyMetrics() const override { return true; }
     bool SupportsBodyDrag() const override { return Services().TransitSearchService != nullptr; }
 

@@ -1,0 +1,80 @@
+#include "Controls.Charts.Windows/ScopedGlyphIcon.h"
+
+#include "Controls.Core/GlyphIcon.h"
+#include "PresentationServices/Theming/ThemeManager.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace Lumo::Controls::Charts {
+
+using PresentationServices::ThemeManager;
+
+namespace {
+
+class ScopedGlyphIconEngine final : public QIconEngine {
+public:
+    ScopedGlyphIconEngine(const QWidget* scope, QString key, QString glyphClass)
+        : m_scope(const_cast<QWidget*>(scope)), m_key(std::move(key)), m_glyphClass(std::move(glyphClass)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const ThemeManager* theme = ThemeManager::Current();
+        if (!theme) return;
+        try {
+            const QWidget* scope = m_scope.data();
+            const auto geometry = scope ? theme->FindGeometry(scope, m_key) : theme->FindGeometry(m_key);
+            if (!geometry) return;
+            const QRectF bounds = geometry->boundingRect();
+            if (!(bounds.width() > 0) || !(bounds.height() > 0)) return;
+            const QColor color = theme->Color(Core::GlyphIcon::ColorKeyFor(m_glyphClass, mode != QIcon::Disabled));
+            const double scale = std::min(rect.width() / bounds.width(), rect.height() / bounds.height());
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->translate(rect.x() + (rect.width() - bounds.width() * scale) / 2,
+                               rect.y() + (rect.height() - bounds.height() * scale) / 2);
+            painter->scale(scale, scale);
+            painter->translate(-bounds.topLeft());
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(color);
+            painter->drawPath(*geometry);
+            painter->restore();
+        } catch (const std::exception& e) {
+            // Nothing leaves a paint: an icon whose resource is missing stays empty.
+            qWarning("Glyph %s could not be drawn: %s", qPrintable(m_key), e.what());
+        }
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap pixmap(size * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new ScopedGlyphIconEngine(m_scope.data(), m_key, m_glyphClass); }
+    QString key() const override { return QStringLiteral("ScopedGlyphIconEngine"); }
+
+private:
+    QPointer<QWidget> m_scope;
+    QString m_key;
+    QString m_glyphClass;
+};
+
+} // namespace
+
+QIcon ScopedGlyphIcon::Create(const QWidget* scope, const QString& geometryKey, const QString& glyphClass) {
+    return QIcon(new ScopedGlyphIconEngine(scope, geometryKey, glyphClass));
+}
+
+} // namespace Lumo::Controls::Charts
