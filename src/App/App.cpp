@@ -3,6 +3,7 @@
 #include "App/Resources/AppTheme.h"
 #include "App/Services/ChartFileService.h"
 #include "App/Services/ChartFileStore.h"
+#include "App/Services/ChartWindowFactory.h"
 #include "App/Services/ChartWindowOpener.h"
 #include "App/Services/OwnedChartWindowsCloseCoordinator.h"
 #include "App/Services/PrimaryDirectionService.h"
@@ -337,7 +338,6 @@ void App::BuildChartWindows() {
     // The wheel's look follows the application's theme.
     r.ChartPresentation = std::make_shared<Controls::Charts::ViewModels::ChartPresentation>(
         &m_theme->Theme(), Logger("Lumo.Controls.Charts.ViewModels.ChartPresentation"));
-    if (!m_options.ChartWindowFactory) return;
 
     // 37. The one services record every chart receives, in its field order.
     Controls::Charts::ViewModels::ChartWindowServices chart;
@@ -363,8 +363,10 @@ void App::BuildChartWindows() {
     chart.Presentation = r.ChartPresentation;
     chart.ListEditors = std::make_shared<Controls::Charts::Panels::ChartListEditors>();
 
+    std::shared_ptr<Controls::Charts::IChartWindowFactory> windows = m_options.ChartWindowFactory;
+    if (!windows) windows = std::make_shared<Services::ChartWindowFactory>();
     r.ChartWindows = std::make_shared<Services::ChartWindowOpener>(
-        std::move(chart), m_options.ChartWindowFactory, [this]() -> QWidget* { return m_mainWindow.data(); },
+        std::move(chart), std::move(windows), [this]() -> QWidget* { return m_mainWindow.data(); },
         Logger("Orrivel.ViewModels.MainViewModel"));
 }
 

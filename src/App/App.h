@@ -85,8 +85,7 @@ struct AppOptions {
     bool StartChartRequestServer = true;
     // Replaces the message boxes.
     std::shared_ptr<Lumo::MessageDialogs::IShowMessageDialogService> MessageDialogs;
-    // Makes the chart windows; without one the application opens no chart (its new-chart commands
-    // stay disabled and opening a chart file or a chart request reports that charts cannot be shown).
+    // Makes the chart windows; by default the real chart windows.
     std::shared_ptr<Lumo::Controls::Charts::IChartWindowFactory> ChartWindowFactory;
     // Resolves the unsaved chart windows before the main window closes; by default the chart windows'
     // own close coordinator over the windows the main window owns.
@@ -137,7 +136,7 @@ public:
     const std::optional<Lumo::SwissEphemeris::EphemerisDataCheck>& EphemerisCheck() const { return m_ephemerisCheck; }
     std::shared_ptr<Lumo::Logging::ILoggerFactory> LoggerFactory() const { return m_loggerFactory; }
     AppTheme* Theme() const { return m_theme.get(); }
-    // Opens the chart windows; null when the application was given no chart window factory.
+    // Opens the chart windows (null before the start-up order has built the services).
     std::shared_ptr<Services::ChartWindowOpener> ChartWindows() const;
 
 private:
