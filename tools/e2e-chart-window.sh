@@ -1,0 +1,268 @@
+#!/usr/bin/env bash
+# The chart window's whole flow in the real application, under a virtual X display, driven with the
+# keyboard and the pointer (xdotool) as a user would, with screenshots along the way.
+#
+#   tools/e2e-chart-window.sh [--build DIR] [--output DIR]
+#     --build DIR   build folder with bin/Orrivel (default: build-test)
+#     --output DIR  where the screenshots and the saved chart go (default: e2e-chart-window)
+#
+# The flow, in one run of the application (tools/screenshot.sh starts it with fresh data folders):
+#   1. Charts > Natal Chart: the natal window shows the wheel of the default natal record.
+#   2. The house system drop-down, changed with the keyboard: the wheel changes.
+#   3. Charts > Transit Chart; the Moon is dragged with Shift (to a degree) a quarter turn: the chart's
+#      moment moves forward.
+#   4. Ctrl+Shift+S, a path typed into the file dialog; the window is closed; File > Open Chart reopens
+#      the file: the wheel comes back the same.
+# Then the natal, mundane and transit windows are photographed in the light and the dark theme.
+#
+# Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+
+# --- Inside the application's run (called by tools/screenshot.sh --action) ------------------------
+if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
+  mode="$1"; out="$2"; shift 2
+  failures=0
+  check() { # check <description> <command...>
+    local what="$1"; shift
+    if "$@"; then echo "ok      $what"; else echo "FAILED  $what"; failures=$((failures + 1)); fi
+  }
+  main_window() { xdotool search --onlyvisible --name '^Orrivel$' | head -n1; }
+  # The newest visible window whose title contains the text; waits up to 20 s for it.
+  window_titled() {
+    local found=""
+    for _ in $(seq 200); do
+      found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 || true)"
+      [ -n "$found" ] && { echo "$found"; return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
+  title_of() { xdotool getwindowname "$1"; }
+  # A picture of one window (its own pixels, not the screen's).
+  shoot() { import -window "$1" "$out/$2.png"; }
+  # The wheel region of a chart window's picture: the square right of the settings column.
+  wheel_region() { # wheel_region <picture> <cropped>
+    local w h
+    w="$(identify -format '%w' "$1")"; h="$(identify -format '%h' "$1")"
+    convert "$1" -crop "$((w - 330))x$((h - 120))+330+60" +repage "$2"
+  }
+  # Number of pixels that differ between two pictures (beyond a small colour tolerance).
+  pixels_differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 || true; }
+  focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+  # Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW): the
+  # application sees the user's own close request. Xvfb runs no window manager to do it.
+  close_window() {
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x.XOpenDisplay(None)
+event = Event()
+event.message.type = 33  # ClientMessage
+event.message.window = int(sys.argv[1])
+event.message.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.message.format = 32
+event.message.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+event.message.data[1] = 0  # CurrentTime
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
+x.XFlush(display)
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay(display)
+PY
+  }
+  # Gives the keyboard focus to the natal settings panel's house system drop-down.
+  focus_house_system() { return 1; }
+  window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+  choose_chart() { # choose_chart <mnemonic of the Charts menu item>
+    local main; main="$(main_window)"
+    focus "$main"
+    xdotool key --window "$main" alt+c
+    sleep 0.5
+    xdotool key "$1"
+  }
+  # The moment in a transit window's title ("... — 17 Dec 2026 01:45:14"), as seconds since 1970 in
+  # the chart's zone (the default location's, New York).
+  moment_of() {
+    local text; text="$(title_of "$1" | sed -E 's/.*— ([0-9]{1,2} [A-Za-z]{3} [0-9]{4} [0-9:]{8}).*/\1/')"
+    TZ=America/New_York date -d "$text" +%s
+  }
+  # Where a transiting body's glyph is drawn in the window: the wheel (horizon orientation, Placidus,
+  # the Ascendant at nine o'clock, longitudes counter-clockwise) of a 991 x 749 chart window has its
+  # centre at (652, 375) and the body glyphs on a circle of radius 245. The longitude and the
+  # Ascendant come from swetest, an independent client of the ephemeris.
+  body_angle() { # body_angle <window> <swetest body> -> canvas angle in degrees (counter-clockwise from east)
+    local seconds utc lon asc
+    seconds="$(moment_of "$1")"
+    utc="$(date -u -d "@$seconds" '+-b%d.%m.%Y -ut%H:%M:%S')"
+    # shellcheck disable=SC2086
+    read -r lon asc < <(swetest $utc -p"$2" -house-74.00597,40.71278,P -fPl -head |
+      awk '/^(Moon|Sun)/ {lon=$2} /^Ascendant/ {asc=$2} END {print lon, asc}')
+    awk -v l="$lon" -v a="$asc" 'BEGIN { d = 180 + l - a; while (d < 0) d += 360; while (d >= 360) d -= 360; print d }'
+  }
+  point_at() { # point_at <angle> <radius> -> "x y" in the window
+    awk -v t="$1" -v r="$2" 'BEGIN { p = 3.14159265358979 / 180; printf "%d %d\n", 652 + r * cos(t * p), 375 - r * sin(t * p) }'
+  }
+  # With Shift held (a body dragged to a degree), presses on the glyph at `angle`, drags along the
+  # circle through `sweep` degrees (counter-clockwise: the zodiac's forward sense) in 5-degree steps
+  # and releases.
+  drag_arc() { # drag_arc <window> <angle> <sweep>
+    local win="$1" a="$2" sweep="$3" x y step
+    read -r x y < <(point_at "$a" 245)
+    xdotool mousemove --window "$win" "$x" "$y"; sleep 0.3
+    xdotool keydown shift; sleep 0.1
+    xdotool mousedown 1; sleep 0.2
+    for step in $(seq 5 5 "$sweep"); do
+      read -r x y < <(point_at "$(awk -v a="$a" -v s="$step" 'BEGIN { print a + s }')" 245)
+      xdotool mousemove --window "$win" "$x" "$y"; sleep 0.08
+    done
+    sleep 0.3
+    xdotool mouseup 1; sleep 0.1
+    xdotool keyup shift
+  }
+
+  if [ "$mode" = "--pictures" ]; then
+    theme="$1"
+    for kind in "n:Natal Chart:natal" "m:Mundane Chart:mundane" "t:Transit Chart:transit"; do
+      IFS=: read -r key name file <<<"$kind"
+      choose_chart "$key"
+      win="$(window_titled "$name")"
+      xdotool mousemove 2 2
+      sleep 3
+      shoot "$win" "$file-$(tr 'A-Z' 'a-z' <<<"$theme")"
+      close_window "$win"
+      sleep 0.5
+    done
+    exit 0
+  fi
+
+  # 1. A new natal chart shows the wheel of the default natal record.
+  choose_chart n
+  natal="$(window_titled 'Natal Chart')"
+  check "Charts > Natal Chart opens the natal window of the default natal record" \
+    grep -q 'NYSE Buttonwood Agreement' <<<"$(title_of "$natal")"
+  xdotool mousemove 2 2
+  sleep 3
+  shoot "$natal" natal-before
+  wheel_region "$out/natal-before.png" "$out/natal-before-wheel.png"
+  check "the wheel is drawn (its region holds more than a few colours)" \
+    test "$(convert "$out/natal-before-wheel.png" -format '%k' info:)" -gt 50
+
+  # 2. Another house system, chosen with the keyboard on its drop-down, changes the wheel.
+  if focus_house_system "$natal"; then
+    xdotool key Down
+    sleep 2
+    shoot "$natal" natal-after
+    wheel_region "$out/natal-after.png" "$out/natal-after-wheel.png"
+    check "another house system changes the wheel" \
+      test "$(pixels_differing "$out/natal-before-wheel.png" "$out/natal-after-wheel.png")" -gt 500
+  else
+    echo "FAILED  the house system drop-down could not be reached"; failures=$((failures + 1))
+  fi
+  close_window "$natal"
+  sleep 0.5
+
+  # 3. A transit chart; its Moon dragged with Shift a quarter turn forward moves the chart's moment
+  # forward by about a quarter of a lunar month.
+  choose_chart t
+  transit="$(window_titled 'Transit Chart')"
+  xdotool mousemove 2 2
+  sleep 3
+  shoot "$transit" transit-before-drag
+  before="$(moment_of "$transit")"
+  moon="$(body_angle "$transit" 1)"
+  moved=""
+  # The glyph may sit a little aside of its longitude when neighbours crowd it: try beside it too.
+  for aside in 0 3 -3 6 -6; do
+    drag_arc "$transit" "$(awk -v m="$moon" -v d="$aside" 'BEGIN { print m + d }')" 90
+    sleep 3
+    after="$(moment_of "$transit")"
+    if [ "$after" != "$before" ]; then moved=yes; break; fi
+  done
+  xdotool mousemove 2 2
+  sleep 1
+  shoot "$transit" transit-after-drag
+  days="$(awk -v a="${after:-0}" -v b="$before" 'BEGIN { printf "%.2f", (a - b) / 86400 }')"
+  echo "        the moment moved by $days days ($(title_of "$transit"))"
+  check "Shift-dragging the Moon a quarter turn forward moves the moment forward 5 to 9 days" \
+    awk -v d="$days" -v m="$moved" 'BEGIN { exit !(m == "yes" && d >= 5 && d <= 9) }'
+
+  # 4. Save as (Ctrl+Shift+S, a path typed into the file dialog), close, reopen from the main window.
+  saved="$out/e2e-transit.orrivel"
+  rm -f "$saved"
+  focus "$transit"
+  xdotool key --window "$transit" ctrl+shift+s
+  sleep 1.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$saved"
+  xdotool key Return
+  for _ in $(seq 50); do [ -s "$saved" ] && break; sleep 0.1; done
+  check "Ctrl+Shift+S saves the chart where the user typed" test -s "$saved"
+  sleep 1
+  check "the window's title names the file" grep -q 'e2e-transit' <<<"$(title_of "$transit")"
+  xdotool mousemove 2 2
+  sleep 1
+  shoot "$transit" transit-saved
+  close_window "$transit"
+  for _ in $(seq 50); do window_gone 'Transit Chart' && break; sleep 0.1; done
+  check "the saved chart's window closes without a question" window_gone 'Transit Chart'
+
+  main="$(main_window)"
+  focus "$main"
+  xdotool key --window "$main" ctrl+o
+  sleep 1.5
+  xdotool type --delay 20 "$saved"
+  xdotool key Return
+  reopened="$(window_titled 'e2e-transit')" || reopened=""
+  check "File > Open Chart reopens the saved chart" test -n "$reopened"
+  if [ -n "$reopened" ]; then
+    xdotool mousemove 2 2
+    sleep 3
+    shoot "$reopened" transit-reopened
+    wheel_region "$out/transit-saved.png" "$out/transit-saved-wheel.png"
+    wheel_region "$out/transit-reopened.png" "$out/transit-reopened-wheel.png"
+    check "the reopened chart's wheel is the saved one's" \
+      test "$(pixels_differing "$out/transit-saved-wheel.png" "$out/transit-reopened-wheel.png")" -lt 50
+    check "the reopened chart has the saved moment" test "$(moment_of "$reopened")" = "$after"
+  fi
+
+  echo "$failures" > "$out/failures"
+  exit 0
+fi
+
+# --- Outside: start the application and let the steps run inside it -------------------------------
+build="$repo/build-test"
+out="$PWD/e2e-chart-window"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build="$2"; shift 2 ;;
+    --output) out="$2"; shift 2 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    *) echo "Unknown option: $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
+mkdir -p "$out"
+rm -f "$out/failures"
+exe="$build/bin/Orrivel"
+[ -x "$exe" ] || { echo "Build Orrivel first: cmake --build $build --target Orrivel" >&2; exit 1; }
+
+"$repo/tools/screenshot.sh" --exe "$exe" --settle 2 --output "$out/main-window-at-end.png" \
+  --action "'$0' --steps '$out'"
+for theme in Light Dark; do
+  "$repo/tools/screenshot.sh" --exe "$exe" --theme "$theme" --settle 2 --output "$out/main-window-$theme.png" \
+    --action "'$0' --pictures '$out' $theme"
+done
+failures="$(cat "$out/failures" 2>/dev/null || echo 1)"
+echo "Pictures in $out"
+[ "$failures" = "0" ]
