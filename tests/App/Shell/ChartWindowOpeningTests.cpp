@@ -16,6 +16,7 @@
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
+#include "Controls.Charts.Windows/ChartWindow.h"
 #include "Controls.Charts.Windows/IChartWindowFactory.h"
 #include "Controls.Charts.Windows/OwnedWindows.h"
 #include "Controls.Charts/IUnsavedChangesWindow.h"
@@ -117,6 +118,8 @@ protected:
     std::shared_ptr<OpeningWindowFactory> factory = std::make_shared<OpeningWindowFactory>();
     std::shared_ptr<ShellTesting::FakeMessageDialogs> dialogs = std::make_shared<ShellTesting::FakeMessageDialogs>();
     std::unique_ptr<Orrivel::App> app;
+    // Whether the application makes its own, real chart windows instead of the stand-ins.
+    bool realWindows = false;
     QString pipeName = QStringLiteral("orrivel-test-") + QUuid::createUuid().toString(QUuid::Id128);
 
     // The application with its real services over a fresh data folder; the main window is shown and
@@ -132,7 +135,7 @@ protected:
         options.WarmUp = []() -> QCoro::Task<void> { co_return; };
         options.UpdateCheck = std::make_shared<ShellTesting::FakeUpdateCheck>();
         options.MessageDialogs = dialogs;
-        options.ChartWindowFactory = factory;
+        if (!realWindows) options.ChartWindowFactory = factory;
         app = std::make_unique<Orrivel::App>(std::move(options));
         ASSERT_TRUE(app->OnFrameworkInitializationCompleted());
         TestSupport::ShowAndWait(*app->MainWindow());
@@ -417,6 +420,53 @@ TEST_F(ChartWindowOpeningTest, ClosingTheMainWindowOrShuttingDownAsksEveryChartW
     EXPECT_TRUE(windows[0]->IsCloseConfirmed()) << "the discarded chart closes without asking again";
     for (auto* window : windows)
         EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ChartWindowOpeningTest, RealChartWindowsAskAboutUnsavedChangesWhenTheMainWindowCloses) {
+    realWindows = true;
+    Start();
+    ChooseMenuItem("ChartsMenuItem", "NewMundaneChartMenuItem");
+    auto chartWindows = [&] {
+        std::vector<Lumo::Controls::Charts::ChartWindow*> found;
+        for (QWidget* window : OwnedWindows::Of(&Main()))
+            if (auto* chart = qobject_cast<Lumo::Controls::Charts::ChartWindow*>(window)) found.push_back(chart);
+        return found;
+    };
+    ASSERT_EQ(chartWindows().size(), 1u);
+    const std::filesystem::path path = dir.Path() / "Mundane.orrivel";
+    Orrivel::Services::ChartFileStore store(nullptr);
+    TestSupport::Await(store.WriteAsync(
+        path.string(), Orrivel::ChartFiles::ChartDocumentMapper::ToDocument(chartWindows()[0]->DataContext()->CaptureState())));
+    chartWindows()[0]->close();
+    TestSupport::ProcessEvents();
+    ASSERT_TRUE(chartWindows().empty()) << "a never-saved chart closes without a question";
+    EXPECT_TRUE(dialogs->Questions.empty());
+
+    // Reopened, then changed with the keyboard: the chart now has unsaved changes.
+    OpenThroughTheFileMenu(path);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return chartWindows().size() == 1; }));
+    Lumo::Controls::Charts::ChartWindow* chart = chartWindows()[0];
+    TestSupport::ShowAndWait(*chart);
+    ASSERT_FALSE(chart->DataContext()->IsDirty());
+    TestSupport::PressKey(*chart, Qt::Key_Plus);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return chart->DataContext()->IsDirty(); })) << "the moment stepped forward";
+
+    // The main window's close asks it; Cancel keeps both open.
+    Main().close();
+    ASSERT_TRUE(OpeningWaitUntil([&] { return !dialogs->Questions.empty(); }));
+    EXPECT_EQ(dialogs->Questions[0].Title, "Unsaved Changes");
+    EXPECT_EQ(dialogs->Questions[0].Message, "Would you like to save your changes before closing?");
+    TestSupport::ProcessEvents();
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(chartWindows().size(), 1u);
+
+    // No: the main window closes with the chart window, whose chart is disposed.
+    QPointer<Lumo::Controls::Charts::ChartWindow> closing(chart);
+    dialogs->YesNoCancelAnswer = Lumo::MessageDialogs::MessageDialogResponse::No;
+    Main().close();
+    ASSERT_TRUE(OpeningWaitUntil([&] { return !Main().isVisible(); }));
+    EXPECT_EQ(dialogs->Questions.size(), 2u);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return closing.isNull(); })) << "the chart window closed and went";
 }
 
 } // namespace

@@ -49,9 +49,13 @@ public:
     QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoDialogAsync(QString, QString, QWidget*) override {
         co_return Lumo::MessageDialogs::MessageDialogResponse::No;
     }
-    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoCancelDialogAsync(QString, QString,
-                                                                                        QWidget*) override {
-        co_return Lumo::MessageDialogs::MessageDialogResponse::Cancel;
+    // The questions asked, and the answer every Yes/No/Cancel question gets.
+    std::vector<ShownBox> Questions;
+    Lumo::MessageDialogs::MessageDialogResponse YesNoCancelAnswer = Lumo::MessageDialogs::MessageDialogResponse::Cancel;
+    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoCancelDialogAsync(QString title, QString message,
+                                                                                        QWidget* owner) override {
+        Questions.push_back({title, message, owner});
+        co_return YesNoCancelAnswer;
     }
 };
 
