@@ -20,13 +20,53 @@ void BodyMetricsViewModel::Update(const ChartEngine::ChartPoint& point, Referenc
     std::string positionName = equatorial                                      ? "Right Asc"
                                : format == CoordinateDisplayFormat::CycleAngles ? "Longitude"
                                                                                 : "Sign Position";
-    SetProperty(m_positionName, std::move(positionName), "PositionName");
-    SetProperty(m_positionText, m_presentation->FormatPosition(point.Longitude, point.IsRetrograde, format),
-                "PositionText");
-    SetProperty(m_latitudeName, std::string(equatorial ? "Declination" : "Latitude"), "LatitudeName");
-    SetProperty(m_latitudeText, m_presentation->FormatLatitude(point.Latitude, format, true), "LatitudeText");
-    SetProperty(m_speedText, m_presentation->SpeedRow(point), "SpeedText");
-    SetProperty(m_distanceText, m_presentation->DistanceRow(point), "DistanceText");
+    SetPositionName(std::move(positionName));
+    SetPositionText(m_presentation->FormatPosition(point.Longitude, point.IsRetrograde, format));
+    SetLatitudeName(equatorial ? "Declination" : "Latitude");
+    SetLatitudeText(m_presentation->FormatLatitude(point.Latitude, format, true));
+    SetSpeedText(m_presentation->SpeedRow(point));
+    SetDistanceText(m_presentation->DistanceRow(point));
+}
+
+const PropertyDescriptorPtr& BodyMetricsViewModel::TitleProperty() {
+    static const auto descriptor = MakeProperty<BodyMetricsViewModel>("Title", &BodyMetricsViewModel::Title);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodyMetricsViewModel::PositionNameProperty() {
+    static const auto descriptor = MakeProperty<BodyMetricsViewModel>(
+        "PositionName", &BodyMetricsViewModel::PositionName, &BodyMetricsViewModel::SetPositionName);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodyMetricsViewModel::PositionTextProperty() {
+    static const auto descriptor = MakeProperty<BodyMetricsViewModel>(
+        "PositionText", &BodyMetricsViewModel::PositionText, &BodyMetricsViewModel::SetPositionText);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodyMetricsViewModel::LatitudeNameProperty() {
+    static const auto descriptor = MakeProperty<BodyMetricsViewModel>(
+        "LatitudeName", &BodyMetricsViewModel::LatitudeName, &BodyMetricsViewModel::SetLatitudeName);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodyMetricsViewModel::LatitudeTextProperty() {
+    static const auto descriptor = MakeProperty<BodyMetricsViewModel>(
+        "LatitudeText", &BodyMetricsViewModel::LatitudeText, &BodyMetricsViewModel::SetLatitudeText);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodyMetricsViewModel::SpeedTextProperty() {
+    static const auto descriptor = MakeProperty<BodyMetricsViewModel>("SpeedText", &BodyMetricsViewModel::SpeedText,
+                                                                      &BodyMetricsViewModel::SetSpeedText);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodyMetricsViewModel::DistanceTextProperty() {
+    static const auto descriptor = MakeProperty<BodyMetricsViewModel>(
+        "DistanceText", &BodyMetricsViewModel::DistanceText, &BodyMetricsViewModel::SetDistanceText);
+    return descriptor;
 }
 
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -5,6 +5,7 @@
 #include "ChartEngine/ChartPoint.h"
 #include "ChartEngine/ChartPointGroup.h"
 #include "Common/ObservableQObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "Controls.Charts.ViewModels/IChartPresentation.h"
 #include "SwissEphemeris/Body.h"
 #include "SwissEphemeris/ReferencePlane.h"
@@ -33,6 +34,14 @@ public:
     const std::string& SpeedText() const noexcept { return m_speedText; }
     const std::string& DistanceText() const noexcept { return m_distanceText; }
 
+    // Each raises its own name when the text changes.
+    void SetPositionName(std::string value) { SetProperty(m_positionName, std::move(value), "PositionName"); }
+    void SetPositionText(std::string value) { SetProperty(m_positionText, std::move(value), "PositionText"); }
+    void SetLatitudeName(std::string value) { SetProperty(m_latitudeName, std::move(value), "LatitudeName"); }
+    void SetLatitudeText(std::string value) { SetProperty(m_latitudeText, std::move(value), "LatitudeText"); }
+    void SetSpeedText(std::string value) { SetProperty(m_speedText, std::move(value), "SpeedText"); }
+    void SetDistanceText(std::string value) { SetProperty(m_distanceText, std::move(value), "DistanceText"); }
+
     // The pop-up shows that body of that ring.
     bool IsFor(ChartEngine::ChartPointGroup group, std::int32_t bodyNbr) const noexcept {
         return m_group == group && m_body.Nbr == bodyNbr;
@@ -41,6 +50,16 @@ public:
     // Rewrites the six texts from the point; an equatorial chart always shows cycle angles.
     void Update(const ChartEngine::ChartPoint& point, SwissEphemeris::ReferencePlane referencePlane,
                 ChartContracts::CoordinateDisplayFormat coordinateFormat);
+
+    // Binding descriptors of the body-metrics window
+    // The title is fixed by the body and its ring; the six texts may be written.
+    static const PropertyDescriptorPtr& TitleProperty();
+    static const PropertyDescriptorPtr& PositionNameProperty();
+    static const PropertyDescriptorPtr& PositionTextProperty();
+    static const PropertyDescriptorPtr& LatitudeNameProperty();
+    static const PropertyDescriptorPtr& LatitudeTextProperty();
+    static const PropertyDescriptorPtr& SpeedTextProperty();
+    static const PropertyDescriptorPtr& DistanceTextProperty();
 
 private:
     std::shared_ptr<const IChartPresentation> m_presentation;
