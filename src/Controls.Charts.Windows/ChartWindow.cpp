@@ -1,6 +1,9 @@
 #include "Controls.Charts.Windows/ChartWindow.h"
 
 #include "Common/Exceptions.h"
+#include "Common/UiThread.h"
+#include "Controls.Charts.Windows/BodyMetricsWindow.h"
+#include "Controls.Charts.Windows/BodyMetricsWindowPlacement.h"
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 #include "Controls.Charts.Windows/ChartKeyGestures.h"
@@ -149,10 +152,11 @@ QCoro::Task<void> ChartWindow::SaveAsync(bool promptForPath) {
 
 void ChartWindow::closeEvent(QCloseEvent* event) {
     try {
-        // Only the user's own request to close this window may be questioned: a programmatic close
-        // (ours after a resolved question, the owner's or the application's) goes through, and the
-        // owner's close has asked through the close coordinator already.
-        const bool userRequest = event->spontaneous() && !m_closingProgrammatically;
+        // Only a request to close this window itself may be questioned. Our own close after a resolved
+        // question goes through; so does a close the coordinator confirmed when the owner or the
+        // application closes. Qt delivers every close of a shown window as if the window system had
+        // sent it, so our own closes are told apart by a flag, not by the event.
+        const bool userRequest = !m_closingProgrammatically;
         ChartViewModelBase* viewModel = m_viewModel.data();
         if (m_closed || !userRequest || m_isCloseConfirmed || !viewModel || !viewModel->ShouldPromptToSaveChanges()) {
             event->accept();
@@ -239,13 +243,7 @@ void ChartWindow::Log(const char* message, std::exception_ptr failure) const {
 
 bool ChartWindow::IsOwnKeyEvent(QObject* watched) const {
     if (m_closed || !watched->isWidgetType()) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this) return false;
-    // A key event travels from the focused widget up through its parents; the window acts at its
-    // first stop only.
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() == this) return widget == focused;
-    return widget == this;
+    return static_cast<QWidget*>(watched)->window() == this;
 }
 
 bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -258,9 +256,18 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {
+        // A new key begins (or ended): the next press is a new event, wherever it is delivered.
+        m_seenKeyEvent = nullptr;
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::InputMethod) return false;
     try {
         if (!IsOwnKeyEvent(watched)) return false;
+        // A key event travels from the widget it was sent to up through its parents, and the filter
+        // sees every stop; the window acts at the first one only.
+        if (event == m_seenKeyEvent) return false;
+        m_seenKeyEvent = event;
         if (type == QEvent::KeyPress) {
             auto& key = static_cast<QKeyEvent&>(*event);
             if (OnKeyDown(key)) {
@@ -370,9 +377,121 @@ void ChartWindow::StepTime(int direction) {
 
 // --- Body metrics -----------------------------------------------------------------------------------
 
+ViewModels::ChartBodyMetrics* ChartWindow::AttachedMetrics() const {
+    return m_metricsOwner ? m_attachedMetrics : nullptr;
+}
+
 void ChartWindow::AttachBodyMetrics(ViewModels::ChartBodyMetrics* metrics) {
-    if (metrics == m_attachedMetrics) return;
+    if (metrics == m_attachedMetrics && (metrics == nullptr || m_metricsOwner)) return;
+    if (m_attachedMetrics) {
+        ViewModels::ChartBodyMetrics* attached = AttachedMetrics();
+        const auto snapshot = m_popups;
+        for (const auto& [popup, window] : snapshot) {
+            m_popups.erase(popup);
+            if (window) {
+                disconnect(window, nullptr, this, nullptr);
+                window->close();
+            }
+            if (!attached) continue;
+            const auto& open = attached->Popups();
+            if (std::find(open.begin(), open.end(), popup) == open.end()) continue;
+            try {
+                attached->Close(popup);
+            } catch (...) {
+                Log("A body-metrics pop-up could not be closed", std::current_exception());
+            }
+        }
+        m_metricsOpened = {};
+        m_metricsActivation = {};
+        if (attached) attached->UnsubscribeClosed(m_metricsClosedToken);
+        m_metricsClosedToken = 0;
+    }
     m_attachedMetrics = metrics;
+    m_metricsOwner = metrics ? m_viewModel : nullptr;
+    if (!metrics) return;
+    using Metrics = ViewModels::ChartBodyMetrics;
+    m_metricsOpened = EventSubscription<Metrics*, Metrics::PopupPtr>(
+        metrics->Opened(), [this](Metrics*, const Metrics::PopupPtr& popup) { BodyMetrics_Opened(popup); });
+    m_metricsActivation = EventSubscription<Metrics*, Metrics::PopupPtr>(
+        metrics->ActivationRequested(),
+        [this](Metrics*, const Metrics::PopupPtr& popup) { BodyMetrics_ActivationRequested(popup); });
+    m_metricsClosedToken =
+        metrics->SubscribeClosed([this](Metrics&, const Metrics::PopupPtr& popup) { BodyMetrics_Closed(popup); });
+}
+
+void ChartWindow::BodyMetrics_Opened(const ViewModels::ChartBodyMetrics::PopupPtr& popup) {
+    if (!popup) return;
+    QPointer<Windows::BodyMetricsWindow> window;
+    try {
+        window = new Windows::BodyMetricsWindow(this);
+        window->SetDataContext(popup);
+        if (m_viewModel)
+            DialogServices::ThemedIcon::SetGeometry(window, QString::fromStdString(m_viewModel->IconGeometryKey()));
+        if (const auto at = Windows::BodyMetricsWindowPlacement::BesideBody(*m_wheel, popup->Group(), popup->Body().Nbr)) {
+            window->SetStartupLocation(DialogServices::WindowStartupLocation::Manual);
+            window->move(*at);
+            auto* placed = window.data();
+            connect(placed, &Windows::BodyMetricsWindow::Opened, this, [this, placed] { BodyMetricsWindow_Opened(placed); },
+                    Qt::SingleShotConnection);
+        }
+        auto* shown = window.data();
+        connect(shown, &Windows::BodyMetricsWindow::Closed, this, [this, shown] { BodyMetricsWindow_Closed(shown); });
+        m_popups[popup] = window;
+        window->show();
+    } catch (...) {
+        m_popups.erase(popup);
+        if (ViewModels::ChartBodyMetrics* attached = AttachedMetrics()) {
+            try {
+                attached->Close(popup);
+            } catch (...) {
+                Log("A body-metrics pop-up could not be closed", std::current_exception());
+            }
+        }
+        if (window) {
+            disconnect(window, nullptr, this, nullptr);
+            window->close();
+        }
+        throw;
+    }
+}
+
+void ChartWindow::BodyMetricsWindow_Opened(Windows::BodyMetricsWindow* window) {
+    if (!window) return;
+    Windows::BodyMetricsWindowPlacement::KeepOnScreen(*window, this);
+}
+
+void ChartWindow::BodyMetrics_ActivationRequested(const ViewModels::ChartBodyMetrics::PopupPtr& popup) {
+    const auto entry = m_popups.find(popup);
+    if (entry == m_popups.end() || !entry->second) return;
+    entry->second->raise();
+    entry->second->activateWindow();
+}
+
+void ChartWindow::BodyMetrics_Closed(const ViewModels::ChartBodyMetrics::PopupPtr& popup) {
+    const auto entry = m_popups.find(popup);
+    if (entry == m_popups.end()) return;
+    QPointer<Windows::BodyMetricsWindow> window = entry->second;
+    m_popups.erase(entry);
+    if (!window) return;
+    disconnect(window, nullptr, this, nullptr);
+    // Not inside the chart's event: the window closes once the current work is done.
+    UiThread::Post([window] {
+        if (window) window->close();
+    });
+}
+
+void ChartWindow::BodyMetricsWindow_Closed(Windows::BodyMetricsWindow* window) {
+    if (!window || !window->DataContext()) return;
+    disconnect(window, nullptr, this, nullptr);
+    const auto popup = window->DataContext();
+    m_popups.erase(popup);
+    if (ViewModels::ChartBodyMetrics* attached = AttachedMetrics()) {
+        try {
+            attached->Close(popup);
+        } catch (...) {
+            Log("A body-metrics pop-up could not be closed", std::current_exception());
+        }
+    }
 }
 
 } // namespace Lumo::Controls::Charts

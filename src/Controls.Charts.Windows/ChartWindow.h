@@ -19,6 +19,7 @@
 #include "Controls.Charts/Entities/ChartEntityMenuItem.h"
 #include "Common/TaskGuard.h"
 #include "Controls.Charts.Windows/IChartWindowFactory.h"
+#include "Controls.Charts.ViewModels/ChartBodyMetrics.h"
 #include "Controls.Charts/IUnsavedChangesWindow.h"
 
 #include <qcoro/qcorotask.h>
@@ -51,9 +52,11 @@ class RoundedClipFrame;
 
 namespace Lumo::Controls::Charts::ViewModels {
 class ChartViewModelBase;
-class ChartBodyMetrics;
-class BodyMetricsViewModel;
 } // namespace Lumo::Controls::Charts::ViewModels
+
+namespace Lumo::Controls::Charts::Windows {
+class BodyMetricsWindow;
+} // namespace Lumo::Controls::Charts::Windows
 
 namespace Lumo::Controls::Charts {
 
@@ -96,6 +99,11 @@ public:
     bool HasPendingClose() const { return m_pendingClose; }
     // The window has closed (its chart is disposed).
     bool IsClosed() const { return m_closed; }
+
+    // The open body-metrics pop-ups, by the pop-up view model each shows.
+    const std::map<ViewModels::ChartBodyMetrics::PopupPtr, QPointer<Windows::BodyMetricsWindow>>& Popups() const {
+        return m_popups;
+    }
 
     // The settings column's width as the splitter left it.
     int SettingsColumnCurrentWidth() const { return m_settingsWidth; }
@@ -151,6 +159,13 @@ private:
     bool IsOwnKeyEvent(QObject* watched) const;
 
     void AttachBodyMetrics(ViewModels::ChartBodyMetrics* metrics);
+    void BodyMetrics_Opened(const ViewModels::ChartBodyMetrics::PopupPtr& popup);
+    void BodyMetrics_ActivationRequested(const ViewModels::ChartBodyMetrics::PopupPtr& popup);
+    void BodyMetrics_Closed(const ViewModels::ChartBodyMetrics::PopupPtr& popup);
+    void BodyMetricsWindow_Opened(Windows::BodyMetricsWindow* window);
+    void BodyMetricsWindow_Closed(Windows::BodyMetricsWindow* window);
+    // The attached body metrics, while the chart that holds them exists.
+    ViewModels::ChartBodyMetrics* AttachedMetrics() const;
     void Log(const char* message, std::exception_ptr failure) const;
 
     // Layout.
@@ -188,6 +203,11 @@ private:
     std::vector<QPointer<QObject>> m_bindings;
     EventSubscription<ListChange<ChartEntityMenuItem>> m_menuItemsSubscription;
     ViewModels::ChartBodyMetrics* m_attachedMetrics = nullptr;
+    QPointer<ViewModels::ChartViewModelBase> m_metricsOwner;
+    EventSubscription<ViewModels::ChartBodyMetrics*, ViewModels::ChartBodyMetrics::PopupPtr> m_metricsOpened;
+    EventSubscription<ViewModels::ChartBodyMetrics*, ViewModels::ChartBodyMetrics::PopupPtr> m_metricsActivation;
+    std::uint64_t m_metricsClosedToken = 0;
+    std::map<ViewModels::ChartBodyMetrics::PopupPtr, QPointer<Windows::BodyMetricsWindow>> m_popups;
     int m_settingsWidth = SettingsColumnWidth;
     int m_splitterStartWidth = SettingsColumnWidth;
     int m_directionsStretchWheel = 2;
@@ -198,6 +218,8 @@ private:
     bool m_closingProgrammatically = false;
     bool m_closed = false;
     bool m_placed = false;
+    // The key event the window last looked at (compared, never dereferenced).
+    const QEvent* m_seenKeyEvent = nullptr;
     bool m_panelBuilt = false;
     TaskGuard m_tasks;
 };

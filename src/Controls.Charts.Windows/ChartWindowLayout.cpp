@@ -68,9 +68,9 @@ QPushButton* ToolbarButton(QWidget* parent, const char* name, const QIcon& icon)
     auto* button = Named(new QPushButton(parent), name);
     StyleClasses::Add(button, QStringLiteral("toolbarButton"));
     button->setFixedSize(28, 28);
-    // The path icon sits in the face with a margin of 3.
+    // The path icon sits in the face (1 border, 2-3 padding) with a margin of 3: 16 square.
     button->setIcon(icon);
-    button->setIconSize(QSize(22, 22));
+    button->setIconSize(QSize(16, 16));
     Core::ToolbarKeyboardNavigation::SetKeepsFocusOnPointerPress(button, true);
     return button;
 }
@@ -562,7 +562,8 @@ void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
     auto* now = ToolbarButton(m_momentHost, "ChartSetMomentToNowButton",
                               ScopedGlyphIcon::Create(this, QStringLiteral("ClockGeometry"), QStringLiteral("glyphType8")));
     now->setFixedSize(24, 24);
-    now->setIconSize(QSize(22, 22));
+    // A margin of 1 inside the 24-square face.
+    now->setIconSize(QSize(14, 14));
     layout->addSpacing(10);
     layout->addWidget(now, 0, Qt::AlignVCenter);
 

@@ -74,6 +74,7 @@ protected:
     VM::ChartWindowServices Services() const {
         auto services = env.Services();
         services.ShowMessageDialogService = questions;
+        if (presentation) services.Presentation = presentation;
         return services;
     }
     std::unique_ptr<VM::ChartViewModelBase> Natal(VM::ChartWindowServices services) {
@@ -119,6 +120,8 @@ protected:
     Orrivel::AppTheme look{ThemeVariant::Light};
     ChartEnvironment env;
     std::shared_ptr<FakeQuestions> questions = std::make_shared<FakeQuestions>();
+    // The wheel's real look and texts instead of the fakes' (for pictures).
+    std::shared_ptr<VM::IChartPresentation> presentation;
     std::unique_ptr<VM::ChartViewModelBase> chart;
     QPointer<ChartWindow> window;
 };

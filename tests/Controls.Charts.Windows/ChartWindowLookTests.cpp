@@ -1,0 +1,50 @@
+// Pictures of the chart windows for people to look at: natal, mundane and transit, light and dark,
+// at device-pixel ratios 1 and 2 (in <build>/test-output/ControlsChartsWindowsTests/).
+#include "ChartWindowTestSupport.h"
+
+#include "Controls.Charts.ViewModels/ChartPresentation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ChartWindowTests {
+namespace {
+
+class ChartWindowLookTest : public ChartWindowFixture {};
+
+TEST_F(ChartWindowLookTest, GrabsTheNatalMundaneAndTransitWindowsInBothThemes) {
+    presentation = std::make_shared<VM::ChartPresentation>(&look.Theme());
+    struct Kind {
+        const char* name;
+        std::function<std::unique_ptr<VM::ChartViewModelBase>()> make;
+    };
+    const Kind kinds[] = {{"natal", [this] { return Natal(); }},
+                          {"mundane", [this] { return Mundane(); }},
+                          {"transit", [this] { return Transit(); }}};
+    // Each picture from a window opened in its theme: the pickers fade into a new theme's look, and a
+    // grab right after a switch would catch them half-way.
+    for (const ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        TestSupport::SetTheme(look.Theme(), variant);
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(kind.name);
+            delete window.data();
+            ChartWindow& shown = Open(kind.make());
+            shown.resize(991, 749);
+            TestSupport::ProcessEvents();
+            ASSERT_EQ(shown.size(), QSize(991, 749));
+            for (const qreal ratio : {1.0, 2.0}) {
+                const auto path = TestSupport::GrabToPng(
+                    shown,
+                    QStringLiteral("chart-window-%1-%2-x%3")
+                        .arg(kind.name, variant == ThemeVariant::Light ? "light" : "dark")
+                        .arg(ratio),
+                    ratio);
+                EXPECT_TRUE(std::filesystem::exists(path));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace ChartWindowTests
