@@ -43,6 +43,8 @@
 #include <fstream>
 #include <sstream>
 
+// A named namespace of its own: this folder's test files are compiled in batches.
+namespace ChartWindowOpeningTests {
 namespace {
 
 namespace VM = Lumo::Controls::Charts::ViewModels;
@@ -470,3 +472,4 @@ TEST_F(ChartWindowOpeningTest, RealChartWindowsAskAboutUnsavedChangesWhenTheMain
 }
 
 } // namespace
+} // namespace ChartWindowOpeningTests
