@@ -42,6 +42,7 @@ ChartWindow::ChartWindow() : QWidget(nullptr, Qt::Window) {
     setAccessibleName(QStringLiteral("ChartWindow"));
     // The window owns its chart from the launcher on; once closed, both go.
     setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::ClickFocus);
     resize(991, WindowHeight);
     setMinimumHeight(WindowMinHeight);
     // The chart library's icons (the clock among them) are looked up in the window's own resources.

@@ -365,6 +365,9 @@ void ChartWindow::showEvent(QShowEvent* event) {
             const QSize frameSize = size().grownBy(frame);
             move(DialogServices::WindowPlacement::CentredTopLeft(frameSize, available, available));
         }
+        // The window itself takes the keys at first: no control looks focused before the user picks
+        // one, and the chart's keys work at once.
+        if (!focusWidget()) setFocus(Qt::OtherFocusReason);
     }
     QWidget::showEvent(event);
 }
