@@ -440,3 +440,24 @@ TEST_F(ChartWindowOwnedTest, TheCoordinatorAsksTheWindowAndItsCloseThenGoesThrou
 
 } // namespace
 } // namespace ChartWindowTests
+
+namespace ChartWindowTests {
+namespace {
+
+TEST_F(ChartWindowBehaviourTest, AWindowWithoutAChartIgnoresItsKeysAndClosesAtOnce) {
+    OpenSavedAndChanged();
+    const std::size_t saves = env.Files->Requests.size();
+    window->SetDataContext(nullptr);
+    EXPECT_EQ(window->DataContext(), nullptr);
+    PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+    Click(Get("SaveChartAsButton"));
+    EXPECT_EQ(env.Files->Requests.size(), saves);
+    EXPECT_EQ(TestSupport::Await(window->TryResolveUnsavedChangesAsync()), UnsavedChangesResolution::Proceed);
+    UserClose();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(questions->Asked.empty());
+    EXPECT_FALSE(chart->IsDisposed());  // no longer the window's chart
+}
+
+} // namespace
+} // namespace ChartWindowTests
