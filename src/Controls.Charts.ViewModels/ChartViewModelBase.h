@@ -138,7 +138,7 @@ public:
     static const PropertyDescriptorPtr& ShowBodyLatitudeProperty();
     static const PropertyDescriptorPtr& ShowChartInformationProperty();
     static const PropertyDescriptorPtr& HasDirectionsListProperty();
-    static const PropertyDescriptorPtr& IsLockedProperty();
+    // IsLockedProperty(), which the window binds too, is among the settings panels' descriptors.
 
     // --- Identity and services ---
     const ChartWindowServices& Services() const noexcept { return m_services; }

@@ -225,6 +225,7 @@ void ChartWindow::OnClosed() {
         }
     }
     AttachBodyMetrics(nullptr);
+    if (m_unbindPanel) m_unbindPanel();
     // The wheel holds the chart as its drag partners without owning it; it lets go now.
     if (m_wheel) {
         m_wheel->SetAspectDragHost(nullptr);
@@ -249,7 +250,7 @@ bool ChartWindow::IsOwnKeyEvent(QObject* watched) const {
 
 bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Show && watched == m_settingsPanelHost && m_viewModel && !m_panelBuilt) {
+    if (type == QEvent::Show && watched == m_settingsPanelHost && m_viewModel && !m_panel) {
         try {
             BuildSettingsPanel(*m_viewModel);
         } catch (...) {

@@ -59,6 +59,23 @@ TEST_F(ChartWindowLayoutTest, ANatalWindowHasNoMomentEditorAndItsWheelTakesTheWi
     EXPECT_EQ(wheel.left(), 15 + 300 + 15);
     EXPECT_EQ(wheel.right(), shown.width() - 15 - 1);
     EXPECT_TRUE(Get<Lumo::Controls::Charts::ChartControl>("WheelChartControl").Data().has_value());
+
+    // The natal panel, in the settings column, showing this chart.
+    QWidget& panel = Get("NatalChartSettingsPanel");
+    EXPECT_EQ(panel.parentWidget(), &Get("ChartSettingsPanelContentControl"));
+    EXPECT_EQ(panel.width(), 300);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(TestSupport::Find(shown, "MundaneChartSettingsPanel"), nullptr);
+}
+
+TEST_F(ChartWindowLayoutTest, TheSettingsPanelIsBuiltWhenItsHostFirstShows) {
+    chart = Natal();
+    env.Settle();
+    window = new ChartWindow();
+    window->SetDataContext(chart.get());
+    EXPECT_EQ(Find(*window, "NatalChartSettingsPanel"), nullptr);
+    TestSupport::ShowAndWait(*window);
+    EXPECT_NE(Find(*window, "NatalChartSettingsPanel"), nullptr);
 }
 
 TEST_F(ChartWindowLayoutTest, TransitAndMundaneWindowsShowDateTimeAndClockAfterTheStepButtons) {
