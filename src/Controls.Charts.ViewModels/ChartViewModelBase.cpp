@@ -1220,9 +1220,4 @@ const PropertyDescriptorPtr& ChartViewModelBase::HasDirectionsListProperty() {
     return descriptor;
 }
 
-const PropertyDescriptorPtr& ChartViewModelBase::IsLockedProperty() {
-    static const auto descriptor = MakeProperty<Vm>("IsLocked", [](const Vm& vm) { return vm.IsLocked(); });
-    return descriptor;
-}
-
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -42,6 +42,7 @@ ChartWindow::ChartWindow() : QWidget(nullptr, Qt::Window) {
     setAccessibleName(QStringLiteral("ChartWindow"));
     // The window owns its chart from the launcher on; once closed, both go.
     setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::ClickFocus);
     resize(991, WindowHeight);
     setMinimumHeight(WindowMinHeight);
     // The chart library's icons (the clock among them) are looked up in the window's own resources.
@@ -224,6 +225,7 @@ void ChartWindow::OnClosed() {
         }
     }
     AttachBodyMetrics(nullptr);
+    if (m_unbindPanel) m_unbindPanel();
     // The wheel holds the chart as its drag partners without owning it; it lets go now.
     if (m_wheel) {
         m_wheel->SetAspectDragHost(nullptr);
@@ -248,7 +250,7 @@ bool ChartWindow::IsOwnKeyEvent(QObject* watched) const {
 
 bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Show && watched == m_settingsPanelHost && m_viewModel && !m_panelBuilt) {
+    if (type == QEvent::Show && watched == m_settingsPanelHost && m_viewModel && !m_panel) {
         try {
             BuildSettingsPanel(*m_viewModel);
         } catch (...) {

@@ -220,7 +220,8 @@ private:
     bool m_placed = false;
     // The key event the window last looked at (compared, never dereferenced).
     const QEvent* m_seenKeyEvent = nullptr;
-    bool m_panelBuilt = false;
+    QPointer<QWidget> m_panel;
+    std::function<void()> m_unbindPanel;
     TaskGuard m_tasks;
 };
 

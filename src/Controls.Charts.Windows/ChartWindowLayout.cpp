@@ -1,7 +1,9 @@
 // The chart window's widget tree and its bindings to the chart view model.
 #include "Controls.Charts.Windows/ChartWindow.h"
 
+#include "Controls.Charts.Panels/NatalChartSettingsPanel.h"
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
+#include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 #include "Controls.Charts.Windows/ColumnSplitter.h"
 #include "Controls.Charts.Windows/EnumDropdownBinding.h"
@@ -365,6 +367,9 @@ void ChartWindow::showEvent(QShowEvent* event) {
             const QSize frameSize = size().grownBy(frame);
             move(DialogServices::WindowPlacement::CentredTopLeft(frameSize, available, available));
         }
+        // The window itself takes the keys at first: no control looks focused before the user picks
+        // one, and the chart's keys work at once.
+        if (!focusWidget()) setFocus(Qt::OtherFocusReason);
     }
     QWidget::showEvent(event);
 }
@@ -372,6 +377,12 @@ void ChartWindow::showEvent(QShowEvent* event) {
 // --- Bindings ---------------------------------------------------------------------------------------
 
 void ChartWindow::Unbind() {
+    // The panel is the chart's kind's: a new chart gets a new one when its host shows.
+    if (m_panel) {
+        if (m_unbindPanel) m_unbindPanel();
+        delete m_panel.data();
+    }
+    m_unbindPanel = nullptr;
     for (const auto& binding : m_bindings) delete binding.data();
     m_bindings.clear();
     m_menuItemsSubscription = {};
@@ -624,6 +635,23 @@ void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
     if (const auto& command = moment->SetMomentToNowCmd()) PresentationServices::CommandBinding::Bind(now, *command);
 }
 
-void ChartWindow::BuildSettingsPanel(ChartViewModelBase&) {}
+void ChartWindow::BuildSettingsPanel(ChartViewModelBase& viewModel) {
+    // The panel of the chart's kind, chosen by the chart's own type, built once it is first shown and
+    // named after its type.
+    if (m_panel) return;
+    ITimerFactory* timers = viewModel.Services().Timers.get();
+    QString name;
+    if (auto* natal = dynamic_cast<ViewModels::NatalChartViewModel*>(&viewModel)) {
+        auto* panel = new Panels::NatalChartSettingsPanel(m_settingsPanelHost, timers);
+        panel->SetDataContext(natal);
+        m_unbindPanel = [panel] { panel->SetDataContext(nullptr); };
+        m_panel = panel;
+        name = Panels::NatalChartSettingsPanel::AutomationId;
+    }
+    if (!m_panel) return;
+    m_panel->setObjectName(name);
+    m_panel->setAccessibleName(name);
+    m_settingsPanelHost->layout()->addWidget(m_panel);
+}
 
 } // namespace Lumo::Controls::Charts

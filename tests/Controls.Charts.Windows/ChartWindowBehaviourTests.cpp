@@ -6,6 +6,9 @@
 #include "TestSupport/Await.h"
 
 #include "Controls.Charts.Windows/BodyMetricsWindow.h"
+#include "Controls.Charts.Windows/ChartWindowCloseCoordinator.h"
+#include "Controls.Charts.Windows/ChartWindowLauncher.h"
+#include "Controls.Charts.Windows/OwnedWindows.h"
 #include "Controls.Charts.Windows/BodyMetricsWindowPlacement.h"
 #include "Controls.Charts/ChartControl.h"
 #include "Controls.Charts/Layout/ChartHitTester.h"
@@ -376,6 +379,84 @@ TEST_F(ChartWindowBehaviourTest, APopupOpensBesideItsBodyInsideTheScreenAndClose
     EXPECT_TRUE(popup.isNull() || !popup->isVisible());
     EXPECT_TRUE(chart->IsDisposed());
     EXPECT_TRUE(chart->BodyMetrics().Popups().empty());
+}
+
+} // namespace
+} // namespace ChartWindowTests
+
+namespace ChartWindowTests {
+namespace {
+
+// The real window behind the launcher and the close coordinator.
+class ChartWindowOwnedTest : public ChartWindowBehaviourTest {
+protected:
+    class Windows final : public Lumo::Controls::Charts::IChartWindowFactory {
+    public:
+        std::unique_ptr<Lumo::Controls::Charts::IChartWindow> CreateWindow() override {
+            return std::make_unique<ChartWindow>();
+        }
+    };
+    ~ChartWindowOwnedTest() override { delete owner.data(); }
+
+    QPointer<QWidget> owner = new QWidget();
+};
+
+TEST_F(ChartWindowOwnedTest, ALaunchedWindowOwnsItsChartAndEndsItOnceWhenTheUserClosesIt) {
+    owner->show();
+    Lumo::Controls::Charts::ChartWindowLauncher launcher(std::make_shared<Windows>());
+    auto viewModel = Natal();
+    QPointer<VM::ChartViewModelBase> launched = viewModel.get();
+    launcher.Show(std::move(viewModel), owner.data());
+    const auto owned = Lumo::Controls::Charts::OwnedWindows::Of(owner.data());
+    ASSERT_EQ(owned.size(), 1u);
+    window = qobject_cast<ChartWindow*>(owned[0]);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->DataContext(), launched.data());
+    bool disposedBeforeDeletion = false;
+    QObject::connect(launched.data(), &QObject::destroyed, [&] { disposedBeforeDeletion = true; });
+    UserClose();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(launched.isNull());  // went with its window
+    EXPECT_TRUE(disposedBeforeDeletion);
+}
+
+TEST_F(ChartWindowOwnedTest, TheCoordinatorAsksTheWindowAndItsCloseThenGoesThroughWithoutAQuestion) {
+    owner->show();
+    OpenSavedAndChanged();
+    window->setParent(owner.data(), window->windowFlags() | Qt::Window);
+    window->show();
+    ProcessEvents();
+    auto coordination = Lumo::Controls::Charts::ChartWindowCloseCoordinator::TryResolveUnsavedChangesAsync(owner.data());
+    ASSERT_EQ(questions->Asked.size(), 1u);
+    questions->Answer(MessageDialogResponse::No);
+    EXPECT_TRUE(TestSupport::Await(coordination));
+    EXPECT_TRUE(window->IsCloseConfirmed());
+    window->close();  // as the owner's close takes its windows along
+    ProcessEvents();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(questions->Asked.size(), 1u);
+    EXPECT_TRUE(chart->IsDisposed());
+}
+
+} // namespace
+} // namespace ChartWindowTests
+
+namespace ChartWindowTests {
+namespace {
+
+TEST_F(ChartWindowBehaviourTest, AWindowWithoutAChartIgnoresItsKeysAndClosesAtOnce) {
+    OpenSavedAndChanged();
+    const std::size_t saves = env.Files->Requests.size();
+    window->SetDataContext(nullptr);
+    EXPECT_EQ(window->DataContext(), nullptr);
+    PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+    Click(Get("SaveChartAsButton"));
+    EXPECT_EQ(env.Files->Requests.size(), saves);
+    EXPECT_EQ(TestSupport::Await(window->TryResolveUnsavedChangesAsync()), UnsavedChangesResolution::Proceed);
+    UserClose();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(questions->Asked.empty());
+    EXPECT_FALSE(chart->IsDisposed());  // no longer the window's chart
 }
 
 } // namespace

@@ -59,6 +59,23 @@ TEST_F(ChartWindowLayoutTest, ANatalWindowHasNoMomentEditorAndItsWheelTakesTheWi
     EXPECT_EQ(wheel.left(), 15 + 300 + 15);
     EXPECT_EQ(wheel.right(), shown.width() - 15 - 1);
     EXPECT_TRUE(Get<Lumo::Controls::Charts::ChartControl>("WheelChartControl").Data().has_value());
+
+    // The natal panel, in the settings column, showing this chart.
+    QWidget& panel = Get("NatalChartSettingsPanel");
+    EXPECT_EQ(panel.parentWidget(), &Get("ChartSettingsPanelContentControl"));
+    EXPECT_EQ(panel.width(), 300);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(TestSupport::Find(shown, "MundaneChartSettingsPanel"), nullptr);
+}
+
+TEST_F(ChartWindowLayoutTest, TheSettingsPanelIsBuiltWhenItsHostFirstShows) {
+    chart = Natal();
+    env.Settle();
+    window = new ChartWindow();
+    window->SetDataContext(chart.get());
+    EXPECT_EQ(Find(*window, "NatalChartSettingsPanel"), nullptr);
+    TestSupport::ShowAndWait(*window);
+    EXPECT_NE(Find(*window, "NatalChartSettingsPanel"), nullptr);
 }
 
 TEST_F(ChartWindowLayoutTest, TransitAndMundaneWindowsShowDateTimeAndClockAfterTheStepButtons) {
@@ -256,6 +273,84 @@ TEST_F(ChartWindowLayoutTest, HoldingAStepButtonStepsAtThePressAfter400MsAndThen
 
     Click(Get("ChartStepTimeBackButton"));
     EXPECT_EQ(day(), 19);
+}
+
+} // namespace
+} // namespace ChartWindowTests
+
+#include "Controls.Charts.Windows/ChartKeyGestures.h"
+#include "DialogServices/ThemedIcon.h"
+
+#include <QKeyEvent>
+
+namespace ChartWindowTests {
+namespace {
+
+TEST_F(ChartWindowLayoutTest, TheWindowTakesItsIconFromTheChartKind) {
+    Open(Transit());
+    EXPECT_EQ(Lumo::DialogServices::ThemedIcon::GetGeometry(window.data()), QStringLiteral("TransitChartGeometry"));
+    EXPECT_FALSE(window->windowIcon().isNull());
+}
+
+TEST_F(ChartWindowLayoutTest, TheMomentEditorAndTheChartFollowEachOther) {
+    Open(Mundane());
+    auto& date = Get<Lumo::Controls::Core::MaskedDatePicker>("ChartDatePicker");
+    auto& time = Get<Lumo::Controls::Core::MaskedTimePicker>("ChartTimePicker");
+    auto& moment = dynamic_cast<VM::TransitingChartViewModelBase&>(*chart);
+
+    // Typed into the date box and committed with Enter.
+    TestSupport::Click(*date.TextPart());
+    TestSupport::TypeText(*date.TextPart(), QStringLiteral("20022024"));
+    TestSupport::PressKey(*date.TextPart(), Qt::Key_Return);
+    EXPECT_EQ(moment.ChartDate(), SE::WallClockDateTime(2024, 2, 20));
+
+    // The clock button: the fake present is 2024-01-01 00:00 UTC, the evening before in New York.
+    TestSupport::Click(Get("ChartSetMomentToNowButton"));
+    EXPECT_EQ(moment.ChartDate(), SE::WallClockDateTime(2023, 12, 31));
+    EXPECT_EQ(date.DateTime()->date(), QDate(2023, 12, 31));
+    EXPECT_EQ(*time.SelectedTime(), QTime(19, 0));
+
+    // A cleared time box is no time: the chart keeps its own and the box shows it again.
+    time.SetSelectedTime(std::nullopt);
+    EXPECT_EQ(*time.SelectedTime(), QTime(19, 0));
+}
+
+TEST(ChartKeyGestures, ReadsStepKeysAndUnitDigitsFromKeyEvents) {
+    namespace Gestures = Lumo::Controls::Charts::ChartKeyGestures;
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        std::optional<int> step;
+        std::optional<Lumo::Controls::Charts::TimeStepUnit> unit;
+    };
+    using Unit = Lumo::Controls::Charts::TimeStepUnit;
+    const Case cases[] = {
+        {"plus", Qt::Key_Plus, Qt::NoModifier, "+", +1, std::nullopt},
+        {"shift plus", Qt::Key_Plus, Qt::ShiftModifier, "+", +1, std::nullopt},
+        {"keypad add with shift", Qt::Key_Plus, Qt::KeypadModifier | Qt::ShiftModifier, "+", +1, std::nullopt},
+        {"alt plus", Qt::Key_Plus, Qt::AltModifier, "+", std::nullopt, std::nullopt},
+        {"minus", Qt::Key_Minus, Qt::NoModifier, "-", -1, std::nullopt},
+        {"keypad subtract", Qt::Key_Minus, Qt::KeypadModifier, "-", -1, std::nullopt},
+        {"shift minus", Qt::Key_Minus, Qt::ShiftModifier, "_", std::nullopt, std::nullopt},
+        {"shift 1", Qt::Key_1, Qt::ShiftModifier, "!", std::nullopt, Unit::Seconds},
+        {"shift 7", Qt::Key_7, Qt::ShiftModifier, "&", std::nullopt, Unit::Years},
+        {"shift 8", Qt::Key_8, Qt::ShiftModifier, "*", std::nullopt, std::nullopt},
+        {"3 alone", Qt::Key_3, Qt::NoModifier, "3", std::nullopt, std::nullopt},
+        {"ctrl shift 3", Qt::Key_3, Qt::ShiftModifier | Qt::ControlModifier, "", std::nullopt, std::nullopt},
+        {"keypad 3 with shift", Qt::Key_3, Qt::ShiftModifier | Qt::KeypadModifier, "3", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        EXPECT_EQ(Gestures::StepDirection(event), c.step);
+        EXPECT_EQ(Gestures::UnitKey(event), c.unit);
+    }
+    EXPECT_EQ(Gestures::TextStepDirection("+"), +1);
+    EXPECT_EQ(Gestures::TextStepDirection("-"), -1);
+    EXPECT_EQ(Gestures::TextStepDirection("+-"), std::nullopt);
+    EXPECT_EQ(Gestures::TextStepDirection(""), std::nullopt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // at device-pixel ratios 1 and 2 (in <build>/test-output/ControlsChartsWindowsTests/).
 #include "ChartWindowTestSupport.h"
 
+#include "Controls.Charts.Panels/ChartListEditors.h"
 #include "Controls.Charts.ViewModels/ChartPresentation.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ class ChartWindowLookTest : public ChartWindowFixture {};
 
 TEST_F(ChartWindowLookTest, GrabsTheNatalMundaneAndTransitWindowsInBothThemes) {
     presentation = std::make_shared<VM::ChartPresentation>(&look.Theme());
+    listEditors = std::make_shared<Lumo::Controls::Charts::Panels::ChartListEditors>();
     struct Kind {
         const char* name;
         std::function<std::unique_ptr<VM::ChartViewModelBase>()> make;

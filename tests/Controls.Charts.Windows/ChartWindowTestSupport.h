@@ -25,6 +25,13 @@ using Lumo::Controls::Charts::ChartWindow;
 using Lumo::MessageDialogs::MessageDialogResponse;
 using Lumo::PresentationServices::ThemeVariant;
 
+// A name prompt nobody answers (the preset commands of the panels' lists need one to exist).
+class NoNames final : public Lumo::Controls::Contracts::Interfaces::INameEntryDialogService {
+public:
+    QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync(std::string) override { co_return std::nullopt; }
+};
+
 // Yes/No/Cancel questions wait until the test answers them.
 class FakeQuestions final : public Lumo::MessageDialogs::IShowMessageDialogService {
 public:
@@ -75,6 +82,10 @@ protected:
         auto services = env.Services();
         services.ShowMessageDialogService = questions;
         if (presentation) services.Presentation = presentation;
+        if (listEditors) {
+            services.ListEditors = listEditors;
+            services.NameEntryDialogService = std::make_shared<NoNames>();
+        }
         return services;
     }
     std::unique_ptr<VM::ChartViewModelBase> Natal(VM::ChartWindowServices services) {
@@ -122,6 +133,8 @@ protected:
     std::shared_ptr<FakeQuestions> questions = std::make_shared<FakeQuestions>();
     // The wheel's real look and texts instead of the fakes' (for pictures).
     std::shared_ptr<VM::IChartPresentation> presentation;
+    // The application's list editors instead of the fakes' (the panels then list bodies and aspects).
+    std::shared_ptr<VM::IChartListEditors> listEditors;
     std::unique_ptr<VM::ChartViewModelBase> chart;
     QPointer<ChartWindow> window;
 };
