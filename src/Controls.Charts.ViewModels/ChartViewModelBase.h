@@ -30,6 +30,7 @@
 #include "Common/Event.h"
 #include "Common/ObservableList.h"
 #include "Common/ObservableQObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "Common/TaskGuard.h"
 #include "Controls.Charts.ViewModels/ChartBodyMetrics.h"
 #include "Controls.Charts/Layout/ChartDisplayOptions.h"
@@ -247,6 +248,36 @@ public:
     const std::shared_ptr<ChartMenuCommand>& CopyEntityTextCmd() const noexcept { return m_copyEntityTextCmd; }
     // Parameter: the chart point whose metrics to show.
     const std::shared_ptr<ChartMenuCommand>& ShowBodyMetricsCmd() const noexcept { return m_showBodyMetricsCmd; }
+
+    // Binding descriptors of the settings panels
+    // One shared descriptor per property, named as the property and as its change notification. The
+    // choice lists are handed over as a pointer to the chart's own list (the items stay where they are,
+    // so a selection is the address of one of them); texts as QString. Bodies and Aspects give the
+    // list editor as the observable object it is (the input library's facet, when the application's
+    // list editors are in use), or nothing when the chart has no editors.
+    static const PropertyDescriptorPtr& IsLockedProperty();
+    static const PropertyDescriptorPtr& ZodiacSystemItemsProperty();
+    static const PropertyDescriptorPtr& SelectedZodiacSystemItemProperty();
+    static const PropertyDescriptorPtr& ZodiacSystemNameProperty();
+    static const PropertyDescriptorPtr& CoordinateOriginItemsProperty();
+    static const PropertyDescriptorPtr& SelectedCoordinateOriginItemProperty();
+    static const PropertyDescriptorPtr& CoordinateOriginNameProperty();
+    static const PropertyDescriptorPtr& ReferencePlaneItemsProperty();
+    static const PropertyDescriptorPtr& SelectedReferencePlaneItemProperty();
+    static const PropertyDescriptorPtr& ReferencePlaneNameProperty();
+    static const PropertyDescriptorPtr& OrientationItemsProperty();
+    static const PropertyDescriptorPtr& SelectedOrientationItemProperty();
+    static const PropertyDescriptorPtr& OrientationNameProperty();
+    static const PropertyDescriptorPtr& IsOrientationEnabledProperty();
+    static const PropertyDescriptorPtr& HouseSystemItemsProperty();
+    static const PropertyDescriptorPtr& SelectedHouseSystemItemProperty();
+    static const PropertyDescriptorPtr& HouseSystemNameProperty();
+    static const PropertyDescriptorPtr& IsHouseSystemEnabledProperty();
+    static const PropertyDescriptorPtr& ParallelAspectDisplayItemsProperty();
+    static const PropertyDescriptorPtr& SelectedParallelAspectDisplayItemProperty();
+    static const PropertyDescriptorPtr& ParallelAspectDisplayNameProperty();
+    static const PropertyDescriptorPtr& BodiesProperty();
+    static const PropertyDescriptorPtr& AspectsProperty();
 
     // Ends the chart: results in flight are dropped, pop-ups closed, subscriptions and editors ended.
     // Later calls do nothing. The owner calls it before destroying the chart: the destructor disposes

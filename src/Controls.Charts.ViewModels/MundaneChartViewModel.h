@@ -33,6 +33,11 @@ public:
     ChartWindowState CaptureState() const override;
     ChartContracts::MundaneChartParams BuildParams() const;
 
+    // Binding descriptors of the settings panels
+    static const PropertyDescriptorPtr& LocationsProperty();
+    static const PropertyDescriptorPtr& LocationProperty();
+    static const PropertyDescriptorPtr& SelectedLocationProperty();
+
 protected:
     ChartEngine::ChartCalculationRequest BuildRequest() override;
     std::string BuildTitle() const override;

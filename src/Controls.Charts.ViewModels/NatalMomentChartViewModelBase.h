@@ -3,6 +3,7 @@
 // secondary progressions): the record and the natal date and time through a NatalMomentFacet, and
 // the exact UTC instant of the natal moment that a time step pins and any edit clears.
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
+#include "Common/PropertyDescriptor.h"
 #include "Controls.Charts.ViewModels/NatalMomentFacet.h"
 
 #include <memory>
@@ -16,6 +17,9 @@ public:
     const NatalMomentFacet& NatalMoment() const noexcept { return *m_natalMoment; }
     // The exact natal instant after a step or a set-to-now; none after any edit.
     const std::optional<SwissEphemeris::DateTimeUTC>& PinnedNatalInstant() const noexcept { return m_pinnedNatalInstant; }
+
+    // Binding descriptors of the settings panels
+    static const PropertyDescriptorPtr& NatalMomentProperty();
 
 protected:
     // The services must carry a natal records data service (the kinds check it first, with their own

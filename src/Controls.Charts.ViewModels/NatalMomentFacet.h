@@ -5,6 +5,7 @@
 // step) is loaded without telling the owner.
 #include "Common/ObservableList.h"
 #include "Common/ObservableQObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "SwissEphemeris/NatalRecord.h"
 #include "SwissEphemeris/WallClockDateTime.h"
 
@@ -53,6 +54,15 @@ public:
     void SetNatalTime(TimeOfDay value);
     // Sets date and time from a moment the chart chose; the owner is not told.
     void Load(const SwissEphemeris::WallClockDateTime& local);
+
+    // Binding descriptors of the settings panels
+    // NatalDate and NatalTime take their plain types (a WallClockDateTime at midnight, a TimeOfDay):
+    // a write of nothing is refused and the stored moment stays.
+    static const PropertyDescriptorPtr& NatalRecordsProperty();
+    static const PropertyDescriptorPtr& NatalRecordProperty();
+    static const PropertyDescriptorPtr& SelectedNatalRecordProperty();
+    static const PropertyDescriptorPtr& NatalDateProperty();
+    static const PropertyDescriptorPtr& NatalTimeProperty();
 
 private:
     void Raise(const char* name);

@@ -18,4 +18,11 @@ int Location::CompareTo(const Location* other) const {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+const PropertyDescriptorPtr& Location::NameProperty() {
+    static const auto descriptor = MakeProperty<Location>(
+        "Name", [](Location& item) { return QString::fromStdString(item.Name()); },
+        [](Location& item, const QString& name) { item.SetName(name.toStdString()); });
+    return descriptor;
+}
+
 } // namespace Lumo::SwissEphemeris

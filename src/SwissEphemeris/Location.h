@@ -7,6 +7,7 @@
 // Not synchronised: change a location only on the UI thread, and hand work on other threads a
 // Snapshot().
 #include "Library/INamedItem.h"
+#include "Common/PropertyDescriptor.h"
 #include "SwissEphemeris/ILocation.h"
 
 #include <memory>
@@ -29,6 +30,10 @@ public:
     double Latitude() const override { return m_latitude; }
     double Longitude() const override { return m_longitude; }
     double Height() const override { return m_height; }
+
+    // Binding descriptors of the settings panels
+    // Name as the drop-downs show it; writable, and stored without a change notification.
+    static const PropertyDescriptorPtr& NameProperty();
 
     void SetName(std::string name) { m_name = std::move(name); }
     void SetTimeZoneId(std::string timeZoneId) { m_timeZoneId = std::move(timeZoneId); }

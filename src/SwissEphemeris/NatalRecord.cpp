@@ -44,4 +44,11 @@ int NatalRecord::CompareTo(const NatalRecord* other) const {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+const PropertyDescriptorPtr& NatalRecord::NameProperty() {
+    static const auto descriptor = MakeProperty<NatalRecord>(
+        "Name", [](NatalRecord& item) { return QString::fromStdString(item.Name()); },
+        [](NatalRecord& item, const QString& name) { item.SetName(name.toStdString()); });
+    return descriptor;
+}
+
 } // namespace Lumo::SwissEphemeris

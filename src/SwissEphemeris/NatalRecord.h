@@ -3,6 +3,7 @@
 // identity (hold it in a std::shared_ptr and compare the pointers), not synchronised, changed only
 // on the UI thread; work on other threads gets a Snapshot() of the place and the resolved moment.
 #include "Library/INamedItem.h"
+#include "Common/PropertyDescriptor.h"
 #include "SwissEphemeris/AmbiguousTimeResolution.h"
 #include "SwissEphemeris/ILocation.h"
 #include "SwissEphemeris/WallClockDateTime.h"
@@ -38,6 +39,10 @@ public:
     ::Lumo::SwissEphemeris::AmbiguousTimeResolution AmbiguousTimeResolution() const noexcept {
         return m_ambiguousTimeResolution;
     }
+
+    // Binding descriptors of the settings panels
+    // Name as the drop-downs show it; writable, and stored without a change notification.
+    static const PropertyDescriptorPtr& NameProperty();
 
     void SetName(std::string name) { m_name = std::move(name); }
     void SetNatalDateTime(const WallClockDateTime& natalDateTime) noexcept { m_natalDateTime = natalDateTime; }

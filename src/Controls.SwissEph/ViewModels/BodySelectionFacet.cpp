@@ -111,4 +111,40 @@ void BodySelectionFacet::OnItemsChanged() {
     if (m_changed) m_changed();
 }
 
+const PropertyDescriptorPtr& BodySelectionFacet::ItemsProperty() {
+    static const auto descriptor =
+        MakeProperty<BodySelectionFacet>("Items", [](BodySelectionFacet& facet) { return &facet.Items(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodySelectionFacet::SelectCmdProperty() {
+    static const auto descriptor =
+        MakeProperty<BodySelectionFacet>("SelectCmd", [](BodySelectionFacet& facet) { return &facet.SelectCmd(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodySelectionFacet::DeselectCmdProperty() {
+    static const auto descriptor =
+        MakeProperty<BodySelectionFacet>("DeselectCmd", [](BodySelectionFacet& facet) { return &facet.DeselectCmd(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodySelectionFacet::ClearAllCmdProperty() {
+    static const auto descriptor =
+        MakeProperty<BodySelectionFacet>("ClearAllCmd", [](BodySelectionFacet& facet) { return &facet.ClearAllCmd(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodySelectionFacet::PresetsProperty() {
+    static const auto descriptor =
+        MakeProperty<BodySelectionFacet>("Presets", [](BodySelectionFacet& facet) { return facet.Presets(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& BodySelectionFacet::PresetCommandsProperty() {
+    static const auto descriptor =
+        MakeProperty<BodySelectionFacet>("PresetCommands", [](BodySelectionFacet& facet) { return &facet.PresetCommands(); });
+    return descriptor;
+}
+
 } // namespace Lumo::Controls::SwissEph::ViewModels

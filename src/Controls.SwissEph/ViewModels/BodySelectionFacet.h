@@ -14,6 +14,7 @@
 #include "AppServices.SwissEph/SelectableBodiesPreset.h"
 #include "Common/Command.h"
 #include "Common/ObservableObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "Controls.Contracts/Interfaces/INameEntryDialogService.h"
 #include "Controls.Contracts/Interfaces/IPresetManager.h"
 #include "Controls.SwissEph/CollectionManagers/SelectableBodiesManager.h"
@@ -59,6 +60,16 @@ public:
     // Ends both subscriptions, empties the rows and forgets the set-aside bodies; the chart's list
     // keeps its bodies.
     virtual void Dispose();
+
+    // Binding descriptors of the settings panels
+    // All read-only. Items as a pointer to the rows, the commands as pointers to ICommand<RowList>,
+    // PresetCommands as a pointer to IPresetCommands, Presets as the list read now.
+    static const PropertyDescriptorPtr& ItemsProperty();
+    static const PropertyDescriptorPtr& SelectCmdProperty();
+    static const PropertyDescriptorPtr& DeselectCmdProperty();
+    static const PropertyDescriptorPtr& ClearAllCmdProperty();
+    static const PropertyDescriptorPtr& PresetsProperty();
+    static const PropertyDescriptorPtr& PresetCommandsProperty();
 
 private:
     void Subscribe();

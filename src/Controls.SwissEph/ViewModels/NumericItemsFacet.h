@@ -10,6 +10,7 @@
 #include "Common/Command.h"
 #include "Common/Exceptions.h"
 #include "Common/ObservableObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "Controls.Contracts/Interfaces/ICategorizedPreset.h"
 #include "Controls.Contracts/Interfaces/INameEntryDialogService.h"
 #include "Controls.Contracts/Interfaces/IPresetManager.h"
@@ -111,6 +112,40 @@ public:
     virtual void Dispose() {
         Unsubscribe();
         m_items.Clear();
+    }
+
+    // Binding descriptors of the settings panels
+    // One set per instantiation. SelectedItem is read-write; the others read-only (Items as a pointer
+    // to the numbers, the commands and PresetCommands as pointers, Presets as the list read now).
+    static const PropertyDescriptorPtr& ItemsProperty() {
+        static const auto descriptor = MakeProperty<NumericItemsFacet>(
+            "Items", [](NumericItemsFacet& facet) { return &facet.Items(); });
+        return descriptor;
+    }
+    static const PropertyDescriptorPtr& SelectedItemProperty() {
+        static const auto descriptor = MakeProperty<NumericItemsFacet>(
+            "SelectedItem", [](NumericItemsFacet& facet) { return facet.SelectedItem(); }, &NumericItemsFacet::SetSelectedItem);
+        return descriptor;
+    }
+    static const PropertyDescriptorPtr& AddCmdProperty() {
+        static const auto descriptor = MakeProperty<NumericItemsFacet>(
+            "AddCmd", [](NumericItemsFacet& facet) { return &facet.AddCmd(); });
+        return descriptor;
+    }
+    static const PropertyDescriptorPtr& DeleteCmdProperty() {
+        static const auto descriptor = MakeProperty<NumericItemsFacet>(
+            "DeleteCmd", [](NumericItemsFacet& facet) { return &facet.DeleteCmd(); });
+        return descriptor;
+    }
+    static const PropertyDescriptorPtr& PresetsProperty() {
+        static const auto descriptor = MakeProperty<NumericItemsFacet>(
+            "Presets", [](NumericItemsFacet& facet) { return facet.Presets(); });
+        return descriptor;
+    }
+    static const PropertyDescriptorPtr& PresetCommandsProperty() {
+        static const auto descriptor = MakeProperty<NumericItemsFacet>(
+            "PresetCommands", [](NumericItemsFacet& facet) { return &facet.PresetCommands(); });
+        return descriptor;
     }
 
 private:

@@ -1,0 +1,77 @@
+// Pictures of the settings panels for people to look at: each panel alone and inside a chart-window
+// sized frame beside an empty area, in the light and the dark theme, at device-pixel ratios 1 and 2.
+#include "PanelTestEnvironment.h"
+
+#include "App/Resources/AppTheme.h"
+#include "Controls.Charts.Panels/NatalChartSettingsPanel.h"
+#include "TestSupport/WindowTest.h"
+
+#include <QCursor>
+#include <QTest>
+#include <QHBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace PanelTests;
+using namespace TestSupport;
+using Lumo::PresentationServices::ThemeVariant;
+
+namespace {
+
+struct PanelLookTest : ::testing::Test {
+    Orrivel::AppTheme look{ThemeVariant::Light};
+    PanelEnvironment env;
+
+    // Both themes at both ratios. The pickers fade their frames into a new theme's colours, so each
+    // theme is given time to settle before its pictures are taken.
+    void GrabThemes(QWidget& widget, const QString& name) {
+        for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+            SetTheme(look.Theme(), variant);
+            QTest::qWait(300);
+            ProcessEvents();
+            const QString theme = variant == ThemeVariant::Light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (qreal ratio : {1.0, 2.0})
+                EXPECT_TRUE(std::filesystem::exists(
+                    GrabToPng(widget, name + QStringLiteral("-x%1-").arg(ratio) + theme, ratio)));
+        }
+        SetTheme(look.Theme(), ThemeVariant::Light);
+    }
+
+    // Grabs `panel` alone, then inside a 991x749 frame beside an empty area, in both themes at both ratios.
+    void GrabAll(QWidget& panel, const QString& name) {
+        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
+        panel.resize(300, 640);
+        ShowAndWait(panel);
+        ProcessEvents();
+        GrabThemes(panel, name + QStringLiteral("-alone"));
+        QWidget frame;
+        frame.setObjectName(QStringLiteral("ChartWindowFrame"));
+        auto* layout = new QHBoxLayout(&frame);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->setSpacing(10);
+        panel.setParent(&frame);
+        panel.setFixedWidth(300);
+        layout->addWidget(&panel);
+        auto* empty = new QWidget(&frame);
+        empty->setObjectName(QStringLiteral("EmptyWheelArea"));
+        layout->addWidget(empty, 1);
+        frame.resize(991, 749);
+        ShowAndWait(frame);
+        ProcessEvents();
+        GrabThemes(frame, name + QStringLiteral("-framed"));
+        panel.setParent(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(PanelLookTest, NatalPanel) {
+    auto chart = env.Natal();
+    env.Settle();
+    auto panel = std::make_unique<Lumo::Controls::Charts::Panels::NatalChartSettingsPanel>(nullptr, env.Clock.get());
+    panel->SetDataContext(chart.get());
+    GrabAll(*panel, QStringLiteral("natal-panel"));
+    panel.reset();
+    chart->Dispose();
+    ProcessEvents();
+}
