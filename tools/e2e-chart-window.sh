@@ -8,7 +8,7 @@
 #
 # The flow, in one run of the application (tools/screenshot.sh starts it with fresh data folders):
 #   1. Charts > Natal Chart: the natal window shows the wheel of the default natal record.
-#   2. The house system drop-down, changed with the keyboard: the wheel changes.
+#   2. The house system drop-down, opened with a click and changed with the keyboard: the wheel changes.
 #   3. Charts > Transit Chart; the Moon is dragged with Shift (to a degree) a quarter turn: the chart's
 #      moment moves forward.
 #   4. Ctrl+Shift+S, a path typed into the file dialog; the window is closed; File > Open Chart reopens
@@ -81,8 +81,12 @@ x.XCloseDisplay.argtypes = [ctypes.c_void_p]
 x.XCloseDisplay(display)
 PY
   }
-  # Gives the keyboard focus to the natal settings panel's house system drop-down.
-  focus_house_system() { return 1; }
+  # Opens the natal settings panel's house system drop-down ("House System", at (210, 302) in the
+  # window) with a click, so that the keyboard works on its list.
+  open_house_system() {
+    xdotool mousemove --window "$1" 210 302 click 1
+    sleep 0.8
+  }
   window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
   choose_chart() { # choose_chart <mnemonic of the Charts menu item>
     local main; main="$(main_window)"
@@ -158,9 +162,12 @@ PY
   check "the wheel is drawn (its region holds more than a few colours)" \
     test "$(convert "$out/natal-before-wheel.png" -format '%k' info:)" -gt 50
 
-  # 2. Another house system, chosen with the keyboard on its drop-down, changes the wheel.
-  if focus_house_system "$natal"; then
-    xdotool key Down
+  # 2. Another house system, chosen with the keyboard on its drop-down, changes the wheel: the list
+  # opens with "None" (the settings' default) first; eight steps down lie on "Placidus".
+  if open_house_system "$natal"; then
+    for _ in 1 2 3 4 5 6 7 8; do xdotool key Down; sleep 0.1; done
+    xdotool key Return
+    xdotool mousemove 2 2
     sleep 2
     shoot "$natal" natal-after
     wheel_region "$out/natal-after.png" "$out/natal-after-wheel.png"

@@ -213,6 +213,9 @@ TEST_F(ChartWindowOpeningTest, TheChartsMenuOpensNatalMundaneAndTransitChartsOwn
     EXPECT_EQ(natalParams.ZodiacSystem(), settings->DefaultZodiacSystem);
     EXPECT_EQ(natalParams.ReferencePlane(), settings->DefaultReferencePlane);
     EXPECT_FALSE(natal->FilePath().has_value()) << "a new chart has no file";
+    // Without saved lists the chart takes the default body-list preset of its category (natal charts
+    // have no built-in aspect-list presets: their aspect list starts empty).
+    EXPECT_FALSE(natal->ChartBodies().empty());
 
     ChooseMenuItem("ChartsMenuItem", "NewMundaneChartMenuItem");
     ASSERT_EQ(OpenWindows().size(), 2u);
