@@ -101,6 +101,9 @@ TEST_F(ChartWindowLayoutTest, TransitAndMundaneWindowsShowDateTimeAndClockAfterT
         EXPECT_EQ(*time.SelectedTime(), QTime(12, 0));
         EXPECT_TRUE(now.isEnabled());
         EXPECT_EQ(shown.width(), 991);
+        if (kind == 1) {
+            EXPECT_EQ(Get("MundaneChartSettingsPanel").parentWidget(), &Get("ChartSettingsPanelContentControl"));
+        }
     }
 }
 
