@@ -5,9 +5,11 @@
 #include "Controls.Charts.Windows/LineClampedText.h"
 #include "Controls.Charts/ChartControl.h"
 #include "Controls.Core/Dropdown.h"
+#include "Controls.Core/DropdownComboBox.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -201,10 +203,22 @@ TEST_F(ChartWindowLayoutTest, TheDisplayOptionsAndTheUnitFollowTheChartBothWays)
     EXPECT_EQ(unit.ItemsSource().size(), 7);
     chart->SetTimeStepUnit(Lumo::Controls::Charts::TimeStepUnit::Weeks);
     EXPECT_EQ(unit.Text(), QStringLiteral("Weeks"));
-    // The user's choice in the list reaches the chart.
-    unit.SetSelectedItem(unit.ItemsSource().at(1));
-    emit unit.SelectedItemChanged(unit.SelectedItem());
+    // The user's choice in the list reaches the chart: open it, the second row, Enter.
+    const auto key = [](Qt::Key k) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target && target->focusWidget()) target = target->focusWidget();
+        if (!target) target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        TestSupport::PressKey(*target, k);
+    };
+    Click(*unit.ComboBoxPart());
+    ASSERT_TRUE(unit.IsDropDownOpen());
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(unit.IsDropDownOpen());
     EXPECT_EQ(chart->TimeStepUnit(), Lumo::Controls::Charts::TimeStepUnit::Minutes);
+    EXPECT_EQ(unit.Text(), QStringLiteral("Minutes"));
 }
 
 TEST_F(ChartWindowLayoutTest, TheSettingsSplitterKeepsTheSettingsColumnWithinItsBounds) {
