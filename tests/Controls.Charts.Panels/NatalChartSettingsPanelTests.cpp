@@ -279,6 +279,15 @@ TEST_F(NatalPanelTest, CheckingABodyAndAddingAnAngleReachTheChart) {
     env.Settle();
     EXPECT_EQ(env.Calculator->Requests.size(), requests + 1);
 
+    // Picking a row of the aspect grid selects its number in the chart's aspect facet.
+    auto& grid = Input<NumericDataGrid>("ChartAspectsNumericDataGrid");
+    auto& rows = Widget<QAbstractItemView>(grid, QStringLiteral("PART_DataGrid"));
+    Click(*rows.viewport(), rows.visualRect(rows.model()->index(1, 0)).center());
+    ProcessEvents();
+    auto& aspectFacet = *Lumo::Controls::Charts::Panels::AspectListEditor::Of(chart->Aspects().get());
+    ASSERT_NE(aspectFacet.SelectedItem(), nullptr);
+    EXPECT_EQ(aspectFacet.SelectedItem()->Value(), 90.0);
+
     auto& entry = Require<QLineEdit>(Input<NumericDataGrid>("ChartAspectsNumericDataGrid"), "PART_TextBox");
     Click(entry);
     TypeText(entry, "45");
