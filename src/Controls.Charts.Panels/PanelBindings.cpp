@@ -6,6 +6,8 @@
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
 #include "Controls.Core/NumericDataGrid.h"
+#include "Controls.Core/NumericTextBox.h"
+#include "Controls.Core/PositiveIntegerTextBox.h"
 #include "Controls.Core/SearchableDropdown.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
 #include "SwissEphemeris/Location.h"
@@ -127,13 +129,53 @@ void PanelBindings::BindLocationRow(Core::Dropdown* dropdown, ChartViewModelBase
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Date and time
+// Numbers, date and time
+
+void PanelBindings::BindNumber(Core::NumericTextBox* box, const QVariant& source, const BindingPath& number,
+                               double minValue, double maxValue) {
+    // The range first, so the box coerces from the first value it shows.
+    box->SetMinValue(minValue);
+    box->SetMaxValue(maxValue);
+    QPointer<Core::NumericTextBox> guarded = box;
+    auto write = [guarded](const QVariant& value) {
+        if (guarded) guarded->SetNumber(value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt);
+    };
+    auto read = [guarded]() -> QVariant {
+        if (!guarded || !guarded->Number()) return {};
+        return QVariant(*guarded->Number());
+    };
+    auto watch = [guarded](QObject* context, std::function<void()> changed) {
+        return QObject::connect(guarded.data(), &Core::NumericTextBox::NumberChanged, context,
+                                [changed](const std::optional<double>&) { changed(); });
+    };
+    Track(Binding::Bind(BindingTarget::Custom(box, write, read, watch), source, number, Options(BindingMode::TwoWay)));
+}
+
+void PanelBindings::BindPositiveInteger(Core::PositiveIntegerTextBox* box, const QVariant& source,
+                                        const BindingPath& number, std::int32_t minValue, std::int32_t maxValue) {
+    box->SetMinValue(minValue);
+    box->SetMaxValue(maxValue);
+    QPointer<Core::PositiveIntegerTextBox> guarded = box;
+    auto write = [guarded](const QVariant& value) {
+        if (guarded)
+            guarded->SetNumber(value.isValid() ? std::optional<std::int32_t>(value.toInt()) : std::nullopt);
+    };
+    auto read = [guarded]() -> QVariant {
+        if (!guarded || !guarded->Number()) return {};
+        return QVariant::fromValue<std::int32_t>(*guarded->Number());
+    };
+    auto watch = [guarded](QObject* context, std::function<void()> changed) {
+        return QObject::connect(guarded.data(), &Core::PositiveIntegerTextBox::NumberChanged, context,
+                                [changed](const std::optional<std::int32_t>&) { changed(); });
+    };
+    Track(Binding::Bind(BindingTarget::Custom(box, write, read, watch), source, number, Options(BindingMode::TwoWay)));
+}
 
 void PanelBindings::BindDate(Core::MaskedDatePicker* picker, const QVariant& source, const BindingPath& date) {
     QPointer<Core::MaskedDatePicker> guarded = picker;
     auto write = [guarded](const QVariant& value) {
         if (!guarded) return;
-        if (!value.canConvert<SwissEphemeris::WallClockDateTime>() || !value.isValid()) {
+        if (value.metaType() != QMetaType::fromType<SwissEphemeris::WallClockDateTime>()) {
             guarded->SetDateTime(std::nullopt);
             return;
         }

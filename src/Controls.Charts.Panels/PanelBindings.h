@@ -30,11 +30,18 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <cstdint>
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Lumo::Controls::Core {
+class NumericTextBox;
+class PositiveIntegerTextBox;
+} // namespace Lumo::Controls::Core
 
 namespace Lumo::Controls::Charts::Panels {
 
@@ -119,6 +126,13 @@ public:
     template <class TRecord, class TDropdown>
     void BindRecords(TDropdown* dropdown, const QVariant& source, const BindingPath& list, const BindingPath& selected,
                      const BindingPath& text, const BindingPath& isLocked);
+    // A number box's range, then its Number two-way against a real (NumericTextBox) or a whole number
+    // (PositiveIntegerTextBox). A blank or unreadable entry comes to the source as nothing, which a
+    // plain-typed property refuses: the stored number stays and the box shows it again.
+    void BindNumber(Core::NumericTextBox* box, const QVariant& source, const BindingPath& number, double minValue,
+                    double maxValue);
+    void BindPositiveInteger(Core::PositiveIntegerTextBox* box, const QVariant& source, const BindingPath& number,
+                             std::int32_t minValue, std::int32_t maxValue);
     void BindDate(Core::MaskedDatePicker* picker, const QVariant& source, const BindingPath& date);
     void BindTime(Core::MaskedTimePicker* picker, const QVariant& source, const BindingPath& time);
     // One-way into a widget through `write`.

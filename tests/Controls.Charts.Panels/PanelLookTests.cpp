@@ -3,6 +3,7 @@
 #include "PanelTestEnvironment.h"
 
 #include "App/Resources/AppTheme.h"
+#include "Controls.Charts.Panels/MundaneChartSettingsPanel.h"
 #include "Controls.Charts.Panels/NatalChartSettingsPanel.h"
 #include "TestSupport/WindowTest.h"
 
@@ -71,6 +72,21 @@ TEST_F(PanelLookTest, NatalPanel) {
     auto panel = std::make_unique<Lumo::Controls::Charts::Panels::NatalChartSettingsPanel>(nullptr, env.Clock.get());
     panel->SetDataContext(chart.get());
     GrabAll(*panel, QStringLiteral("natal-panel"));
+    panel.reset();
+    chart->Dispose();
+    ProcessEvents();
+}
+
+TEST_F(PanelLookTest, MundanePanel) {
+    env.Locations->Items().Add(std::make_shared<SE::Location>(QString::fromUtf8("Zürich — Altstadt").toStdString(),
+                                                              "Europe/Zurich", 47.37, 8.54, 1300.0));
+    auto chart = env.Mundane();
+    chart->SetSelectedLocation(env.Locations->Items()[1]);
+    chart->SetSelectedCoordinateOriginItem(&chart->CoordinateOriginItems()[2]);
+    env.Settle();
+    auto panel = std::make_unique<Lumo::Controls::Charts::Panels::MundaneChartSettingsPanel>(nullptr, env.Clock.get());
+    panel->SetDataContext(chart.get());
+    GrabAll(*panel, QStringLiteral("mundane-panel"));
     panel.reset();
     chart->Dispose();
     ProcessEvents();
