@@ -13,7 +13,16 @@ MundaneChartViewModel::MundaneChartViewModel(ChartWindowServices services, const
     : TransitingChartViewModelBase(std::move(services), AppServices::SwissEph::ChartType::Mundane,
                                    BodyListCategory::ChartTransiting, params.LocalDateTime(), params.DateTimeUtc(),
                                    parallelAspectDisplay, displayState),
-      m_location(params.Location()) {}
+      m_location(params.Location()) {
+    if (auto* locations = Locations())
+        m_locationsSubscription = EventSubscription<ListChange<LocationPtr>>(
+            locations->CollectionChanged, [this](const ListChange<LocationPtr>&) { RaisePropertyChanged("SelectedLocation"); });
+}
+
+void MundaneChartViewModel::OnDisposing() {
+    m_locationsSubscription.Reset();
+    TransitingChartViewModelBase::OnDisposing();
+}
 
 std::unique_ptr<MundaneChartViewModel>
 MundaneChartViewModel::Create(ChartWindowServices services, const ChartContracts::MundaneChartParams& params,

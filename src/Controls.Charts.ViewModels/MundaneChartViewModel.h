@@ -51,7 +51,12 @@ private:
                           std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay,
                           const std::optional<ChartDisplayState>& displayState);
 
+    void OnDisposing() override;
+
     LocationPtr m_location;
+    // Whether the location is among the listed ones changes with the list: SelectedLocation is raised
+    // after every change of it.
+    EventSubscription<ListChange<LocationPtr>> m_locationsSubscription;
 };
 
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -24,6 +24,8 @@ NatalMomentFacet::NatalMomentFacet(ObservableList<RecordPtr>& natalRecords, Reco
                                    const WallClockDateTime& natalDateTime, OwnerCallback owner)
     : m_natalRecords(natalRecords), m_natalRecord(std::move(natalRecord)), m_owner(std::move(owner)) {
     StoreMoment(natalDateTime);
+    m_natalRecordsSubscription = EventSubscription<ListChange<RecordPtr>>(
+        m_natalRecords.CollectionChanged, [this](const ListChange<RecordPtr>&) { Raise("SelectedNatalRecord"); });
 }
 
 const ChartWindowServices& NatalMomentFacet::RequireNatalRecordsDataService(const ChartWindowServices& services,

@@ -69,6 +69,9 @@ private:
     void StoreMoment(const SwissEphemeris::WallClockDateTime& moment);
 
     ObservableList<RecordPtr>& m_natalRecords;
+    // Whether the record is among the listed ones changes with the list: SelectedNatalRecord is
+    // raised after every change of it.
+    EventSubscription<ListChange<RecordPtr>> m_natalRecordsSubscription;
     RecordPtr m_natalRecord;
     SwissEphemeris::WallClockDateTime m_natalDate;
     TimeOfDay m_natalTime{0};

@@ -102,4 +102,33 @@ TransitChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartS
     return settings.TransitOrientation;
 }
 
+const PropertyDescriptorPtr& TransitChartViewModel::LocationsProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>("Locations", &TransitChartViewModel::Locations);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::LocationProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>(
+        "Location", [](const TransitChartViewModel& vm) { return vm.Location(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::SelectedLocationProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>(
+        "SelectedLocation", &TransitChartViewModel::SelectedLocation, &TransitChartViewModel::SetSelectedLocation);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::NatalMomentProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>(
+        "NatalMoment", [](TransitChartViewModel& vm) { return &vm.NatalMoment(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::NatalBodiesProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>(
+        "NatalBodies", [](const TransitChartViewModel& vm) { return dynamic_cast<ObservableObject*>(vm.NatalBodies().get()); });
+    return descriptor;
+}
+
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -2,6 +2,7 @@
 // The transit chart: a moving moment at a place, drawn against the moment of a natal record.
 #include "ChartContracts/TransitChartParams.h"
 #include "Common/ObservableList.h"
+#include "Common/PropertyDescriptor.h"
 #include "Controls.Charts.ViewModels/NatalMomentFacet.h"
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 
@@ -38,6 +39,17 @@ public:
     std::string IconGeometryKey() const override { return "TransitChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::TransitChartParams BuildParams() const;
+
+    // Binding descriptors of the settings panels
+    // The transit panel's own steps: the place (the list as a pointer to the shared collection, the
+    // location as its shared pointer), the natal moment (a pointer to the facet) and the natal ring's
+    // body list (its editor as the observable object it is, or nothing without list editors). Only
+    // SelectedLocation may be written.
+    static const PropertyDescriptorPtr& LocationsProperty();
+    static const PropertyDescriptorPtr& LocationProperty();
+    static const PropertyDescriptorPtr& SelectedLocationProperty();
+    static const PropertyDescriptorPtr& NatalMomentProperty();
+    static const PropertyDescriptorPtr& NatalBodiesProperty();
 
 protected:
     ChartEngine::ChartCalculationRequest BuildRequest() override;

@@ -210,3 +210,27 @@ TEST(PanelDescriptorTest, ViewModelsRaiseTheDescriptorsNamesWhenTheValuesChange)
     mundane->Dispose();
     TestSupport::FakeClock::ProcessEvents();
 }
+
+TEST(PanelDescriptorTest, AChangeOfTheSharedListRaisesTheComputedSelection) {
+    PanelEnvironment env;
+    auto natal = env.Natal();
+    const QVariant facet = QVariant::fromValue(static_cast<QObject*>(&natal->NatalMoment()));
+    const auto selected = [&] { return Facet::SelectedNatalRecordProperty()->GetValue(facet).value<std::shared_ptr<SE::NatalRecord>>(); };
+    ASSERT_EQ(selected(), env.Record);
+    const auto name = Facet::SelectedNatalRecordProperty()->Name().toStdString();
+    EXPECT_TRUE(RaisedBy(natal->NatalMoment(), [&] { env.Records->Items().Remove(env.Record); }).contains(name));
+    EXPECT_EQ(selected(), nullptr);
+    EXPECT_TRUE(RaisedBy(natal->NatalMoment(), [&] { env.Records->Items().Add(env.Record); }).contains(name));
+    EXPECT_EQ(selected(), env.Record);
+
+    auto mundane = env.Mundane();
+    const auto location = VM::MundaneChartViewModel::SelectedLocationProperty()->Name().toStdString();
+    EXPECT_TRUE(RaisedBy(*mundane, [&] { env.Locations->Items().Remove(env.Place); }).contains(location));
+    EXPECT_EQ(mundane->SelectedLocation(), nullptr);
+    env.Settle();
+    mundane->Dispose();
+    EXPECT_FALSE(RaisedBy(*mundane, [&] { env.Locations->Items().Add(env.Place); }).contains(location))
+        << "a disposed chart no longer follows the list";
+    natal->Dispose();
+    TestSupport::FakeClock::ProcessEvents();
+}
