@@ -3,9 +3,11 @@
 
 #include "Controls.Charts.Panels/MundaneChartSettingsPanel.h"
 #include "Controls.Charts.Panels/NatalChartSettingsPanel.h"
+#include "Controls.Charts.Panels/TransitChartSettingsPanel.h"
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 #include "Controls.Charts.Windows/ColumnSplitter.h"
 #include "Controls.Charts.Windows/EnumDropdownBinding.h"
@@ -667,6 +669,8 @@ void ChartWindow::BuildSettingsPanel(ChartViewModelBase& viewModel) {
         TryBuildPanel<Panels::NatalChartSettingsPanel, ViewModels::NatalChartViewModel>(
             viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
         TryBuildPanel<Panels::MundaneChartSettingsPanel, ViewModels::MundaneChartViewModel>(
+            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+        TryBuildPanel<Panels::TransitChartSettingsPanel, ViewModels::TransitChartViewModel>(
             viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel);
     if (built) m_settingsPanelHost->layout()->addWidget(m_panel);
 }

@@ -103,9 +103,12 @@ TEST_F(ChartWindowLayoutTest, TransitAndMundaneWindowsShowDateTimeAndClockAfterT
         EXPECT_EQ(*time.SelectedTime(), QTime(12, 0));
         EXPECT_TRUE(now.isEnabled());
         EXPECT_EQ(shown.width(), 991);
-        if (kind == 1) {
-            EXPECT_EQ(Get("MundaneChartSettingsPanel").parentWidget(), &Get("ChartSettingsPanelContentControl"));
-        }
+        // The panel of the kind, and no other.
+        const char* panel = kind == 0 ? "TransitChartSettingsPanel" : "MundaneChartSettingsPanel";
+        const char* other = kind == 0 ? "MundaneChartSettingsPanel" : "TransitChartSettingsPanel";
+        EXPECT_EQ(Get(panel).parentWidget(), &Get("ChartSettingsPanelContentControl"));
+        EXPECT_EQ(Find(shown, other), nullptr);
+        EXPECT_EQ(Find(shown, "NatalChartSettingsPanel"), nullptr);
     }
 }
 
