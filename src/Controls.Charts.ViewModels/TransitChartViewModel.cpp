@@ -21,6 +21,14 @@ TransitChartViewModel::TransitChartViewModel(ChartWindowServices services, const
                                                            OnPositionalChanged();
                                                        });
     m_natalBodies = RegisterBodyFacet(BodyListCategory::ChartNatal, m_natalBodyList);
+    if (auto* locations = Locations())
+        m_locationsSubscription = EventSubscription<ListChange<LocationPtr>>(
+            locations->CollectionChanged, [this](const ListChange<LocationPtr>&) { RaisePropertyChanged("SelectedLocation"); });
+}
+
+void TransitChartViewModel::OnDisposing() {
+    m_locationsSubscription.Reset();
+    TransitingChartViewModelBase::OnDisposing();
 }
 
 std::unique_ptr<TransitChartViewModel>

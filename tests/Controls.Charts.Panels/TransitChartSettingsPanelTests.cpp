@@ -390,6 +390,40 @@ TEST_F(TransitPanelTest, APlaceNotAmongTheStoredLocationsShowsItsNameAndChoosing
     EXPECT_EQ(chart->NatalMoment().NatalRecord(), env.Record) << "the natal data stays";
 }
 
+TEST_F(TransitPanelTest, APlaceThatJoinsTheStoredLocationsBecomesTheSelection) {
+    auto elsewhere = std::make_shared<SE::Location>("Oslo", "Europe/Oslo", 59.9, 10.75, 30.0);
+    Show(elsewhere);
+    auto& location = Input("ChartLocationDropdown");
+    EXPECT_FALSE(location.SelectedItem().isValid());
+    env.Locations->Items().Add(elsewhere);
+    ProcessEvents();
+    EXPECT_EQ(chart->SelectedLocation(), elsewhere);
+    EXPECT_EQ(NameOf(location.SelectedItem()), "Oslo");
+    EXPECT_EQ(location.Text(), "Oslo");
+    env.Locations->Items().Remove(elsewhere);
+    ProcessEvents();
+    EXPECT_FALSE(location.SelectedItem().isValid());
+    EXPECT_EQ(location.Text(), "Oslo") << "the chart's place is still shown by name";
+}
+
+TEST_F(TransitPanelTest, AChartThatGoesFirstLeavesThePanelSafe) {
+    Show();
+    chart->Dispose();
+    chart.reset();
+    ProcessEvents();
+    // The shared lists keep changing; the panel's controls hold nothing of the chart that went.
+    env.Locations->Items().Add(std::make_shared<SE::Location>("Late", "UTC", 0, 0, 0));
+    env.Records->Items().Add(std::make_shared<SE::NatalRecord>("Late", SE::WallClockDateTime(2001, 1, 1), "UTC", "X", 0, 0, 0));
+    env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>("After", std::vector<std::int32_t>{1},
+                                                                                AS::BodyListCategory::ChartNatal));
+    ProcessEvents();
+    ClickTab(Lower(), 1);
+    ClickTab(Upper(), 1);
+    panel->SetDataContext(nullptr);
+    panel.reset();
+    ProcessEvents();
+}
+
 TEST_F(TransitPanelTest, HeliocentricDisablesOrientationAndHouseSystemOnTheEphemerisTab) {
     Show();
     auto& origin = Input("ChartCoordinateOriginDropdown");
@@ -470,10 +504,13 @@ TEST_F(TransitPanelTest, TheTransitChartsOwnDescriptorsReadItsMembersAndOnlyTheS
     EXPECT_EQ(T::NatalMomentProperty()->GetValue(source).value<VM::NatalMomentFacet*>(), &chart->NatalMoment());
     EXPECT_THROW(T::LocationProperty()->SetValue(source, QVariant::fromValue(env.Place)), Lumo::NotSupportedException);
 
-    auto london = std::make_shared<SE::Location>("London", "Europe/London", 51.5, -0.1, 30.0);
-    env.Locations->Items().Add(london);
     std::vector<std::string> heard;
     auto token = chart->PropertyChanged().Subscribe([&](const std::string& name) { heard.push_back(name); });
+    // Whether the place is among the stored ones changes with the list: the selection is raised.
+    auto london = std::make_shared<SE::Location>("London", "Europe/London", 51.5, -0.1, 30.0);
+    env.Locations->Items().Add(london);
+    EXPECT_EQ(heard, std::vector<std::string>{"SelectedLocation"});
+    heard.clear();
     T::SelectedLocationProperty()->SetValue(source, QVariant::fromValue(london));
     EXPECT_EQ(chart->Location(), london);
     EXPECT_NE(std::find(heard.begin(), heard.end(), "SelectedLocation"), heard.end());
