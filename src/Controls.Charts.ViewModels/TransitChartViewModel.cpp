@@ -134,8 +134,10 @@ const PropertyDescriptorPtr& TransitChartViewModel::NatalMomentProperty() {
 }
 
 const PropertyDescriptorPtr& TransitChartViewModel::NatalBodiesProperty() {
-    static const auto descriptor = MakeProperty<TransitChartViewModel>(
-        "NatalBodies", [](const TransitChartViewModel& vm) { return dynamic_cast<ObservableObject*>(vm.NatalBodies().get()); });
+    static const auto descriptor =
+        MakeProperty<TransitChartViewModel>("NatalBodies", [](const TransitChartViewModel& vm) {
+            return dynamic_cast<ObservableObject*>(vm.NatalBodies().get());
+        });
     return descriptor;
 }
 

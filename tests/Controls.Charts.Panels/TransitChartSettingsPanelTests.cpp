@@ -52,7 +52,9 @@ QString TransitTabCaption(const QTabWidget& tabs, int index) {
 }
 
 // Where a tab control's pages show their content: right below the headers, in its coordinates.
-int TransitBelowHeaders(const QTabWidget& tabs) { return tabs.tabBar()->geometry().bottom() + 1; }
+int TransitBelowHeaders(const QTabWidget& tabs) {
+    return tabs.tabBar()->geometry().bottom() + 1;
+}
 
 bool TransitHasBody(const std::vector<SE::Body>& bodies, int nbr) {
     return std::any_of(bodies.begin(), bodies.end(), [nbr](const SE::Body& b) { return b.Nbr == nbr; });
@@ -97,10 +99,7 @@ struct TransitPanelTest : ::testing::Test {
         chart.reset();
         ProcessEvents();
     }
-    template <class T = Dropdown>
-    T& Input(const char* id) {
-        return Widget<T>(*panel, QString::fromLatin1(id));
-    }
+    template <class T = Dropdown> T& Input(const char* id) { return Widget<T>(*panel, QString::fromLatin1(id)); }
     QTabWidget& Upper() { return Require<QTabWidget>(*panel, "ChartEphemerisNatalTabControl"); }
     QTabWidget& Lower() { return Require<QTabWidget>(*panel, "ChartBodiesAspectsTabControl"); }
     // Clicks a tab's header, as the user switches tabs.
@@ -144,7 +143,8 @@ TEST_F(TransitPanelTest, TheNineteenNamedElementsAreFoundAndKeptByThePanel) {
     }
     EXPECT_EQ(FindByAutomationId("ChartBodiesListBox", panel.get()), nullptr) << "the block's list is renamed";
     // No chart is ever locked: every input, the natal time picker included, is enabled.
-    for (const auto& [id, kept] : named) EXPECT_TRUE(kept->isEnabled()) << id;
+    for (const auto& [id, kept] : named)
+        EXPECT_TRUE(kept->isEnabled()) << id;
 }
 
 TEST_F(TransitPanelTest, OpensOnEphemerisAboveAndTransitingBodiesAndAspectsBelow) {
@@ -245,7 +245,8 @@ TEST_F(TransitPanelTest, TheUpperTabsFitTheirTabAndTheLowerTabsTakeTheRestNineBe
         EXPECT_EQ(upperRect.width(), panel->width());
         EXPECT_EQ(lowerRect.width(), panel->width());
         // The headers stand 7 below the top of each tab control.
-        for (QTabWidget* tabs : {&upper, &lower}) EXPECT_EQ(tabs->tabBar()->geometry().top(), 7);
+        for (QTabWidget* tabs : {&upper, &lower})
+            EXPECT_EQ(tabs->tabBar()->geometry().top(), 7);
         // The upper tab control ends 2 below the last row of the tab it shows.
         const QRect last = RectIn(Require<QWidget>(*panel, lastInput), upper);
         EXPECT_EQ(upperRect.height() - (last.bottom() + 1), 2) << lastInput;
@@ -294,7 +295,8 @@ TEST_F(TransitPanelTest, TheTransitingTabHoldsTheBodiesAndAspectsHalvesAndTheNat
     ClickTab(Lower(), 1);
     auto& natal = Input<GroupedSelectableBodiesListBox>("ChartNatalBodiesListBox");
     QWidget* natalPage = panel->ChartNatalBodiesTabItem();
-    EXPECT_EQ(RectIn(natal, lower), QRect(0, TransitBelowHeaders(lower), lower.width(), lower.height() - TransitBelowHeaders(lower)))
+    EXPECT_EQ(RectIn(natal, lower),
+              QRect(0, TransitBelowHeaders(lower), lower.width(), lower.height() - TransitBelowHeaders(lower)))
         << "one list filling the tab";
     EXPECT_EQ(natal.findChild<QLabel*>() ? natal.findChild<QLabel*>()->text() : QString(), "Natal Bodies");
     EXPECT_EQ(natalPage->findChild<NumericDataGrid*>(), nullptr) << "the natal tab has no aspects grid";
@@ -369,8 +371,8 @@ TEST_F(TransitPanelTest, PickingANatalRecordSetsTheNatalDateAndTimeAndLeavesTheP
 }
 
 TEST_F(TransitPanelTest, APlaceNotAmongTheStoredLocationsShowsItsNameAndChoosingOneMovesTheChart) {
-    auto elsewhere = std::make_shared<SE::Location>(QString::fromUtf8("Tromsø").toStdString(), "Europe/Oslo", 69.65,
-                                                    18.96, 30.0);
+    auto elsewhere =
+        std::make_shared<SE::Location>(QString::fromUtf8("Tromsø").toStdString(), "Europe/Oslo", 69.65, 18.96, 30.0);
     auto london = std::make_shared<SE::Location>("London", "Europe/London", 51.5, -0.1, 30.0);
     env.Locations->Items().Add(london);
     Show(elsewhere);
@@ -413,7 +415,8 @@ TEST_F(TransitPanelTest, AChartThatGoesFirstLeavesThePanelSafe) {
     ProcessEvents();
     // The shared lists keep changing; the panel's controls hold nothing of the chart that went.
     env.Locations->Items().Add(std::make_shared<SE::Location>("Late", "UTC", 0, 0, 0));
-    env.Records->Items().Add(std::make_shared<SE::NatalRecord>("Late", SE::WallClockDateTime(2001, 1, 1), "UTC", "X", 0, 0, 0));
+    env.Records->Items().Add(
+        std::make_shared<SE::NatalRecord>("Late", SE::WallClockDateTime(2001, 1, 1), "UTC", "X", 0, 0, 0));
     env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>("After", std::vector<std::int32_t>{1},
                                                                                 AS::BodyListCategory::ChartNatal));
     ProcessEvents();
@@ -475,7 +478,8 @@ TEST_F(TransitPanelTest, LooksRightOnEveryTabInBothThemesAtBothPixelRatios) {
             // The pickers' frames fade to the new theme's colours over 100 ms; grab what stays.
             QTest::qWait(250);
             for (qreal ratio : {1.0, 2.0}) {
-                const QString file = QString("%1-%2-x%3").arg(name, variant == ThemeVariant::Dark ? "dark" : "light").arg(ratio);
+                const QString file =
+                    QString("%1-%2-x%3").arg(name, variant == ThemeVariant::Dark ? "dark" : "light").arg(ratio);
                 EXPECT_TRUE(std::filesystem::exists(GrabToPng(*panel, file, ratio)));
             }
         }
@@ -490,8 +494,10 @@ TEST_F(TransitPanelTest, TheTransitChartsOwnDescriptorsReadItsMembersAndOnlyTheS
     const QVariant source = QVariant::fromValue(static_cast<QObject*>(chart.get()));
     using T = VM::TransitChartViewModel;
     const std::vector<std::pair<const Lumo::PropertyDescriptorPtr*, const char*>> all{
-        {&T::LocationsProperty(), "Locations"},     {&T::LocationProperty(), "Location"},
-        {&T::SelectedLocationProperty(), "SelectedLocation"}, {&T::NatalMomentProperty(), "NatalMoment"},
+        {&T::LocationsProperty(), "Locations"},
+        {&T::LocationProperty(), "Location"},
+        {&T::SelectedLocationProperty(), "SelectedLocation"},
+        {&T::NatalMomentProperty(), "NatalMoment"},
         {&T::NatalBodiesProperty(), "NatalBodies"}};
     for (const auto& [descriptor, name] : all) {
         EXPECT_EQ((*descriptor)->Name(), name);
@@ -517,7 +523,8 @@ TEST_F(TransitPanelTest, TheTransitChartsOwnDescriptorsReadItsMembersAndOnlyTheS
     EXPECT_NE(std::find(heard.begin(), heard.end(), "Location"), heard.end());
     chart->PropertyChanged().Unsubscribe(token);
     // A value of another type is refused and the place stays.
-    EXPECT_THROW(T::SelectedLocationProperty()->SetValue(source, QVariant(QString("Paris"))), Lumo::InvalidCastException);
+    EXPECT_THROW(T::SelectedLocationProperty()->SetValue(source, QVariant(QString("Paris"))),
+                 Lumo::InvalidCastException);
     EXPECT_EQ(chart->Location(), london);
     // Another chart kind is no source of these descriptors.
     auto natal = env.Natal();
@@ -525,4 +532,3 @@ TEST_F(TransitPanelTest, TheTransitChartsOwnDescriptorsReadItsMembersAndOnlyTheS
                  Lumo::InvalidCastException);
     natal->Dispose();
 }
-
