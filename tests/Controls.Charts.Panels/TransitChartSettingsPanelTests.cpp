@@ -303,6 +303,10 @@ TEST_F(TransitPanelTest, TheTransitingTabHoldsTheBodiesAndAspectsHalvesAndTheNat
 }
 
 TEST_F(TransitPanelTest, TogglingATransitingBodyLeavesTheNatalBodiesAndTheReverse) {
+    env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>(
+        "Outer", std::vector<std::int32_t>{5, 6, 7, 8, 9}, AS::BodyListCategory::ChartTransiting));
+    env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>(
+        "Lights", std::vector<std::int32_t>{0, 1}, AS::BodyListCategory::ChartNatal));
     Show();
     auto& transiting = Input<GroupedSelectableBodiesListBox>("ChartTransitingBodiesListBox");
     // Two separate facets with presets of their own categories.
@@ -311,6 +315,14 @@ TEST_F(TransitPanelTest, TogglingATransitingBodyLeavesTheNatalBodiesAndTheRevers
     EXPECT_EQ(BodyListEditor::Of(chart->Bodies().get())->Category(), AS::BodyListCategory::ChartTransiting);
     EXPECT_EQ(BodyListEditor::Of(chart->NatalBodies().get())->Category(), AS::BodyListCategory::ChartNatal);
     EXPECT_EQ(transiting.ItemsSource(), &BodyListEditor::Of(chart->Bodies().get())->Facet().Items());
+    auto presetNames = [](const Lumo::Controls::SwissEph::ViewModels::BodySelectionFacet& facet) {
+        std::vector<std::string> names;
+        for (const auto& preset : facet.Presets())
+            names.push_back(preset->Name());
+        return names;
+    };
+    EXPECT_EQ(presetNames(BodyListEditor::Of(chart->Bodies().get())->Facet()), std::vector<std::string>{"Outer"});
+    EXPECT_EQ(presetNames(BodyListEditor::Of(chart->NatalBodies().get())->Facet()), std::vector<std::string>{"Lights"});
 
     const std::vector<SE::Body> natalBefore = chart->NatalBodyList();
     const bool hadPluto = TransitHasBody(chart->ChartBodies(), 9);
