@@ -1,73 +1,25 @@
 #include "Controls.Charts.Panels/TransitChartSettingsPanel.h"
 
+#include "Controls.Charts.Panels/PanelTabControl.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
-#include "Controls.Charts/Styles/ChartsStyleSheet.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
 #include "Controls.Core/NumericDataGrid.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
-#include "PresentationServices/Styling/StyleClasses.h"
 
-#include <QTabBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace Lumo::Controls::Charts::Panels {
 
-using PresentationServices::StyleClasses::Add;
 using ViewModels::ChartViewModelBase;
 using ViewModels::TransitChartViewModel;
 
 namespace {
 
-// The room the tab style leaves above the headers. The style moves the header strip down by it
-// without moving the pages, so each page keeps it free at its top: its content then starts right
-// below the headers.
-constexpr int HeaderTopSpace = 7;
-
-// A tab control of the panel: the flat tab look, the first header without padding and every later
-// one 15 further right (the chart library's style sheet reads the mark on the tab bar). One that fits
-// its current tab is as tall as the page it shows, where a tab control is as tall as its tallest page.
-class PanelTabControl final : public QTabWidget {
-public:
-    PanelTabControl(const QString& automationId, bool fitsCurrentTab, QWidget* parent)
-        : QTabWidget(parent), m_fitsCurrentTab(fitsCurrentTab) {
-        SetAutomationId(*this, automationId);
-        Add(this, QStringLiteral("regularTabControl"));
-        Add(tabBar(), QStringLiteral("regularTabItem"));
-        tabBar()->setProperty(ChartsStyleSheet::PanelTabBarProperty, true);
-        if (m_fitsCurrentTab) connect(this, &QTabWidget::currentChanged, this, [this] { updateGeometry(); });
-    }
-
-    QSize sizeHint() const override { return Fitted(QTabWidget::sizeHint(), &QWidget::sizeHint); }
-    QSize minimumSizeHint() const override { return Fitted(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint); }
-
-private:
-    // The headers above the page shown. Qt's own hint adds the page frame that the flat tab style
-    // does not draw, and it measures the tallest page.
-    QSize Fitted(QSize hint, QSize (QWidget::*pageHint)() const) const {
-        const QWidget* current = currentWidget();
-        if (!m_fitsCurrentTab || !current) return hint;
-        hint.setHeight(tabBar()->sizeHint().height() + (current->*pageHint)().height());
-        return hint;
-    }
-
-    bool m_fitsCurrentTab;
-};
-
-// A tab item: its page, named after the item, added under its header. A header's "&" is shown as
-// it is, not taken for a keyboard mnemonic.
-QWidget* AddTabItem(QTabWidget& tabs, const QString& automationId, const QString& header) {
-    auto* page = new QWidget();
-    SetAutomationId(*page, automationId);
-    tabs.addTab(page, QString(header).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    return page;
-}
-
 // A page holding one widget that fills it.
 void Fill(QWidget& page, QWidget* content) {
     auto* layout = new QVBoxLayout(&page);
-    layout->setContentsMargins(0, HeaderTopSpace, 0, 0);
+    layout->setContentsMargins(PanelTabControl::PageMargins());
     layout->setSpacing(0);
     content->setParent(&page);
     layout->addWidget(content, 1);
@@ -80,7 +32,9 @@ TransitChartSettingsPanel::TransitChartSettingsPanel(QWidget* parent, ITimerFact
     InitializeComponent(true);
 }
 
-TransitChartSettingsPanel::~TransitChartSettingsPanel() { m_bindings.Clear(); }
+TransitChartSettingsPanel::~TransitChartSettingsPanel() {
+    m_bindings.Clear();
+}
 
 void TransitChartSettingsPanel::Build() {
     auto* root = new QVBoxLayout(this);
@@ -89,20 +43,22 @@ void TransitChartSettingsPanel::Build() {
 
     // Row 0: the place, frame and natal moment, as tall as the tab shown.
     auto* upper = new PanelTabControl(QStringLiteral("ChartEphemerisNatalTabControl"), /*fitsCurrentTab*/ true, this);
-    QWidget* ephemeris = AddTabItem(*upper, QStringLiteral("ChartEphemerisSettingsTabItem"), QStringLiteral("Ephemeris"));
+    QWidget* ephemeris =
+        upper->AddTabItem(QStringLiteral("ChartEphemerisSettingsTabItem"), QStringLiteral("Ephemeris"));
     {
         SettingsPanelForm form(*ephemeris);
         AddLocationRow(form);
         AddFrameRows(form, /*withParallelAspects*/ true);
     }
-    QWidget* natalData = AddTabItem(*upper, QStringLiteral("ChartNatalDataTabItem"), QStringLiteral("Natal Data"));
+    QWidget* natalData = upper->AddTabItem(QStringLiteral("ChartNatalDataTabItem"), QStringLiteral("Natal Data"));
     {
         SettingsPanelForm form(*natalData);
         AddNatalDataRows(form, m_timers);
     }
     // The upper tab control's padding of 2 below its content.
     for (QWidget* page : {ephemeris, natalData}) {
-        if (QLayout* layout = page->layout()) layout->setContentsMargins(0, HeaderTopSpace, 0, 2);
+        if (QLayout* layout = page->layout())
+            layout->setContentsMargins(PanelTabControl::PageMargins() + QMargins(0, 0, 0, 2));
     }
     upper->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     root->addWidget(upper, 0);
@@ -110,8 +66,8 @@ void TransitChartSettingsPanel::Build() {
     // Row 1: the body lists and the aspect grid, 9 below, taking the remaining height.
     root->addSpacing(TabControlGap);
     auto* lower = new PanelTabControl(QStringLiteral("ChartBodiesAspectsTabControl"), /*fitsCurrentTab*/ false, this);
-    QWidget* transiting = AddTabItem(*lower, QStringLiteral("ChartTransitingBodiesAndAspectsTabItem"),
-                                     QStringLiteral("Transiting Bodies & Aspects"));
+    QWidget* transiting = lower->AddTabItem(QStringLiteral("ChartTransitingBodiesAndAspectsTabItem"),
+                                            QStringLiteral("Transiting Bodies & Aspects"));
     // The block as every panel has it, renamed for the transiting ring; the tab control's gap above
     // takes the place of the block's own.
     BodiesAndAspects block = BuildBodiesAndAspectsBlock(m_timers);
@@ -120,7 +76,8 @@ void TransitChartSettingsPanel::Build() {
     block.Aspects->SetHeader(QStringLiteral("Transiting Aspects"));
     Fill(*transiting, block.Block);
 
-    QWidget* natalBodiesTab = AddTabItem(*lower, QStringLiteral("ChartNatalBodiesTabItem"), QStringLiteral("Natal Bodies"));
+    QWidget* natalBodiesTab =
+        lower->AddTabItem(QStringLiteral("ChartNatalBodiesTabItem"), QStringLiteral("Natal Bodies"));
     auto* natalBodies = new SwissEph::GroupedSelectableBodiesListBox(nullptr, m_timers);
     SetAutomationId(*natalBodies, QStringLiteral("ChartNatalBodiesListBox"));
     natalBodies->SetHeader(QStringLiteral("Natal Bodies"));
@@ -147,7 +104,8 @@ void TransitChartSettingsPanel::InitializeComponent(bool build) {
     m_natalTime = findChild<Core::MaskedTimePicker*>(QStringLiteral("ChartNatalTimePicker"));
     m_bodiesAspectsTabs = findChild<QTabWidget*>(QStringLiteral("ChartBodiesAspectsTabControl"));
     m_transitingTab = findChild<QWidget*>(QStringLiteral("ChartTransitingBodiesAndAspectsTabItem"));
-    m_transitingBodies = findChild<SwissEph::GroupedSelectableBodiesListBox*>(QStringLiteral("ChartTransitingBodiesListBox"));
+    m_transitingBodies =
+        findChild<SwissEph::GroupedSelectableBodiesListBox*>(QStringLiteral("ChartTransitingBodiesListBox"));
     m_aspects = findChild<SwissEph::NumericDataGrid*>(QStringLiteral("ChartAspectsNumericDataGrid"));
     m_natalBodiesTab = findChild<QWidget*>(QStringLiteral("ChartNatalBodiesTabItem"));
     m_natalBodies = findChild<SwissEph::GroupedSelectableBodiesListBox*>(QStringLiteral("ChartNatalBodiesListBox"));
@@ -170,9 +128,8 @@ void TransitChartSettingsPanel::SetDataContext(TransitChartViewModel* viewModel)
     m_bindings.BindLocationRow(m_location, *viewModel, {TransitChartViewModel::LocationsProperty()},
                                {TransitChartViewModel::SelectedLocationProperty()},
                                {TransitChartViewModel::LocationProperty()});
-    m_bindings.BindFrameRows({m_zodiac, m_coordinateOrigin, m_referencePlane, m_orientation, m_houseSystem,
-                              m_parallelAspects},
-                             *viewModel);
+    m_bindings.BindFrameRows(
+        {m_zodiac, m_coordinateOrigin, m_referencePlane, m_orientation, m_houseSystem, m_parallelAspects}, *viewModel);
     // Natal Data: through the natal moment the transit chart keeps itself.
     m_bindings.BindNatalDataRows({m_natalRecord, m_natalDate, m_natalTime}, *viewModel,
                                  {TransitChartViewModel::NatalMomentProperty()});

@@ -21,6 +21,14 @@ TransitChartViewModel::TransitChartViewModel(ChartWindowServices services, const
                                                            OnPositionalChanged();
                                                        });
     m_natalBodies = RegisterBodyFacet(BodyListCategory::ChartNatal, m_natalBodyList);
+    if (auto* locations = Locations())
+        m_locationsSubscription = EventSubscription<ListChange<LocationPtr>>(
+            locations->CollectionChanged, [this](const ListChange<LocationPtr>&) { RaisePropertyChanged("SelectedLocation"); });
+}
+
+void TransitChartViewModel::OnDisposing() {
+    m_locationsSubscription.Reset();
+    TransitingChartViewModelBase::OnDisposing();
 }
 
 std::unique_ptr<TransitChartViewModel>
@@ -126,8 +134,10 @@ const PropertyDescriptorPtr& TransitChartViewModel::NatalMomentProperty() {
 }
 
 const PropertyDescriptorPtr& TransitChartViewModel::NatalBodiesProperty() {
-    static const auto descriptor = MakeProperty<TransitChartViewModel>(
-        "NatalBodies", [](const TransitChartViewModel& vm) { return dynamic_cast<ObservableObject*>(vm.NatalBodies().get()); });
+    static const auto descriptor =
+        MakeProperty<TransitChartViewModel>("NatalBodies", [](const TransitChartViewModel& vm) {
+            return dynamic_cast<ObservableObject*>(vm.NatalBodies().get());
+        });
     return descriptor;
 }
 

@@ -67,9 +67,14 @@ private:
                           std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay,
                           const std::optional<ChartDisplayState>& displayState);
 
+    void OnDisposing() override;
+
     // Empty until Create seeds it; its editor holds a reference to it.
     std::vector<SwissEphemeris::Body> m_natalBodyList;
     LocationPtr m_location;
+    // Whether the location is among the listed ones changes with the list: SelectedLocation is raised
+    // after every change of it.
+    EventSubscription<ListChange<LocationPtr>> m_locationsSubscription;
     std::unique_ptr<NatalMomentFacet> m_natalMoment;
     std::shared_ptr<IBodyListEditor> m_natalBodies;
 };

@@ -52,7 +52,9 @@ QString TransitTabCaption(const QTabWidget& tabs, int index) {
 }
 
 // Where a tab control's pages show their content: right below the headers, in its coordinates.
-int TransitBelowHeaders(const QTabWidget& tabs) { return tabs.tabBar()->geometry().bottom() + 1; }
+int TransitBelowHeaders(const QTabWidget& tabs) {
+    return tabs.tabBar()->geometry().bottom() + 1;
+}
 
 bool TransitHasBody(const std::vector<SE::Body>& bodies, int nbr) {
     return std::any_of(bodies.begin(), bodies.end(), [nbr](const SE::Body& b) { return b.Nbr == nbr; });
@@ -97,10 +99,7 @@ struct TransitPanelTest : ::testing::Test {
         chart.reset();
         ProcessEvents();
     }
-    template <class T = Dropdown>
-    T& Input(const char* id) {
-        return Widget<T>(*panel, QString::fromLatin1(id));
-    }
+    template <class T = Dropdown> T& Input(const char* id) { return Widget<T>(*panel, QString::fromLatin1(id)); }
     QTabWidget& Upper() { return Require<QTabWidget>(*panel, "ChartEphemerisNatalTabControl"); }
     QTabWidget& Lower() { return Require<QTabWidget>(*panel, "ChartBodiesAspectsTabControl"); }
     // Clicks a tab's header, as the user switches tabs.
@@ -144,7 +143,8 @@ TEST_F(TransitPanelTest, TheNineteenNamedElementsAreFoundAndKeptByThePanel) {
     }
     EXPECT_EQ(FindByAutomationId("ChartBodiesListBox", panel.get()), nullptr) << "the block's list is renamed";
     // No chart is ever locked: every input, the natal time picker included, is enabled.
-    for (const auto& [id, kept] : named) EXPECT_TRUE(kept->isEnabled()) << id;
+    for (const auto& [id, kept] : named)
+        EXPECT_TRUE(kept->isEnabled()) << id;
 }
 
 TEST_F(TransitPanelTest, OpensOnEphemerisAboveAndTransitingBodiesAndAspectsBelow) {
@@ -245,7 +245,8 @@ TEST_F(TransitPanelTest, TheUpperTabsFitTheirTabAndTheLowerTabsTakeTheRestNineBe
         EXPECT_EQ(upperRect.width(), panel->width());
         EXPECT_EQ(lowerRect.width(), panel->width());
         // The headers stand 7 below the top of each tab control.
-        for (QTabWidget* tabs : {&upper, &lower}) EXPECT_EQ(tabs->tabBar()->geometry().top(), 7);
+        for (QTabWidget* tabs : {&upper, &lower})
+            EXPECT_EQ(tabs->tabBar()->geometry().top(), 7);
         // The upper tab control ends 2 below the last row of the tab it shows.
         const QRect last = RectIn(Require<QWidget>(*panel, lastInput), upper);
         EXPECT_EQ(upperRect.height() - (last.bottom() + 1), 2) << lastInput;
@@ -294,13 +295,18 @@ TEST_F(TransitPanelTest, TheTransitingTabHoldsTheBodiesAndAspectsHalvesAndTheNat
     ClickTab(Lower(), 1);
     auto& natal = Input<GroupedSelectableBodiesListBox>("ChartNatalBodiesListBox");
     QWidget* natalPage = panel->ChartNatalBodiesTabItem();
-    EXPECT_EQ(RectIn(natal, lower), QRect(0, TransitBelowHeaders(lower), lower.width(), lower.height() - TransitBelowHeaders(lower)))
+    EXPECT_EQ(RectIn(natal, lower),
+              QRect(0, TransitBelowHeaders(lower), lower.width(), lower.height() - TransitBelowHeaders(lower)))
         << "one list filling the tab";
     EXPECT_EQ(natal.findChild<QLabel*>() ? natal.findChild<QLabel*>()->text() : QString(), "Natal Bodies");
     EXPECT_EQ(natalPage->findChild<NumericDataGrid*>(), nullptr) << "the natal tab has no aspects grid";
 }
 
 TEST_F(TransitPanelTest, TogglingATransitingBodyLeavesTheNatalBodiesAndTheReverse) {
+    env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>(
+        "Outer", std::vector<std::int32_t>{5, 6, 7, 8, 9}, AS::BodyListCategory::ChartTransiting));
+    env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>(
+        "Lights", std::vector<std::int32_t>{0, 1}, AS::BodyListCategory::ChartNatal));
     Show();
     auto& transiting = Input<GroupedSelectableBodiesListBox>("ChartTransitingBodiesListBox");
     // Two separate facets with presets of their own categories.
@@ -309,6 +315,14 @@ TEST_F(TransitPanelTest, TogglingATransitingBodyLeavesTheNatalBodiesAndTheRevers
     EXPECT_EQ(BodyListEditor::Of(chart->Bodies().get())->Category(), AS::BodyListCategory::ChartTransiting);
     EXPECT_EQ(BodyListEditor::Of(chart->NatalBodies().get())->Category(), AS::BodyListCategory::ChartNatal);
     EXPECT_EQ(transiting.ItemsSource(), &BodyListEditor::Of(chart->Bodies().get())->Facet().Items());
+    auto presetNames = [](const Lumo::Controls::SwissEph::ViewModels::BodySelectionFacet& facet) {
+        std::vector<std::string> names;
+        for (const auto& preset : facet.Presets())
+            names.push_back(preset->Name());
+        return names;
+    };
+    EXPECT_EQ(presetNames(BodyListEditor::Of(chart->Bodies().get())->Facet()), std::vector<std::string>{"Outer"});
+    EXPECT_EQ(presetNames(BodyListEditor::Of(chart->NatalBodies().get())->Facet()), std::vector<std::string>{"Lights"});
 
     const std::vector<SE::Body> natalBefore = chart->NatalBodyList();
     const bool hadPluto = TransitHasBody(chart->ChartBodies(), 9);
@@ -369,8 +383,8 @@ TEST_F(TransitPanelTest, PickingANatalRecordSetsTheNatalDateAndTimeAndLeavesTheP
 }
 
 TEST_F(TransitPanelTest, APlaceNotAmongTheStoredLocationsShowsItsNameAndChoosingOneMovesTheChart) {
-    auto elsewhere = std::make_shared<SE::Location>(QString::fromUtf8("Tromsø").toStdString(), "Europe/Oslo", 69.65,
-                                                    18.96, 30.0);
+    auto elsewhere =
+        std::make_shared<SE::Location>(QString::fromUtf8("Tromsø").toStdString(), "Europe/Oslo", 69.65, 18.96, 30.0);
     auto london = std::make_shared<SE::Location>("London", "Europe/London", 51.5, -0.1, 30.0);
     env.Locations->Items().Add(london);
     Show(elsewhere);
@@ -388,6 +402,41 @@ TEST_F(TransitPanelTest, APlaceNotAmongTheStoredLocationsShowsItsNameAndChoosing
     EXPECT_EQ(chart->BuildParams().LocalDateTime(), SE::WallClockDateTime(2024, 3, 20, 11, 0, 0))
         << "the transiting instant is kept across the change of time zone";
     EXPECT_EQ(chart->NatalMoment().NatalRecord(), env.Record) << "the natal data stays";
+}
+
+TEST_F(TransitPanelTest, APlaceThatJoinsTheStoredLocationsBecomesTheSelection) {
+    auto elsewhere = std::make_shared<SE::Location>("Oslo", "Europe/Oslo", 59.9, 10.75, 30.0);
+    Show(elsewhere);
+    auto& location = Input("ChartLocationDropdown");
+    EXPECT_FALSE(location.SelectedItem().isValid());
+    env.Locations->Items().Add(elsewhere);
+    ProcessEvents();
+    EXPECT_EQ(chart->SelectedLocation(), elsewhere);
+    EXPECT_EQ(NameOf(location.SelectedItem()), "Oslo");
+    EXPECT_EQ(location.Text(), "Oslo");
+    env.Locations->Items().Remove(elsewhere);
+    ProcessEvents();
+    EXPECT_FALSE(location.SelectedItem().isValid());
+    EXPECT_EQ(location.Text(), "Oslo") << "the chart's place is still shown by name";
+}
+
+TEST_F(TransitPanelTest, AChartThatGoesFirstLeavesThePanelSafe) {
+    Show();
+    chart->Dispose();
+    chart.reset();
+    ProcessEvents();
+    // The shared lists keep changing; the panel's controls hold nothing of the chart that went.
+    env.Locations->Items().Add(std::make_shared<SE::Location>("Late", "UTC", 0, 0, 0));
+    env.Records->Items().Add(
+        std::make_shared<SE::NatalRecord>("Late", SE::WallClockDateTime(2001, 1, 1), "UTC", "X", 0, 0, 0));
+    env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>("After", std::vector<std::int32_t>{1},
+                                                                                AS::BodyListCategory::ChartNatal));
+    ProcessEvents();
+    ClickTab(Lower(), 1);
+    ClickTab(Upper(), 1);
+    panel->SetDataContext(nullptr);
+    panel.reset();
+    ProcessEvents();
 }
 
 TEST_F(TransitPanelTest, HeliocentricDisablesOrientationAndHouseSystemOnTheEphemerisTab) {
@@ -441,7 +490,8 @@ TEST_F(TransitPanelTest, LooksRightOnEveryTabInBothThemesAtBothPixelRatios) {
             // The pickers' frames fade to the new theme's colours over 100 ms; grab what stays.
             QTest::qWait(250);
             for (qreal ratio : {1.0, 2.0}) {
-                const QString file = QString("%1-%2-x%3").arg(name, variant == ThemeVariant::Dark ? "dark" : "light").arg(ratio);
+                const QString file =
+                    QString("%1-%2-x%3").arg(name, variant == ThemeVariant::Dark ? "dark" : "light").arg(ratio);
                 EXPECT_TRUE(std::filesystem::exists(GrabToPng(*panel, file, ratio)));
             }
         }
@@ -456,8 +506,10 @@ TEST_F(TransitPanelTest, TheTransitChartsOwnDescriptorsReadItsMembersAndOnlyTheS
     const QVariant source = QVariant::fromValue(static_cast<QObject*>(chart.get()));
     using T = VM::TransitChartViewModel;
     const std::vector<std::pair<const Lumo::PropertyDescriptorPtr*, const char*>> all{
-        {&T::LocationsProperty(), "Locations"},     {&T::LocationProperty(), "Location"},
-        {&T::SelectedLocationProperty(), "SelectedLocation"}, {&T::NatalMomentProperty(), "NatalMoment"},
+        {&T::LocationsProperty(), "Locations"},
+        {&T::LocationProperty(), "Location"},
+        {&T::SelectedLocationProperty(), "SelectedLocation"},
+        {&T::NatalMomentProperty(), "NatalMoment"},
         {&T::NatalBodiesProperty(), "NatalBodies"}};
     for (const auto& [descriptor, name] : all) {
         EXPECT_EQ((*descriptor)->Name(), name);
@@ -470,17 +522,21 @@ TEST_F(TransitPanelTest, TheTransitChartsOwnDescriptorsReadItsMembersAndOnlyTheS
     EXPECT_EQ(T::NatalMomentProperty()->GetValue(source).value<VM::NatalMomentFacet*>(), &chart->NatalMoment());
     EXPECT_THROW(T::LocationProperty()->SetValue(source, QVariant::fromValue(env.Place)), Lumo::NotSupportedException);
 
-    auto london = std::make_shared<SE::Location>("London", "Europe/London", 51.5, -0.1, 30.0);
-    env.Locations->Items().Add(london);
     std::vector<std::string> heard;
     auto token = chart->PropertyChanged().Subscribe([&](const std::string& name) { heard.push_back(name); });
+    // Whether the place is among the stored ones changes with the list: the selection is raised.
+    auto london = std::make_shared<SE::Location>("London", "Europe/London", 51.5, -0.1, 30.0);
+    env.Locations->Items().Add(london);
+    EXPECT_EQ(heard, std::vector<std::string>{"SelectedLocation"});
+    heard.clear();
     T::SelectedLocationProperty()->SetValue(source, QVariant::fromValue(london));
     EXPECT_EQ(chart->Location(), london);
     EXPECT_NE(std::find(heard.begin(), heard.end(), "SelectedLocation"), heard.end());
     EXPECT_NE(std::find(heard.begin(), heard.end(), "Location"), heard.end());
     chart->PropertyChanged().Unsubscribe(token);
     // A value of another type is refused and the place stays.
-    EXPECT_THROW(T::SelectedLocationProperty()->SetValue(source, QVariant(QString("Paris"))), Lumo::InvalidCastException);
+    EXPECT_THROW(T::SelectedLocationProperty()->SetValue(source, QVariant(QString("Paris"))),
+                 Lumo::InvalidCastException);
     EXPECT_EQ(chart->Location(), london);
     // Another chart kind is no source of these descriptors.
     auto natal = env.Natal();
@@ -488,4 +544,3 @@ TEST_F(TransitPanelTest, TheTransitChartsOwnDescriptorsReadItsMembersAndOnlyTheS
                  Lumo::InvalidCastException);
     natal->Dispose();
 }
-
