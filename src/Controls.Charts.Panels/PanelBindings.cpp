@@ -175,7 +175,7 @@ void PanelBindings::BindDate(Core::MaskedDatePicker* picker, const QVariant& sou
     QPointer<Core::MaskedDatePicker> guarded = picker;
     auto write = [guarded](const QVariant& value) {
         if (!guarded) return;
-        if (!value.canConvert<SwissEphemeris::WallClockDateTime>() || !value.isValid()) {
+        if (value.metaType() != QMetaType::fromType<SwissEphemeris::WallClockDateTime>()) {
             guarded->SetDateTime(std::nullopt);
             return;
         }

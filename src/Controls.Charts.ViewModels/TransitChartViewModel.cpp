@@ -21,6 +21,14 @@ TransitChartViewModel::TransitChartViewModel(ChartWindowServices services, const
                                                            OnPositionalChanged();
                                                        });
     m_natalBodies = RegisterBodyFacet(BodyListCategory::ChartNatal, m_natalBodyList);
+    if (auto* locations = Locations())
+        m_locationsSubscription = EventSubscription<ListChange<LocationPtr>>(
+            locations->CollectionChanged, [this](const ListChange<LocationPtr>&) { RaisePropertyChanged("SelectedLocation"); });
+}
+
+void TransitChartViewModel::OnDisposing() {
+    m_locationsSubscription.Reset();
+    TransitingChartViewModelBase::OnDisposing();
 }
 
 std::unique_ptr<TransitChartViewModel>
@@ -100,6 +108,37 @@ std::string TransitChartViewModel::BuildChartInfoText(const ChartEngine::ChartCa
 ChartContracts::ChartOrientation
 TransitChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
     return settings.TransitOrientation;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::LocationsProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>("Locations", &TransitChartViewModel::Locations);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::LocationProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>(
+        "Location", [](const TransitChartViewModel& vm) { return vm.Location(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::SelectedLocationProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>(
+        "SelectedLocation", &TransitChartViewModel::SelectedLocation, &TransitChartViewModel::SetSelectedLocation);
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::NatalMomentProperty() {
+    static const auto descriptor = MakeProperty<TransitChartViewModel>(
+        "NatalMoment", [](TransitChartViewModel& vm) { return &vm.NatalMoment(); });
+    return descriptor;
+}
+
+const PropertyDescriptorPtr& TransitChartViewModel::NatalBodiesProperty() {
+    static const auto descriptor =
+        MakeProperty<TransitChartViewModel>("NatalBodies", [](const TransitChartViewModel& vm) {
+            return dynamic_cast<ObservableObject*>(vm.NatalBodies().get());
+        });
+    return descriptor;
 }
 
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -2,6 +2,7 @@
 // The transit chart: a moving moment at a place, drawn against the moment of a natal record.
 #include "ChartContracts/TransitChartParams.h"
 #include "Common/ObservableList.h"
+#include "Common/PropertyDescriptor.h"
 #include "Controls.Charts.ViewModels/NatalMomentFacet.h"
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 
@@ -39,6 +40,17 @@ public:
     ChartWindowState CaptureState() const override;
     ChartContracts::TransitChartParams BuildParams() const;
 
+    // Binding descriptors of the settings panels
+    // The transit panel's own steps: the place (the list as a pointer to the shared collection, the
+    // location as its shared pointer), the natal moment (a pointer to the facet) and the natal ring's
+    // body list (its editor as the observable object it is, or nothing without list editors). Only
+    // SelectedLocation may be written.
+    static const PropertyDescriptorPtr& LocationsProperty();
+    static const PropertyDescriptorPtr& LocationProperty();
+    static const PropertyDescriptorPtr& SelectedLocationProperty();
+    static const PropertyDescriptorPtr& NatalMomentProperty();
+    static const PropertyDescriptorPtr& NatalBodiesProperty();
+
 protected:
     ChartEngine::ChartCalculationRequest BuildRequest() override;
     std::string BuildTitle() const override;
@@ -55,9 +67,14 @@ private:
                           std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay,
                           const std::optional<ChartDisplayState>& displayState);
 
+    void OnDisposing() override;
+
     // Empty until Create seeds it; its editor holds a reference to it.
     std::vector<SwissEphemeris::Body> m_natalBodyList;
     LocationPtr m_location;
+    // Whether the location is among the listed ones changes with the list: SelectedLocation is raised
+    // after every change of it.
+    EventSubscription<ListChange<LocationPtr>> m_locationsSubscription;
     std::unique_ptr<NatalMomentFacet> m_natalMoment;
     std::shared_ptr<IBodyListEditor> m_natalBodies;
 };

@@ -122,7 +122,8 @@ void BodyMetricsWindow::Bind() {
 }
 
 void BodyMetricsWindow::Unbind() {
-    for (const QPointer<Binding>& binding : std::as_const(m_bindings)) delete binding.data();
+    for (const QPointer<Binding>& binding : std::as_const(m_bindings))
+        delete binding.data();
     m_bindings.clear();
 }
 

@@ -49,7 +49,7 @@ bool BodyMetricsWindowPlacement::KeepOnScreen(QWidget& popup, const QWidget* cha
     // The frame as the window system reports it; before it has one, the client size.
     const QRect frame = popup.frameGeometry();
     const QSize size = frame.isValid() && !frame.isEmpty() ? frame.size() : popup.size();
-    const QPoint position = popup.pos();  // the frame's top-left corner, as move() takes it
+    const QPoint position = popup.pos(); // the frame's top-left corner, as move() takes it
     const std::optional<QPoint> kept = KeptOnScreen(position, size, screens, fallback);
     if (!kept || *kept == position) return false;
     popup.move(*kept);

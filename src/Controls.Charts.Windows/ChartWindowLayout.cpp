@@ -1,9 +1,13 @@
 // The chart window's widget tree and its bindings to the chart view model.
 #include "Controls.Charts.Windows/ChartWindow.h"
 
+#include "Controls.Charts.Panels/MundaneChartSettingsPanel.h"
 #include "Controls.Charts.Panels/NatalChartSettingsPanel.h"
+#include "Controls.Charts.Panels/TransitChartSettingsPanel.h"
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
+#include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 #include "Controls.Charts.Windows/ColumnSplitter.h"
 #include "Controls.Charts.Windows/EnumDropdownBinding.h"
@@ -635,23 +639,40 @@ void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
     if (const auto& command = moment->SetMomentToNowCmd()) PresentationServices::CommandBinding::Bind(now, *command);
 }
 
+namespace {
+
+// The panel of one kind for the chart, when the chart is of that kind.
+template <class Panel, class Chart>
+bool TryBuildPanel(ChartViewModelBase& viewModel, QWidget* host, ITimerFactory* timers, QPointer<QWidget>& built,
+                   std::function<void()>& unbind) {
+    auto* chart = dynamic_cast<Chart*>(&viewModel);
+    if (!chart) return false;
+    auto* panel = new Panel(host, timers);
+    panel->setObjectName(Panel::AutomationId);
+    panel->setAccessibleName(Panel::AutomationId);
+    panel->SetDataContext(chart);
+    unbind = [panel = QPointer<Panel>(panel)] {
+        if (panel) panel->SetDataContext(nullptr);
+    };
+    built = panel;
+    return true;
+}
+
+} // namespace
+
 void ChartWindow::BuildSettingsPanel(ChartViewModelBase& viewModel) {
-    // The panel of the chart's kind, chosen by the chart's own type, built once it is first shown and
-    // named after its type.
+    // The panel of the chart's kind, chosen by the chart's own type, built once its host is first
+    // shown and named after its type.
     if (m_panel) return;
     ITimerFactory* timers = viewModel.Services().Timers.get();
-    QString name;
-    if (auto* natal = dynamic_cast<ViewModels::NatalChartViewModel*>(&viewModel)) {
-        auto* panel = new Panels::NatalChartSettingsPanel(m_settingsPanelHost, timers);
-        panel->SetDataContext(natal);
-        m_unbindPanel = [panel] { panel->SetDataContext(nullptr); };
-        m_panel = panel;
-        name = Panels::NatalChartSettingsPanel::AutomationId;
-    }
-    if (!m_panel) return;
-    m_panel->setObjectName(name);
-    m_panel->setAccessibleName(name);
-    m_settingsPanelHost->layout()->addWidget(m_panel);
+    const bool built =
+        TryBuildPanel<Panels::NatalChartSettingsPanel, ViewModels::NatalChartViewModel>(
+            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+        TryBuildPanel<Panels::MundaneChartSettingsPanel, ViewModels::MundaneChartViewModel>(
+            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+        TryBuildPanel<Panels::TransitChartSettingsPanel, ViewModels::TransitChartViewModel>(
+            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel);
+    if (built) m_settingsPanelHost->layout()->addWidget(m_panel);
 }
 
 } // namespace Lumo::Controls::Charts

@@ -72,14 +72,18 @@ QStringList LineClampedText::ShownLines(int width) const {
         // Everything from here on squeezed into the last line, cut after the last character that
         // fits with the ellipsis (never at a word: the cut shows how much is missing).
         const QString rest = m_text.mid(lines[i].first).simplified();
-        QString cut;
-        for (int n = static_cast<int>(rest.size()); n > 0; --n) {
-            const QString candidate = rest.left(n).trimmed() + Ellipsis;
-            if (metrics.horizontalAdvance(candidate) <= width) {
-                cut = candidate;
-                break;
-            }
+        const auto fits = [&](int n) { return metrics.horizontalAdvance(rest.left(n).trimmed() + Ellipsis) <= width; };
+        // The longest start that fits with the ellipsis (widths grow with the length).
+        int low = 0;
+        int high = static_cast<int>(rest.size());
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (fits(middle))
+                low = middle;
+            else
+                high = middle - 1;
         }
+        const QString cut = low > 0 ? rest.left(low).trimmed() + Ellipsis : QString();
         shown << (cut.isEmpty() ? QString(Ellipsis) : cut);
     }
     return shown;

@@ -251,7 +251,10 @@ NumericDataGrid::NumericDataGrid(QWidget* parent) : QWidget(parent) {
     m_model = new NumericItemsModel(*this, this);
     m_grid->setModel(m_model);
     m_frame->SetContent(m_grid);
+    // A click moves the current row before it selects it, so the selected item is only known once the
+    // selection changed too; both are reported, and the host reads SelectedItem each time.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit SelectedItemChanged(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit SelectedItemChanged(); });
 
     auto* entryRow = new QWidget(this);
     auto* entryLayout = new QGridLayout(entryRow);

@@ -279,6 +279,15 @@ TEST_F(NatalPanelTest, CheckingABodyAndAddingAnAngleReachTheChart) {
     env.Settle();
     EXPECT_EQ(env.Calculator->Requests.size(), requests + 1);
 
+    // Picking a row of the aspect grid selects its number in the chart's aspect facet.
+    auto& grid = Input<NumericDataGrid>("ChartAspectsNumericDataGrid");
+    auto& rows = Widget<QAbstractItemView>(grid, QStringLiteral("PART_DataGrid"));
+    Click(*rows.viewport(), rows.visualRect(rows.model()->index(1, 0)).center());
+    ProcessEvents();
+    auto& aspectFacet = *Lumo::Controls::Charts::Panels::AspectListEditor::Of(chart->Aspects().get());
+    ASSERT_NE(aspectFacet.SelectedItem(), nullptr);
+    EXPECT_EQ(aspectFacet.SelectedItem()->Value(), 90.0);
+
     auto& entry = Require<QLineEdit>(Input<NumericDataGrid>("ChartAspectsNumericDataGrid"), "PART_TextBox");
     Click(entry);
     TypeText(entry, "45");
@@ -305,5 +314,65 @@ TEST_F(NatalPanelTest, AnotherChartRebindsEveryInputAndNoneLetsGo) {
     EXPECT_EQ(Input<NumericDataGrid>("ChartAspectsNumericDataGrid").ItemsSource(), nullptr);
     second->Dispose();
     second.reset();
+    ProcessEvents();
+}
+
+namespace {
+// A key as the keyboard delivers it: to the open pop-up's focus, or else to the focused widget.
+void KeyToFocus(Qt::Key key) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (target && target->focusWidget()) target = target->focusWidget();
+    if (!target) target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    PressKey(*target, key);
+    ProcessEvents();
+}
+} // namespace
+
+TEST_F(NatalPanelTest, TheKeyboardChoosesAZodiacAndSearchesARecord) {
+    auto bob = std::make_shared<SE::NatalRecord>("Bob", SE::WallClockDateTime(1985, 7, 4, 6, 30, 15), "Europe/London",
+                                                 "London", 51.5, -0.1, 30.0);
+    env.Records->Items().Add(bob);
+    Show();
+    auto& zodiac = Input("ChartZodiacDropdown");
+    zodiac.ComboBoxPart()->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    KeyToFocus(Qt::Key_Down);  // opens on the first row
+    ASSERT_TRUE(zodiac.IsDropDownOpen());
+    KeyToFocus(Qt::Key_Down);
+    KeyToFocus(Qt::Key_Return);
+    EXPECT_FALSE(zodiac.IsDropDownOpen());
+    EXPECT_EQ(chart->ZodiacSystem(), SE::ZodiacSystem::Sidereal);
+    EXPECT_EQ(zodiac.Text(), QString::fromStdString(EnumExtensions::GetDescription(SE::ZodiacSystem::Sidereal)));
+
+    auto& records = Input<SearchableDropdown>("ChartNatalRecordDropdown");
+    records.ComboBoxPart()->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    KeyToFocus(Qt::Key_Down);
+    ASSERT_TRUE(records.IsEditing());
+    TypeText(*records.TextBoxPart(), "bo");
+    env.Clock->Advance(std::chrono::milliseconds(300));
+    ProcessEvents();
+    ASSERT_EQ(ListedNames(records).value(0), "Bob");
+    KeyToFocus(Qt::Key_Down);
+    KeyToFocus(Qt::Key_Return);
+    EXPECT_EQ(chart->NatalMoment().NatalRecord(), bob);
+    EXPECT_EQ(records.Text(), "Bob");
+    EXPECT_EQ(Input<MaskedTimePicker>("ChartNatalTimePicker").SelectedTime(), QTime(6, 30, 15));
+}
+
+TEST_F(NatalPanelTest, AChartThatGoesFirstLeavesThePanelSafe) {
+    Show();
+    chart->Dispose();
+    chart.reset();
+    ProcessEvents();
+    // The shared lists keep changing; the panel's controls hold nothing of the chart that went.
+    env.Records->Items().Add(std::make_shared<SE::NatalRecord>("Late", SE::WallClockDateTime(2001, 1, 1), "UTC", "X", 0, 0, 0));
+    env.BodyPresets->Presets().Add(std::make_shared<AS::SelectableBodiesPreset>("After", std::vector<std::int32_t>{1},
+                                                                                AS::BodyListCategory::ChartNatal));
+    ProcessEvents();
+    EXPECT_EQ(Input<GroupedSelectableBodiesListBox>("ChartBodiesListBox").ListBox()->count(), 0);
+    panel->SetDataContext(nullptr);
+    panel.reset();
     ProcessEvents();
 }

@@ -64,7 +64,9 @@ std::shared_ptr<BodyMetricsViewModel> MetricsOf(const ChartPoint& point,
                                                   std::make_shared<ChartPresentation>(nullptr));
 }
 
-QString MetricsBoxText(const QLineEdit* box) { return box->text(); }
+QString MetricsBoxText(const QLineEdit* box) {
+    return box->text();
+}
 
 class BodyMetricsWindowTest : public ::testing::Test {
 protected:
@@ -252,8 +254,8 @@ TEST_F(BodyMetricsWindowTest, LooksRightInBothThemesAtBothPixelRatios) {
     window->SetDataContext(MetricsOf(MetricsPoint(4, "Mars", BodyType::Planet, 123.4567, ChartPointGroup::Natal)));
     ShowAndWait(*window);
     for (qreal ratio : {1.0, 2.0}) {
-        const auto [light, dark] = GrabToPngInBothThemes(
-            *window, app.Theme(), QString("body-metrics-window-x%1").arg(ratio), ratio);
+        const auto [light, dark] =
+            GrabToPngInBothThemes(*window, app.Theme(), QString("body-metrics-window-x%1").arg(ratio), ratio);
         EXPECT_TRUE(std::filesystem::exists(light));
         EXPECT_TRUE(std::filesystem::exists(dark));
     }
@@ -332,8 +334,10 @@ struct MetricsPlacementCase {
     std::optional<QPoint> expected;
 };
 
-const MetricsScreen MetricsPrimaryScreen{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};         // a 40-px panel at the bottom
-const MetricsScreen MetricsSecondScreen{QRect(1920, 0, 1280, 1024), QRect(1920, 30, 1280, 994)};  // a 30-px panel at the top
+const MetricsScreen MetricsPrimaryScreen{QRect(0, 0, 1920, 1080),
+                                         QRect(0, 0, 1920, 1040)}; // a 40-px panel at the bottom
+const MetricsScreen MetricsSecondScreen{QRect(1920, 0, 1280, 1024),
+                                        QRect(1920, 30, 1280, 994)}; // a 30-px panel at the top
 
 class BodyMetricsPlacementTable : public ::testing::TestWithParam<MetricsPlacementCase> {};
 
@@ -345,23 +349,54 @@ TEST_P(BodyMetricsPlacementTable, KeepsThePopupInsideTheWorkingAreaOfItsScreen) 
 INSTANTIATE_TEST_SUITE_P(
     ScreenEdges, BodyMetricsPlacementTable,
     ::testing::Values(
-        MetricsPlacementCase{"InsideStaysPut", {400, 300}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt, QPoint(400, 300)},
-        MetricsPlacementCase{"PastTheRightEdge", {1800, 300}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt, QPoint(1660, 300)},
-        MetricsPlacementCase{"OverTheBottomPanel", {400, 1000}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt, QPoint(400, 870)},
-        MetricsPlacementCase{"InTheBottomRightCorner", {1919, 1079}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt,
-                      QPoint(1660, 870)},
-        MetricsPlacementCase{"ExactlyFillingTheCorner", {1660, 870}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt,
-                      QPoint(1660, 870)},
-        MetricsPlacementCase{"AboveTheTopPanelOfTheSecondScreen", {2500, 5}, {260, 170}, {MetricsPrimaryScreen, MetricsSecondScreen},
-                      std::nullopt, QPoint(2500, 30)},
-        MetricsPlacementCase{"PastTheRightEdgeOfTheSecondScreen", {3150, 500}, {260, 170}, {MetricsPrimaryScreen, MetricsSecondScreen},
-                      std::nullopt, QPoint(2940, 500)},
-        MetricsPlacementCase{"OffEveryScreenUsesTheChartWindowsScreen", {-500, -40}, {260, 170}, {MetricsPrimaryScreen, MetricsSecondScreen},
-                      MetricsSecondScreen, QPoint(1920, 30)},
-        MetricsPlacementCase{"LargerThanTheAreaKeepsItsTopLeftOnTheArea", {300, 200}, {2000, 1200}, {MetricsPrimaryScreen},
-                      std::nullopt, QPoint(0, 0)},
-        MetricsPlacementCase{"WiderOnlyKeepsItsLeftEdgeAndClampsTheHeight", {1000, 1000}, {2500, 170}, {MetricsPrimaryScreen},
-                      std::nullopt, QPoint(0, 870)},
+        MetricsPlacementCase{
+            "InsideStaysPut", {400, 300}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt, QPoint(400, 300)},
+        MetricsPlacementCase{
+            "PastTheRightEdge", {1800, 300}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt, QPoint(1660, 300)},
+        MetricsPlacementCase{
+            "OverTheBottomPanel", {400, 1000}, {260, 170}, {MetricsPrimaryScreen}, std::nullopt, QPoint(400, 870)},
+        MetricsPlacementCase{"InTheBottomRightCorner",
+                             {1919, 1079},
+                             {260, 170},
+                             {MetricsPrimaryScreen},
+                             std::nullopt,
+                             QPoint(1660, 870)},
+        MetricsPlacementCase{"ExactlyFillingTheCorner",
+                             {1660, 870},
+                             {260, 170},
+                             {MetricsPrimaryScreen},
+                             std::nullopt,
+                             QPoint(1660, 870)},
+        MetricsPlacementCase{"AboveTheTopPanelOfTheSecondScreen",
+                             {2500, 5},
+                             {260, 170},
+                             {MetricsPrimaryScreen, MetricsSecondScreen},
+                             std::nullopt,
+                             QPoint(2500, 30)},
+        MetricsPlacementCase{"PastTheRightEdgeOfTheSecondScreen",
+                             {3150, 500},
+                             {260, 170},
+                             {MetricsPrimaryScreen, MetricsSecondScreen},
+                             std::nullopt,
+                             QPoint(2940, 500)},
+        MetricsPlacementCase{"OffEveryScreenUsesTheChartWindowsScreen",
+                             {-500, -40},
+                             {260, 170},
+                             {MetricsPrimaryScreen, MetricsSecondScreen},
+                             MetricsSecondScreen,
+                             QPoint(1920, 30)},
+        MetricsPlacementCase{"LargerThanTheAreaKeepsItsTopLeftOnTheArea",
+                             {300, 200},
+                             {2000, 1200},
+                             {MetricsPrimaryScreen},
+                             std::nullopt,
+                             QPoint(0, 0)},
+        MetricsPlacementCase{"WiderOnlyKeepsItsLeftEdgeAndClampsTheHeight",
+                             {1000, 1000},
+                             {2500, 170},
+                             {MetricsPrimaryScreen},
+                             std::nullopt,
+                             QPoint(0, 870)},
         MetricsPlacementCase{"NoScreenAtAllChangesNothing", {300, 200}, {260, 170}, {}, std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<MetricsPlacementCase>& info) { return std::string(info.param.name); });
 

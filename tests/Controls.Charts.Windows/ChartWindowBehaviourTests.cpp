@@ -314,10 +314,18 @@ TEST_F(ChartWindowBehaviourTest, DuringABodyDragCtrlSDoesNothingAndEscapeCancels
     ASSERT_TRUE(box.has_value());
     const QPoint body = box->center().toPoint();
     TestSupport::Press(wheel, body, Qt::LeftButton, Qt::ShiftModifier);
+    TestSupport::MoveTo(wheel, body + QPoint(1, 1));
+    // Pressed but not moved beyond the threshold: no drag yet, the keys work.
+    ASSERT_FALSE(wheel.IsDraggingBody());
+    PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(env.Files->Requests.size(), 1u);
     TestSupport::MoveTo(wheel, body + QPoint(4, 4));
     TestSupport::MoveTo(wheel, body + QPoint(30, 30));
     ASSERT_TRUE(wheel.IsDraggingBody());
 
+    chart->SetTimeStepUnit(TimeStepUnit::Hours);  // a change Ctrl+S would save (the wheel shows none of it)
+    ASSERT_TRUE(chart->CanSave());
+    ASSERT_TRUE(wheel.IsDraggingBody());
     const std::size_t saves = env.Files->Requests.size();
     PressKey(*window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(env.Files->Requests.size(), saves);

@@ -5,9 +5,11 @@
 #include "Controls.Charts.Windows/LineClampedText.h"
 #include "Controls.Charts/ChartControl.h"
 #include "Controls.Core/Dropdown.h"
+#include "Controls.Core/DropdownComboBox.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -101,6 +103,12 @@ TEST_F(ChartWindowLayoutTest, TransitAndMundaneWindowsShowDateTimeAndClockAfterT
         EXPECT_EQ(*time.SelectedTime(), QTime(12, 0));
         EXPECT_TRUE(now.isEnabled());
         EXPECT_EQ(shown.width(), 991);
+        // The panel of the kind, and no other.
+        const char* panel = kind == 0 ? "TransitChartSettingsPanel" : "MundaneChartSettingsPanel";
+        const char* other = kind == 0 ? "MundaneChartSettingsPanel" : "TransitChartSettingsPanel";
+        EXPECT_EQ(Get(panel).parentWidget(), &Get("ChartSettingsPanelContentControl"));
+        EXPECT_EQ(Find(shown, other), nullptr);
+        EXPECT_EQ(Find(shown, "NatalChartSettingsPanel"), nullptr);
     }
 }
 
@@ -198,10 +206,22 @@ TEST_F(ChartWindowLayoutTest, TheDisplayOptionsAndTheUnitFollowTheChartBothWays)
     EXPECT_EQ(unit.ItemsSource().size(), 7);
     chart->SetTimeStepUnit(Lumo::Controls::Charts::TimeStepUnit::Weeks);
     EXPECT_EQ(unit.Text(), QStringLiteral("Weeks"));
-    // The user's choice in the list reaches the chart.
-    unit.SetSelectedItem(unit.ItemsSource().at(1));
-    emit unit.SelectedItemChanged(unit.SelectedItem());
+    // The user's choice in the list reaches the chart: open it, the second row, Enter.
+    const auto key = [](Qt::Key k) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target && target->focusWidget()) target = target->focusWidget();
+        if (!target) target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        TestSupport::PressKey(*target, k);
+    };
+    Click(*unit.ComboBoxPart());
+    ASSERT_TRUE(unit.IsDropDownOpen());
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(unit.IsDropDownOpen());
     EXPECT_EQ(chart->TimeStepUnit(), Lumo::Controls::Charts::TimeStepUnit::Minutes);
+    EXPECT_EQ(unit.Text(), QStringLiteral("Minutes"));
 }
 
 TEST_F(ChartWindowLayoutTest, TheSettingsSplitterKeepsTheSettingsColumnWithinItsBounds) {

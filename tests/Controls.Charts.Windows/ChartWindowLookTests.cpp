@@ -31,7 +31,19 @@ TEST_F(ChartWindowLookTest, GrabsTheNatalMundaneAndTransitWindowsInBothThemes) {
         for (const Kind& kind : kinds) {
             SCOPED_TRACE(kind.name);
             delete window.data();
+            // The transit picture carries the banner: a notice from its calculation, then an error.
+            const bool banner = std::string(kind.name) == "transit";
+            env.Calculator->PolarFallback = banner;
             ChartWindow& shown = Open(kind.make());
+            if (banner) {
+                chart->StepTime(+1);
+                env.Advance(std::chrono::milliseconds(200));
+                env.Calculator->FailNext(std::make_exception_ptr(
+                    std::runtime_error("The ephemeris file sepl_24.se1 is missing from the Ephemerides folder.")));
+                TestSupport::ProcessEvents();
+                EXPECT_TRUE(chart->HasCalculationError());
+                EXPECT_TRUE(chart->HasCalculationNotice());
+            }
             shown.resize(991, 749);
             TestSupport::ProcessEvents();
             ASSERT_EQ(shown.size(), QSize(991, 749));

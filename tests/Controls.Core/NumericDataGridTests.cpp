@@ -293,6 +293,19 @@ TEST_F(NumericGridFixture, TheFirstClickIntoTheUnfocusedGridSelectsTheSecondEdit
     EXPECT_NE(CellEditor(), nullptr);
 }
 
+TEST_F(NumericGridFixture, AClickedRowIsReportedAsTheSelectedItem) {
+    std::vector<NumericDataGrid::Element> reported;
+    QObject listening;  // ends the connection with the test
+    QObject::connect(control, &NumericDataGrid::SelectedItemChanged, &listening,
+                     [&] { reported.push_back(control->SelectedItem()); });
+    grid->setFocus();
+    ProcessEvents();
+    TestSupport::Click(*grid->viewport(), Cell(1));
+    ProcessEvents();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), items[1]) << "the last report names the row the click selected";
+}
+
 TEST_F(NumericGridFixture, LeavingTheGridClearsItsSelection) {
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(1, 0));

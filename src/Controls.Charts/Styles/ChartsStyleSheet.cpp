@@ -20,6 +20,13 @@ void ChartsStyleSheet::Populate(PresentationServices::StyleCollection& styles) {
                           {QStringLiteral("border-style"), QStringLiteral("solid")},
                           {QStringLiteral("border-radius"), QStringLiteral("7px")},
                           {QStringLiteral("padding"), QStringLiteral("6px 10px 6px 10px")}}});
+    const QString panelTabs = QStringLiteral("QTabBar[%1=\"true\"]").arg(QLatin1String(PanelTabBarProperty));
+    styles.Add(StyleRule{panelTabs + QStringLiteral("::tab"),
+                         {{QStringLiteral("padding-left"), QStringLiteral("0px")},
+                          {QStringLiteral("padding-right"), QStringLiteral("0px")},
+                          {QStringLiteral("margin-left"), QStringLiteral("0px")}}});
+    styles.Add(StyleRule{panelTabs + QStringLiteral("::tab:middle, ") + panelTabs + QStringLiteral("::tab:last"),
+                         {{QStringLiteral("margin-left"), QStringLiteral("%1px").arg(PanelTabGap)}}});
 }
 
 } // namespace Lumo::Controls::Charts
