@@ -14,8 +14,19 @@ Qt::KeyboardModifiers HeldModifiers(const QKeyEvent& event) {
 
 bool IsKeypad(const QKeyEvent& event) { return event.modifiers().testFlag(Qt::KeypadModifier); }
 
-bool IsPlusKey(const QKeyEvent& event) { return event.key() == Qt::Key_Plus; }
-bool IsMinusKey(const QKeyEvent& event) { return event.key() == Qt::Key_Minus; }
+bool IsWindows() {
+    static const bool windows = QGuiApplication::platformName() == QLatin1String("windows");
+    return windows;
+}
+
+// The plus and minus keys by what they type; on Windows also by their virtual keys (VK_OEM_PLUS,
+// VK_OEM_MINUS), which name the keys whatever Shift makes them type.
+bool IsPlusKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Plus || (IsWindows() && !IsKeypad(event) && event.nativeVirtualKey() == 0xBB);
+}
+bool IsMinusKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Minus || (IsWindows() && !IsKeypad(event) && event.nativeVirtualKey() == 0xBD);
+}
 
 // The main-row digit a hardware scan code stands for, on the platforms whose codes are known; 0 else.
 int DigitOfScanCode(quint32 scanCode) {
@@ -23,7 +34,7 @@ int DigitOfScanCode(quint32 scanCode) {
     if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
         // X11 and Wayland keycodes: the Linux input code plus 8; "1" is input code 2.
         if (scanCode >= 10 && scanCode <= 18) return static_cast<int>(scanCode) - 9;
-    } else if (platform == QLatin1String("windows")) {
+    } else if (IsWindows()) {
         // Set-1 scan codes: "1" is 0x02.
         if (scanCode >= 0x02 && scanCode <= 0x0A) return static_cast<int>(scanCode) - 1;
     }

@@ -1,6 +1,7 @@
 #include "Controls.Charts.Windows/ChartWindow.h"
 
 #include "Common/Exceptions.h"
+#include "Common/LastResortHooks.h"
 #include "Common/UiThread.h"
 #include "Controls.Charts.Windows/BodyMetricsWindow.h"
 #include "Controls.Charts.Windows/BodyMetricsWindowPlacement.h"
@@ -145,7 +146,11 @@ QCoro::Task<void> ChartWindow::SaveAsync(bool promptForPath) {
     try {
         co_await viewModel->SaveCoreAsync(this, promptForPath);
     } catch (...) {
-        if (logger) logger->LogError(std::current_exception(), "Saving the chart from its window failed");
+        // A chart without a logger still loses nothing: the last-resort handlers log it.
+        if (logger)
+            logger->LogError(std::current_exception(), "Saving the chart from its window failed");
+        else
+            LastResortHooks::ReportUnobservedTaskException(std::current_exception());
     }
 }
 
@@ -238,7 +243,10 @@ void ChartWindow::OnClosed() {
 void ChartWindow::Log(const char* message, std::exception_ptr failure) const {
     ChartViewModelBase* viewModel = m_viewModel.data();
     const auto logger = viewModel ? viewModel->Logger() : nullptr;
-    if (logger) logger->LogError(std::move(failure), message);
+    if (logger)
+        logger->LogError(std::move(failure), message);
+    else
+        LastResortHooks::ReportUnobservedTaskException(std::move(failure));
 }
 
 // --- Keys -------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and the body-metrics pop-ups.
 #include "ChartWindowTestSupport.h"
 
+#include "Common/LastResortHooks.h"
 #include "TestSupport/Await.h"
 
 #include "Controls.Charts.Windows/BodyMetricsWindow.h"
@@ -212,6 +213,24 @@ TEST_F(ChartWindowBehaviourTest, AFailingSaveStartedFromTheKeyboardOrAButtonIsLo
             ++errors;
     EXPECT_EQ(errors, 2);
     EXPECT_FALSE(window.isNull());
+}
+
+namespace {
+int g_unobservedSaves = 0;
+void CountUnobserved(std::exception_ptr) noexcept { ++g_unobservedSaves; }
+} // namespace
+
+TEST_F(ChartWindowBehaviourTest, AFailingSaveOfAChartWithoutALoggerGoesToTheLastResortHandlers) {
+    auto services = Services();
+    services.ChartFileService = std::make_shared<FailingChartFiles>();
+    services.Logger = nullptr;
+    Open(Natal(services));
+    g_unobservedSaves = 0;
+    Lumo::LastResortHooks::SetUnobservedTaskExceptionHandler(&CountUnobserved);
+    PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+    ProcessEvents();
+    Lumo::LastResortHooks::SetUnobservedTaskExceptionHandler(nullptr);
+    EXPECT_EQ(g_unobservedSaves, 1);
 }
 
 // --- Keys -------------------------------------------------------------------------------------------

@@ -96,6 +96,14 @@ TEST_F(ChartWindowLayoutTest, TransitAndMundaneWindowsShowDateTimeAndClockAfterT
         EXPECT_EQ(InWindow(now).left(), InWindow(time).right() + 1 + 10);
         EXPECT_EQ(date.width(), 135);
         EXPECT_EQ(now.size(), QSize(24, 24));
+        // The clock is the chart library's own icon: found from inside the window only.
+        EXPECT_TRUE(look.Theme().FindGeometry(&now, QStringLiteral("ClockGeometry")));
+        EXPECT_FALSE(look.Theme().TryFindResource(QStringLiteral("ClockGeometry")).has_value());
+        const QImage clock = now.icon().pixmap(QSize(14, 14)).toImage();
+        int inked = 0;
+        for (int y = 0; y < clock.height(); ++y)
+            for (int x = 0; x < clock.width(); ++x) inked += qAlpha(clock.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(inked, 20);
         // The pickers show the chart's moment.
         ASSERT_TRUE(date.DateTime().has_value());
         EXPECT_EQ(date.DateTime()->date(), QDate(2024, 1, 15));

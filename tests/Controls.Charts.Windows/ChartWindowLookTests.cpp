@@ -62,3 +62,20 @@ TEST_F(ChartWindowLookTest, GrabsTheNatalMundaneAndTransitWindowsInBothThemes) {
 
 } // namespace
 } // namespace ChartWindowTests
+
+namespace ChartWindowTests {
+namespace {
+
+TEST_F(ChartWindowLookTest, TheBackgroundFollowsTheThemeWhileTheWindowIsOpen) {
+    Open(Natal());
+    for (const ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark, ThemeVariant::Light}) {
+        TestSupport::SetTheme(look.Theme(), variant);
+        const QColor expected = look.Theme().Color(QStringLiteral("SolidBackgroundFillColorBase"));
+        EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(*window, QPoint(5, 5)), expected))
+            << (variant == ThemeVariant::Light ? "light" : "dark");
+        EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(*window, QPoint(5, 5), 2.0), expected));
+    }
+}
+
+} // namespace
+} // namespace ChartWindowTests
