@@ -55,7 +55,6 @@ ChartWindow::ChartWindow() : QWidget(nullptr, Qt::Window) {
 }
 
 ChartWindow::~ChartWindow() {
-    m_tasks.Abandon();
     qApp->removeEventFilter(this);
     // A window destroyed without closing (its owner went first) still ends its chart.
     if (!m_closed) OnClosed();

@@ -222,7 +222,6 @@ private:
     const QEvent* m_seenKeyEvent = nullptr;
     QPointer<QWidget> m_panel;
     std::function<void()> m_unbindPanel;
-    TaskGuard m_tasks;
 };
 
 } // namespace Lumo::Controls::Charts
