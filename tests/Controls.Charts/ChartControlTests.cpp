@@ -51,7 +51,7 @@ ChartData Transit() {
     return data;
 }
 
-AppearancePtr AppearanceFor(ThemeVariant variant) {
+AppearancePtr ControlAppearanceFor(ThemeVariant variant) {
     Orrivel::AppTheme look(variant);
     const auto colors = std::make_shared<const std::map<double, QRgb>>(
         std::map<double, QRgb>{{60, 0xFF2E86DE}, {90, 0xFFD63031}, {120, 0xFF27AE60}, {180, 0xFFC0392B}});
@@ -486,7 +486,7 @@ TEST(ChartControl, IsAGraphicToAssistiveTechnology) {
 TEST(ChartControl, ReviewImagesOfAScriptedDrag) {
     for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
         Harness h;
-        h.control->SetAppearance(AppearanceFor(variant));
+        h.control->SetAppearance(ControlAppearanceFor(variant));
         ProcessEvents();
         const QString theme = variant == ThemeVariant::Light ? "light" : "dark";
         ASSERT_TRUE(h.PressAt(h.MarkOf(Sun), Qt::ShiftModifier));

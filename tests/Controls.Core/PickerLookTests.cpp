@@ -19,9 +19,9 @@ using namespace TestSupport;
 
 namespace {
 
-class LookWindow : public QWidget {
+class PickerLookWindow : public QWidget {
 public:
-    LookWindow() {
+    PickerLookWindow() {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
         date = new MaskedDatePicker(this);
@@ -44,7 +44,7 @@ public:
 
 struct PickerLookTest : ::testing::TestWithParam<ThemeVariant> {
     Orrivel::AppTheme look{GetParam()};
-    LookWindow window;
+    PickerLookWindow window;
     QColor Key(const char* key) { return look.Theme().Color(QString::fromLatin1(key)); }
     void SetUp() override {
         // The pointer rests far from the window, so no picker starts under it.
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, PickerLookTest, ::testing::Values(ThemeVariant:
 TEST(PickerThemeSwitchTest, ASwitchRecoloursFrameCalendarAndPresenter) {
     Orrivel::AppTheme look{ThemeVariant::Light};
     QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-    LookWindow window;
+    PickerLookWindow window;
     ShowAndWait(window);
     window.other->setFocus();
     PickerLookTest::Settle();
