@@ -5,11 +5,12 @@
 
 #include "TestSupport/WindowTest.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,17 @@ struct PickerLookTest : ::testing::TestWithParam<ThemeVariant> {
         window.other->setFocus();
         Settle();
     }
-    // Lets the 100 ms frame fade finish.
+    // Runs the animations of every shown window to their end (the pickers' 100 ms frame fade and
+    // chevron turn, a pop-up's entrance fade), so that the look is checked in its final state
+    // without waiting for it on the wall clock.
     static void Settle() {
         ProcessEvents();
-        QTest::qWait(180);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (QVariantAnimation* animation : top->findChildren<QVariantAnimation*>()) {
+                if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
+                    animation->setCurrentTime(animation->totalDuration());
+            }
+        }
         ProcessEvents();
     }
     QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
