@@ -9,13 +9,19 @@
 # third-party headers (standard library, Qt, QCoro, nlohmann-json, fmt, GoogleTest), each taken only
 # where the target's include paths reach it; our own headers stay out, so a change to one of them
 # never rebuilds a precompiled header. A precompiled header costs about as much as parsing those
-# headers twice, so a target of one or two sources goes without.
+# headers twice, so a target of one or two translation units goes without; a target compiled in
+# batches (UNITY_BUILD) counts its batches, not its sources.
 # In the sanitizer build, test code is compiled without optimisation: it is most of the code the
 # build compiles and little of the time the tests run, while the code under test keeps -O1.
 function(orrivel_build_settings target kind)
   set(cpp ${ARGN})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   list(LENGTH cpp count)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    math(EXPR count "(${count} + ${batch} - 1) / ${batch}")
+  endif()
   if(ORRIVEL_PCH AND count GREATER_EQUAL 3)
     if(kind STREQUAL "test")
       set(header OrrivelPchTest.h)
@@ -93,13 +99,13 @@ function(orrivel_tests name)
   endif()
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  orrivel_build_settings(${target} test ${sources})
   if(ARG_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # A batch includes the test files, so GCC takes each for a header and flags every fixture that
     # derives from a type of the file's anonymous namespace; in a source file that is harmless.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+  orrivel_build_settings(${target} test ${sources})
   orrivel_refresh_automoc(${target} ${sources})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set(env "QT_QPA_PLATFORM=offscreen" "ORRIVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

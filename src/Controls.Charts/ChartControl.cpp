@@ -2,6 +2,7 @@
 
 #include "Common/LastResortHooks.h"
 #include "Common/TaskGuard.h"
+#include "Common/Timers.h"
 #include "Controls.Charts/Automation/ChartControlAutomationPeer.h"
 #include "Controls.Charts/Layout/ChartHitTester.h"
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -48,7 +48,7 @@ void Guarded(const ChartControl* control, const char* where, F&& body) {
 
 } // namespace
 
-ChartControl::ChartControl(QWidget* parent)
+ChartControl::ChartControl(QWidget* parent, ITimerFactory* timers)
     : QWidget(parent),
       m_wheelLayer(new Rendering::WheelLayer(this)),
       m_aspectLayer(new Rendering::AspectLineLayer(this)),
@@ -56,7 +56,8 @@ ChartControl::ChartControl(QWidget* parent)
       m_bodyLayer(new Rendering::BodyLayer(this)),
       m_infoLayer(new Rendering::ChartInfoLayer(this)),
       m_dragLayer(new Rendering::DragLayer(this)),
-      m_hoverLayer(new Rendering::HoverLabelLayer(this)) {
+      m_hoverLayer(new Rendering::HoverLabelLayer(this)),
+      m_timers(timers ? timers : &QtTimerFactory::Instance()) {
     Automation::ChartControlAutomationPeer::Register();
     // Hover texts and the hand cursor need moves without a button held.
     setMouseTracking(true);
@@ -318,14 +319,10 @@ void ChartControl::ShowAspectHighlight(const ChartAspectHighlightPtr& highlight)
         auto entity = std::make_shared<const ChartEntity>(AspectEntity{highlight->Hit()});
         if (BuildChordLabel(entity)) {
             m_highlighted = std::move(entity);
-            if (!m_highlightTimer) {
-                m_highlightTimer = new QTimer(this);
-                m_highlightTimer->setSingleShot(true);
-                m_highlightTimer->setInterval(HighlightDurationMs);
-                connect(m_highlightTimer, &QTimer::timeout, this,
-                        [this] { Guarded(this, "ending an aspect highlight", [&] { OnAspectHighlightElapsed(); }); });
-            }
-            m_highlightTimer->start();
+            if (!m_highlightTimer) m_highlightTimer = m_timers->CreateTimer();
+            m_highlightTimer->Start(std::chrono::milliseconds(HighlightDurationMs), [this] {
+                Guarded(this, "ending an aspect highlight", [&] { OnAspectHighlightElapsed(); });
+            });
             stored = true;
         }
     }
@@ -333,7 +330,7 @@ void ChartControl::ShowAspectHighlight(const ChartAspectHighlightPtr& highlight)
 }
 
 bool ChartControl::EndAspectHighlight() {
-    if (m_highlightTimer) m_highlightTimer->stop();
+    if (m_highlightTimer) m_highlightTimer->Stop();
     if (!m_highlighted) return false;
     m_highlighted = nullptr;
     return true;

@@ -27,8 +27,12 @@
 #include <optional>
 
 class QMenu;
-class QTimer;
 class QWindow;
+
+namespace Lumo {
+class ITimer;
+class ITimerFactory;
+} // namespace Lumo
 
 namespace Lumo::Controls::Charts {
 
@@ -62,7 +66,8 @@ public:
     // How long a highlighted aspect stays emphasised.
     static constexpr int HighlightDurationMs = 2000;
 
-    explicit ChartControl(QWidget* parent = nullptr);
+    // `timers` runs the highlight's end; none means real timers.
+    explicit ChartControl(QWidget* parent = nullptr, ITimerFactory* timers = nullptr);
     ~ChartControl() override;
 
     // --- Properties the chart window sets ---
@@ -178,7 +183,8 @@ private:
     std::optional<ChartEntity> m_hovered;
     QMenu* m_menu = nullptr;
     Layout::EntityPtr m_highlighted;  // an AspectEntity
-    QTimer* m_highlightTimer = nullptr;
+    ITimerFactory* m_timers;
+    std::unique_ptr<ITimer> m_highlightTimer;
     std::unique_ptr<Interaction::BodyDragContext> m_drag;
     std::shared_ptr<Interaction::IAspectDragHost> m_capturedHost;
     std::optional<Interaction::ChartBodyAspectDragRequest> m_lastRequest;

@@ -44,7 +44,8 @@ protected:
 private:
     QColor m_glyphColor;
     double m_angle = 0;
-    QVariantAnimation m_turn;
+    // A child of the button, so that it is found among the widget's animations (tests end it at once).
+    QVariantAnimation m_turn{this};
 };
 
 class MaskedPickerBase : public QWidget {
@@ -163,7 +164,8 @@ private:
     FrameLook m_shown;
     FrameLook m_from;
     FrameLook m_to;
-    QVariantAnimation m_fade;
+    // A child of the picker, so that it is found among the widget's animations (tests end it at once).
+    QVariantAnimation m_fade{this};
 };
 
 } // namespace Lumo::Controls::Core

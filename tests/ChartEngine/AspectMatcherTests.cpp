@@ -36,7 +36,7 @@ ChartPoint Point(std::int32_t nbr, double longitude, double latitude = 0.0,
 }
 
 const ChartFrame Ecliptic{};
-const ChartFrame Equatorial{ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial};
+const ChartFrame EquatorialFrame{ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial};
 
 std::vector<AspectHit> MatchLongitude(const std::vector<ChartPoint>& points, const std::vector<AspectDefinition>& defs,
                                       bool transit = false) {
@@ -189,7 +189,7 @@ TEST(AspectMatcherTest, ParallelOrbFollowsThePlaneAndAnglesOnlyTakePartInTheEqua
     // Ecliptic: the Ascendant is left out, Sun-Moon is 1.5 apart, beyond the ecliptic orb 0.5.
     EXPECT_TRUE(AspectMatcher::Match(points, false, {}, defs, Ecliptic).empty());
     // Equatorial: orb 2 and the Ascendant takes part: Asc-Sun, Asc-Moon, Sun-Moon.
-    const auto hits = AspectMatcher::Match(points, false, {}, defs, Equatorial);
+    const auto hits = AspectMatcher::Match(points, false, {}, defs, EquatorialFrame);
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].A.Body.Nbr, Asc);
     EXPECT_EQ(hits[0].B.Body.Nbr, Sun);

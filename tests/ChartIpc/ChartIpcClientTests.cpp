@@ -21,13 +21,7 @@ using namespace ChartIpcTests;
 
 namespace {
 
-const QString TestPipe = QStringLiteral("lumo.orrivel.chartrequests.test");
-
-ChartIpcClientLimits NoSessionFallback() {
-    ChartIpcClientLimits limits;
-    limits.SessionPipeNameFor = [](const QString&) -> std::optional<QString> { return std::nullopt; };
-    return limits;
-}
+const QString ClientTestPipe = QStringLiteral("lumo.orrivel.chartrequests.test");
 
 } // namespace
 
@@ -72,9 +66,10 @@ protected:
 };
 
 TEST_F(ChartIpcClientTest, DeliversTheTextAsUtf8WithoutByteOrderMarkAndEndsItByClosing) {
-    RawTestServer server(m_runtime.PipePath(TestPipe));
+    RawTestServer server(m_runtime.PipePath(ClientTestPipe));
     const QString text = QStringLiteral("{\"RequestType\":\"Zürich ♄\"}");
-    EXPECT_TRUE(TestSupport::Await(ChartIpcClient::TrySendAsync(text, 2s, {}, TestPipe, {}, NoSessionFallback())));
+    EXPECT_TRUE(
+        TestSupport::Await(ChartIpcClient::TrySendAsync(text, 2s, {}, ClientTestPipe, {}, NoSessionFallback())));
     ASSERT_TRUE(server.WaitForPayloads(1));
     EXPECT_EQ(server.Payloads().at(0), text.toUtf8());
 }
@@ -83,9 +78,10 @@ TEST_F(ChartIpcClientTest, WaitsWithinItsBudgetForAServerThatComesUpLate) {
     std::optional<RawTestServer> server;
     std::thread late([&] {
         std::this_thread::sleep_for(100ms);
-        server.emplace(m_runtime.PipePath(TestPipe));
+        server.emplace(m_runtime.PipePath(ClientTestPipe));
     });
-    const bool delivered = TestSupport::Await(ChartIpcClient::TrySendAsync(QStringLiteral("x"), 5s, {}, TestPipe, {}, NoSessionFallback()));
+    const bool delivered = TestSupport::Await(
+        ChartIpcClient::TrySendAsync(QStringLiteral("x"), 5s, {}, ClientTestPipe, {}, NoSessionFallback()));
     late.join();
     EXPECT_TRUE(delivered);
     EXPECT_TRUE(server->WaitForPayloads(1));
@@ -101,23 +97,24 @@ TEST_F(ChartIpcClientTest, WithoutAServerAnswersFalseAfterTheBudgetAndTheFallbac
     const auto started = std::chrono::steady_clock::now();
     bool fallbackUsed = false;
     const bool delivered = TestSupport::Await(ChartIpcClient::TrySendAsync(
-        QStringLiteral("x"), 300ms, {}, TestPipe, [&](const QString&) { fallbackUsed = true; }, limits));
+        QStringLiteral("x"), 300ms, {}, ClientTestPipe, [&](const QString&) { fallbackUsed = true; }, limits));
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(delivered);
     EXPECT_FALSE(fallbackUsed);
-    EXPECT_EQ(asked, std::vector<QString>{TestPipe});
+    EXPECT_EQ(asked, std::vector<QString>{ClientTestPipe});
     EXPECT_GE(elapsed, 350ms);
     EXPECT_LT(elapsed, 5s); // bounded: never a hang
 }
 
 TEST_F(ChartIpcClientTest, WithoutASessionNumberTheFallbackIsNotTried) {
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QStringLiteral("x"), 200ms, {}, TestPipe, {}, NoSessionFallback())));
+    EXPECT_FALSE(TestSupport::Await(
+        ChartIpcClient::TrySendAsync(QStringLiteral("x"), 200ms, {}, ClientTestPipe, {}, NoSessionFallback())));
     EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
 }
 
 TEST_F(ChartIpcClientTest, GoesOverTheSessionPipeWhenTheMainPipeIsNotThereAndSaysSo) {
-    const QString fallback = ChartIpcProtocol::SessionPipeName(TestPipe, 3);
+    const QString fallback = ChartIpcProtocol::SessionPipeName(ClientTestPipe, 3);
     RawTestServer server(m_runtime.PipePath(fallback));
     ChartIpcClientLimits limits;
     limits.SessionPipeNameFor = [](const QString& name) -> std::optional<QString> {
@@ -125,7 +122,8 @@ TEST_F(ChartIpcClientTest, GoesOverTheSessionPipeWhenTheMainPipeIsNotThereAndSay
     };
     std::optional<QString> reported;
     EXPECT_TRUE(TestSupport::Await(ChartIpcClient::TrySendAsync(
-        QStringLiteral("via fallback"), 100ms, {}, TestPipe, [&](const QString& name) { reported = name; }, limits)));
+        QStringLiteral("via fallback"), 100ms, {}, ClientTestPipe, [&](const QString& name) { reported = name; },
+        limits)));
     EXPECT_EQ(reported, fallback);
     ASSERT_TRUE(server.WaitForPayloads(1));
     EXPECT_EQ(server.Payloads().at(0), QByteArray("via fallback"));
@@ -133,8 +131,9 @@ TEST_F(ChartIpcClientTest, GoesOverTheSessionPipeWhenTheMainPipeIsNotThereAndSay
 
 TEST_F(ChartIpcClientTest, NeverWritesToAServerOfAnotherUser) {
     if (!CanSwitchUser()) GTEST_SKIP() << "needs to run processes as another user";
-    ForeignUserServer foreign(m_runtime.PipePath(TestPipe));
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QStringLiteral("secret"), 300ms, {}, TestPipe, {}, NoSessionFallback())));
+    ForeignUserServer foreign(m_runtime.PipePath(ClientTestPipe));
+    EXPECT_FALSE(TestSupport::Await(
+        ChartIpcClient::TrySendAsync(QStringLiteral("secret"), 300ms, {}, ClientTestPipe, {}, NoSessionFallback())));
     // It connected, saw the server's user, and closed without a byte.
     EXPECT_EQ(foreign.ReceivedBytes(), 0);
 }
@@ -143,32 +142,36 @@ TEST_F(ChartIpcClientTest, DoesNotFollowASymbolicLinkAtThePipePath) {
     TestSupport::TempDir elsewhere;
     const std::string real = (elsewhere / "real").string();
     RawTestServer server(real);
-    ASSERT_EQ(::symlink(real.c_str(), m_runtime.PipePath(TestPipe).c_str()), 0);
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QStringLiteral("x"), 200ms, {}, TestPipe, {}, NoSessionFallback())));
+    ASSERT_EQ(::symlink(real.c_str(), m_runtime.PipePath(ClientTestPipe).c_str()), 0);
+    EXPECT_FALSE(TestSupport::Await(
+        ChartIpcClient::TrySendAsync(QStringLiteral("x"), 200ms, {}, ClientTestPipe, {}, NoSessionFallback())));
     EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST_F(ChartIpcClientTest, RefusesARuntimeFolderOpenToOtherUsers) {
-    RawTestServer server(m_runtime.PipePath(TestPipe));
+    RawTestServer server(m_runtime.PipePath(ClientTestPipe));
     ASSERT_EQ(::chmod(m_runtime.Path().c_str(), 0755), 0);
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QStringLiteral("x"), 200ms, {}, TestPipe, {}, NoSessionFallback())));
+    EXPECT_FALSE(TestSupport::Await(
+        ChartIpcClient::TrySendAsync(QStringLiteral("x"), 200ms, {}, ClientTestPipe, {}, NoSessionFallback())));
     EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST_F(ChartIpcClientTest, AWriteFailureReachesTheDeliveryCallerAndMakesTheSendFalse) {
-    RawTestServer server(m_runtime.PipePath(TestPipe), RawTestServer::Behaviour::CloseAtOnce);
+    RawTestServer server(m_runtime.PipePath(ClientTestPipe), RawTestServer::Behaviour::CloseAtOnce);
     const QString big(4'000'000, u'a');
-    EXPECT_THROW(TestSupport::Await(ChartIpcClient::TryDeliverAsync(big, TestPipe, 2s)), Lumo::IOException);
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(big, 2s, {}, TestPipe, {}, NoSessionFallback())));
+    EXPECT_THROW(TestSupport::Await(ChartIpcClient::TryDeliverAsync(big, ClientTestPipe, 2s)), Lumo::IOException);
+    EXPECT_FALSE(
+        TestSupport::Await(ChartIpcClient::TrySendAsync(big, 2s, {}, ClientTestPipe, {}, NoSessionFallback())));
 }
 
 TEST_F(ChartIpcClientTest, AServerThatStopsReadingCannotHangTheSender) {
-    RawTestServer server(m_runtime.PipePath(TestPipe), RawTestServer::Behaviour::NeverRead);
+    RawTestServer server(m_runtime.PipePath(ClientTestPipe), RawTestServer::Behaviour::NeverRead);
     ChartIpcClientLimits limits = NoSessionFallback();
     limits.TransferLimit = 200ms;
     const QString big(4'000'000, u'a');
-    EXPECT_THROW(TestSupport::Await(ChartIpcClient::TryDeliverAsync(big, TestPipe, 2s, {}, limits)), Lumo::TimeoutException);
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(big, 2s, {}, TestPipe, {}, limits)));
+    EXPECT_THROW(TestSupport::Await(ChartIpcClient::TryDeliverAsync(big, ClientTestPipe, 2s, {}, limits)),
+                 Lumo::TimeoutException);
+    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(big, 2s, {}, ClientTestPipe, {}, limits)));
 }
 
 TEST_F(ChartIpcClientTest, CancellationEndsTheWaitForAServerWithFalse) {
@@ -178,7 +181,8 @@ TEST_F(ChartIpcClientTest, CancellationEndsTheWaitForAServerWithFalse) {
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QStringLiteral("x"), 30s, stop.get_token(), TestPipe, {}, NoSessionFallback())));
+    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QStringLiteral("x"), 30s, stop.get_token(),
+                                                                 ClientTestPipe, {}, NoSessionFallback())));
     canceller.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
 }

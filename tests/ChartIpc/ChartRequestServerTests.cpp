@@ -32,7 +32,7 @@ using Orrivel::Services::ChartRequestServerLimits;
 
 namespace {
 
-const QString TestPipe = QStringLiteral("lumo.orrivel.chartrequests.test");
+const QString ServerTestPipe = QStringLiteral("lumo.orrivel.chartrequests.test");
 
 // Records what the server asked for, and on which thread.
 class FakeWindows final : public Orrivel::Services::IChartRequestWindowService {
@@ -77,25 +77,9 @@ private:
     static bool OnUi() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 };
 
-template <class Predicate> bool PumpUntil(Predicate done, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // A mundane request whose place name tells requests apart.
-std::string Named(const std::string& name) {
+std::string RequestNamed(const std::string& name) {
     return R"({"SchemaVersion":1,"RequestType":"test","Mundane":{"Params":{"Location":{"Name":")" + name + R"("}}}})";
-}
-
-ChartIpcClientLimits NoSessionFallback() {
-    ChartIpcClientLimits limits;
-    limits.SessionPipeNameFor = [](const QString&) -> std::optional<QString> { return std::nullopt; };
-    return limits;
 }
 
 class ChartRequestServerTest : public ::testing::Test {
@@ -108,17 +92,18 @@ protected:
         m_limits.SessionPipeNameFor = [](const QString&) -> std::optional<QString> { return std::nullopt; };
     }
 
-    std::unique_ptr<ChartRequestServer> MakeServer(std::function<void()> newerSchema = {}, QString pipe = TestPipe) {
+    std::unique_ptr<ChartRequestServer> MakeServer(std::function<void()> newerSchema = {},
+                                                   QString pipe = ServerTestPipe) {
         return std::make_unique<ChartRequestServer>(m_gate, m_windows, m_logger, std::move(newerSchema), pipe,
                                                     ChartRequestServer::UiDispatch{}, m_limits);
     }
     bool Send(const std::string& text) {
-        return TestSupport::Await(
-            ChartIpcClient::TrySendAsync(QString::fromStdString(text), 5s, {}, TestPipe, {}, NoSessionFallback()));
+        return TestSupport::Await(ChartIpcClient::TrySendAsync(QString::fromStdString(text), 5s, {}, ServerTestPipe, {},
+                                                               NoSessionFallback()));
     }
     // Sends raw bytes from the test, connecting as soon as the server listens.
     void SendRaw(const QByteArray& bytes) {
-        auto client = ConnectWhenListening(m_runtime.PipePath(TestPipe));
+        auto client = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
         ASSERT_TRUE(client);
         ASSERT_TRUE(client->Write(bytes));
     }
@@ -138,7 +123,7 @@ protected:
             if (e.Exception && Lumo::DescribeException(e.Exception).find(text) != std::string::npos) ++n;
         return n;
     }
-    bool Listening() const { return std::filesystem::exists(m_runtime.PipePath(TestPipe)); }
+    bool Listening() const { return std::filesystem::exists(m_runtime.PipePath(ServerTestPipe)); }
 
     ScopedRuntimeFolder m_runtime;
     std::shared_ptr<Lumo::Infrastructure::StartupDataGate> m_gate = std::make_shared<Lumo::Infrastructure::StartupDataGate>();
@@ -185,7 +170,7 @@ TEST(ChartRequestServerHelpers, TheSendersLabelIsEscapedAndCutForTheLog) {
 
 TEST_F(ChartRequestServerTest, StartupRequestsMustComeBeforeStartAndStartOrDisposeActOnce) {
     auto server = MakeServer();
-    server->EnqueueStartupRequest(QString::fromStdString(Named("queued")));
+    server->EnqueueStartupRequest(QString::fromStdString(RequestNamed("queued")));
     server->Start();
     try {
         server->EnqueueStartupRequest(QStringLiteral("{}"));
@@ -219,7 +204,8 @@ TEST_F(ChartRequestServerTest, StartAfterDisposeListensOnNothing) {
     m_gate->Open();
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(Listening());
-    EXPECT_FALSE(ChartIpcClient::TryDeliver(QString::fromStdString(Named("x")), TestPipe, 100ms, {}, NoSessionFallback()));
+    EXPECT_FALSE(ChartIpcClient::TryDeliver(QString::fromStdString(RequestNamed("x")), ServerTestPipe, 100ms, {},
+                                            NoSessionFallback()));
 }
 
 // ---------------------------------------------------------------- opening charts
@@ -256,14 +242,15 @@ TEST_F(ChartRequestServerTest, EmptyListsAskForTheDefaultsLikeAbsentOnes) {
 
 TEST_F(ChartRequestServerTest, RequestsWaitForTheStartupDataAndOpenInTheOrderReceived) {
     auto server = MakeServer();
-    server->EnqueueStartupRequest(QString::fromStdString(Named("first")));
-    server->EnqueueStartupRequest(QString::fromStdString(Named("second")));
+    server->EnqueueStartupRequest(QString::fromStdString(RequestNamed("first")));
+    server->EnqueueStartupRequest(QString::fromStdString(RequestNamed("second")));
     server->Start();
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(Listening()) << "no pipe while the start-up requests wait";
     m_gate->Open();
     ASSERT_TRUE(PumpUntil([&] { return Listening(); }));
-    for (const char* name : {"third", "fourth", "fifth"}) ASSERT_TRUE(Send(Named(name)));
+    for (const char* name : {"third", "fourth", "fifth"})
+        ASSERT_TRUE(Send(RequestNamed(name)));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 5; }));
     EXPECT_EQ(m_windows->Charts(), (std::vector<std::string>{"first", "second", "third", "fourth", "fifth"}));
 }
@@ -271,8 +258,8 @@ TEST_F(ChartRequestServerTest, RequestsWaitForTheStartupDataAndOpenInTheOrderRec
 TEST_F(ChartRequestServerTest, AValidRequestWaitsForTheGateAndLaterSendersQueueBehindIt) {
     auto server = MakeServer();
     server->Start();
-    ASSERT_TRUE(Send(Named("early")));
-    ASSERT_TRUE(Send(Named("later")));
+    ASSERT_TRUE(Send(RequestNamed("early")));
+    ASSERT_TRUE(Send(RequestNamed("later")));
     std::this_thread::sleep_for(50ms);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_windows->ChartCount(), 0u);
@@ -293,7 +280,7 @@ TEST_F(ChartRequestServerTest, AChartThatCannotOpenIsLoggedWithItsEscapedLabelAn
     EXPECT_EQ(entries.back().Message, "Chart request evil\\nERR forged line could not open its chart window");
     EXPECT_TRUE(entries.back().Exception);
     m_windows->FailWith.reset();
-    ASSERT_TRUE(Send(Named("after")));
+    ASSERT_TRUE(Send(RequestNamed("after")));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
 }
 
@@ -330,14 +317,14 @@ TEST_F(ChartRequestServerTest, AMessageOfExactlyTheLimitIsReadAndOneByteMoreIsDr
     auto server = MakeServer();
     m_gate->Open();
     server->Start();
-    std::string exact = Named("exact");
+    std::string exact = RequestNamed("exact");
     exact += std::string(1'000'000 - exact.size(), ' ');
     ASSERT_EQ(exact.size(), 1'000'000u);
     ASSERT_TRUE(Send(exact));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
     ASSERT_TRUE(Send(exact + " "));
     ASSERT_TRUE(WaitForLog("Chart request dropped: payload exceeded 1000000 bytes"));
-    ASSERT_TRUE(Send(Named("next")));
+    ASSERT_TRUE(Send(RequestNamed("next")));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 2; }));
     for (const auto& e : m_logger->Entries()) EXPECT_NE(e.Level, LogLevel::Error) << e.Message;
 }
@@ -355,10 +342,11 @@ TEST_F(ChartRequestServerTest, BytesAreDecodedAsUtf8KeepingAByteOrderMarkAndRepl
     m_gate->Open();
     server->Start();
     // A mark in front is part of the text, and no JSON.
-    SendRaw(QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(Named("marked")));
+    SendRaw(QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(RequestNamed("marked")));
     ASSERT_TRUE(WaitForLog("Chart request rejected: not a valid chart request envelope"));
     // A stray byte inside a text becomes U+FFFD; the request still opens under that name.
-    SendRaw(QByteArray::fromStdString(Named("bad\xFF" "byte")));
+    SendRaw(QByteArray::fromStdString(RequestNamed("bad\xFF"
+                                                   "byte")));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
     EXPECT_EQ(m_windows->Charts().at(0), "bad\xEF\xBF\xBD" "byte");
 }
@@ -370,12 +358,13 @@ TEST_F(ChartRequestServerTest, HostilePeersAreDroppedWhileTheUiThreadStaysRespon
     ASSERT_TRUE(PumpUntil([&] { return Listening(); }));
 
     // One that never closes and one that trickles a byte at a time: both time out, no fault.
-    auto silent = ConnectWhenListening(m_runtime.PipePath(TestPipe));
+    auto silent = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
     ASSERT_TRUE(silent);
     std::atomic<bool> trickleDone{false};
     std::thread trickle([&] {
-        auto client = ConnectWhenListening(m_runtime.PipePath(TestPipe));
-        for (int i = 0; i < 10 && client->Write("{"); ++i) std::this_thread::sleep_for(100ms);
+        auto client = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
+        for (int i = 0; i < 10 && client->Write("{"); ++i)
+            std::this_thread::sleep_for(100ms);
         trickleDone = true;
     });
     // The UI thread keeps running its events meanwhile.
@@ -389,7 +378,7 @@ TEST_F(ChartRequestServerTest, HostilePeersAreDroppedWhileTheUiThreadStaysRespon
 
     // Garbage, a close mid-write, and a million brackets.
     SendRaw(QByteArray("\x00\xff\xfe garbage \x01", 13));
-    const std::string half = Named("half");
+    const std::string half = RequestNamed("half");
     SendRaw(QByteArray::fromStdString(half.substr(0, half.size() / 2)));
     SendRaw(QByteArray(500'000, '[') + QByteArray(500'000, ']'));
     ASSERT_TRUE(PumpUntil([&] { return CountLog("not a valid chart request envelope") == 3; }));
@@ -399,8 +388,8 @@ TEST_F(ChartRequestServerTest, HostilePeersAreDroppedWhileTheUiThreadStaysRespon
     std::atomic<int> delivered{0};
     for (int i = 0; i < 10; ++i)
         senders.emplace_back([&, i] {
-            if (ChartIpcClient::TryDeliver(QString::fromStdString(Named("many" + std::to_string(i))), TestPipe, 10s, {},
-                                           NoSessionFallback()))
+            if (ChartIpcClient::TryDeliver(QString::fromStdString(RequestNamed("many" + std::to_string(i))),
+                                           ServerTestPipe, 10s, {}, NoSessionFallback()))
                 ++delivered;
         });
     for (auto& t : senders) t.join();
@@ -418,10 +407,10 @@ TEST_F(ChartRequestServerTest, APeerOfAnotherUserIsClosedBeforeAnythingIsRead) {
     ASSERT_TRUE(PumpUntil([&] { return Listening(); }));
     // Widen the file layer on purpose: the peer check must hold on its own.
     ASSERT_EQ(::chmod(m_runtime.Path().c_str(), 0711), 0);
-    ASSERT_EQ(::chmod(m_runtime.PipePath(TestPipe).c_str(), 0777), 0);
-    EXPECT_EQ(ConnectAsForeignUser(m_runtime.PipePath(TestPipe), Named("intruder")), 0);
+    ASSERT_EQ(::chmod(m_runtime.PipePath(ServerTestPipe).c_str(), 0777), 0);
+    EXPECT_EQ(ConnectAsForeignUser(m_runtime.PipePath(ServerTestPipe), RequestNamed("intruder")), 0);
     ASSERT_EQ(::chmod(m_runtime.Path().c_str(), 0700), 0);
-    ASSERT_TRUE(Send(Named("owner")));
+    ASSERT_TRUE(Send(RequestNamed("owner")));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
     EXPECT_EQ(m_windows->Charts(), std::vector<std::string>{"owner"});
     EXPECT_TRUE(m_logger->Entries().empty());
@@ -435,23 +424,24 @@ TEST_F(ChartRequestServerTest, AStaleSocketLeftByAKilledInstanceIsReplaced) {
         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
-        std::strncpy(a.sun_path, m_runtime.PipePath(TestPipe).c_str(), sizeof a.sun_path - 1);
+        std::strncpy(a.sun_path, m_runtime.PipePath(ServerTestPipe).c_str(), sizeof a.sun_path - 1);
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         ::close(fd);
     }
     // A sender alone never removes it; it just finds nobody.
-    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QString::fromStdString(Named("x")), 100ms, {}, TestPipe, {}, NoSessionFallback())));
+    EXPECT_FALSE(TestSupport::Await(ChartIpcClient::TrySendAsync(QString::fromStdString(RequestNamed("x")), 100ms, {},
+                                                                 ServerTestPipe, {}, NoSessionFallback())));
     EXPECT_TRUE(Listening());
     auto server = MakeServer();
     m_gate->Open();
     server->Start();
-    ASSERT_TRUE(Send(Named("revived")));
+    ASSERT_TRUE(Send(RequestNamed("revived")));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
     EXPECT_TRUE(m_logger->Entries().empty());
 }
 
 TEST_F(ChartRequestServerTest, ALiveSocketOfThisUserIsNeverTakenOver) {
-    RawTestServer other(m_runtime.PipePath(TestPipe));
+    RawTestServer other(m_runtime.PipePath(ServerTestPipe));
     auto server = MakeServer();
     m_gate->Open();
     server->Start();
@@ -460,7 +450,7 @@ TEST_F(ChartRequestServerTest, ALiveSocketOfThisUserIsNeverTakenOver) {
     EXPECT_EQ(entries.front().Level, LogLevel::Warning);
     EXPECT_EQ(CountFaults("is held by another running instance"), entries.size());
     // The running one still gets what is sent.
-    ASSERT_TRUE(Send(Named("to the other")));
+    ASSERT_TRUE(Send(RequestNamed("to the other")));
     EXPECT_TRUE(other.WaitForPayloads(1));
     EXPECT_EQ(m_windows->ChartCount(), 0u);
 }
@@ -470,12 +460,12 @@ TEST_F(ChartRequestServerTest, ASocketPathReplacedByAFileOrALinkIsNoticedAndBoun
     m_gate->Open();
     server->Start();
     ASSERT_TRUE(PumpUntil([&] { return Listening(); }));
-    const std::string path = m_runtime.PipePath(TestPipe);
+    const std::string path = m_runtime.PipePath(ServerTestPipe);
 
     ASSERT_EQ(::unlink(path.c_str()), 0);
     TestSupport::WriteFile(path, "not a socket");
     ASSERT_TRUE(PumpUntil([&] { return CountFaults("was removed or replaced") == 1; }));
-    ASSERT_TRUE(Send(Named("after the file")));
+    ASSERT_TRUE(Send(RequestNamed("after the file")));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
 
     TestSupport::TempDir elsewhere;
@@ -484,7 +474,7 @@ TEST_F(ChartRequestServerTest, ASocketPathReplacedByAFileOrALinkIsNoticedAndBoun
     ASSERT_EQ(::unlink(path.c_str()), 0);
     ASSERT_EQ(::symlink(decoy.c_str(), path.c_str()), 0);
     ASSERT_TRUE(PumpUntil([&] { return CountFaults("was removed or replaced") == 2; }));
-    ASSERT_TRUE(Send(Named("after the link")));
+    ASSERT_TRUE(Send(RequestNamed("after the link")));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 2; }));
     EXPECT_EQ(decoyServer.Connections(), 0);
     // A good connection in between ends a run of faults: each replacement starts with the warning.
@@ -524,20 +514,20 @@ TEST_F(ChartRequestServerTest, AFailingPipeLogsWarningThenDebugThenOneErrorAtThe
 
 TEST_F(ChartRequestServerTest, AnotherUsersServerOnTheNameStartsTheSessionPipeOnce) {
     if (!CanSwitchUser()) GTEST_SKIP() << "needs to run processes as another user";
-    ForeignUserServer foreign(m_runtime.PipePath(TestPipe));
+    ForeignUserServer foreign(m_runtime.PipePath(ServerTestPipe));
     m_limits.SessionPipeNameFor = [](const QString& name) -> std::optional<QString> {
         return ChartIpcProtocol::SessionPipeName(name, 5);
     };
     auto server = MakeServer();
     m_gate->Open();
     server->Start();
-    const std::string fallback = TestPipe.toStdString() + ".session-5";
+    const std::string fallback = ServerTestPipe.toStdString() + ".session-5";
     ASSERT_TRUE(WaitForLog("also listening on " + fallback));
     ASSERT_TRUE(PumpUntil([&] { return CountLog("The chart request pipe is held by another user; retrying it in") >= 3; }));
     EXPECT_EQ(CountLog("also listening on"), 1u);
     const auto entries = m_logger->Entries();
     EXPECT_EQ(entries[0].Level, LogLevel::Information);
-    EXPECT_EQ(entries[0].Message, "The chart request pipe " + TestPipe.toStdString() +
+    EXPECT_EQ(entries[0].Message, "The chart request pipe " + ServerTestPipe.toStdString() +
                                       " is held by another user; also listening on " + fallback);
     EXPECT_EQ(entries[1].Level, LogLevel::Debug);
     EXPECT_EQ(entries[1].Message, "The chart request pipe is held by another user; retrying it in 00:00:00.0010000");
@@ -547,7 +537,8 @@ TEST_F(ChartRequestServerTest, AnotherUsersServerOnTheNameStartsTheSessionPipeOn
     limits.SessionPipeNameFor = m_limits.SessionPipeNameFor;
     std::optional<QString> usedFallback;
     EXPECT_TRUE(TestSupport::Await(ChartIpcClient::TrySendAsync(
-        QString::fromStdString(Named("fallback")), 2s, {}, TestPipe, [&](const QString& n) { usedFallback = n; }, limits)));
+        QString::fromStdString(RequestNamed("fallback")), 2s, {}, ServerTestPipe,
+        [&](const QString& n) { usedFallback = n; }, limits)));
     EXPECT_EQ(usedFallback, QString::fromStdString(fallback));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
     EXPECT_EQ(foreign.ReceivedBytes(), 0) << "nothing was written to the other user";

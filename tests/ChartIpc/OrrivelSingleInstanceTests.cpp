@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString TestPipe = QStringLiteral("lumo.orrivel.chartrequests.forward");
+const QString ForwardTestPipe = QStringLiteral("lumo.orrivel.chartrequests.forward");
 
 class RequestFileTest : public ::testing::Test {
 protected:
@@ -55,16 +55,6 @@ public:
     void ActivateNewest() override {}
     int Opened = 0;
 };
-
-template <class Predicate> bool PumpUntil(Predicate done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -182,7 +172,7 @@ protected:
         settings.Attempts = 3;
         settings.AttemptBudget = 50ms;
         settings.Pause = 10ms;
-        settings.PipeName = TestPipe;
+        settings.PipeName = ForwardTestPipe;
         settings.ClientLimits.SessionPipeNameFor = [](const QString&) -> std::optional<QString> { return std::nullopt; };
         return settings;
     }
@@ -200,7 +190,7 @@ TEST_F(ForwardingTest, HandsTheRequestToTheRunningInstanceThenDeletesItsFile) {
     auto gate = std::make_shared<Lumo::Infrastructure::StartupDataGate>();
     auto windows = std::make_shared<CountingWindows>();
     Orrivel::Services::ChartRequestServer server(gate, windows, std::make_shared<TestSupport::RecordingLogger>(), {},
-                                                 TestPipe);
+                                                 ForwardTestPipe);
     gate->Open();
     server.Start();
     const std::string path = Write("request.json", m_request);

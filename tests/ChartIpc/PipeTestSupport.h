@@ -1,8 +1,10 @@
 #pragma once
 // Helpers for tests that talk over real Unix-domain sockets in a private runtime folder.
+#include "ChartIpc/ChartIpcClient.h"
 #include "TestSupport/TempDir.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <atomic>
@@ -92,5 +94,23 @@ private:
 // Connects with retries while nobody listens yet (bounded).
 std::unique_ptr<TestClient> ConnectWhenListening(const std::string& path,
                                                  std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Runs the event loop until `done` holds; false when `limit` passed first.
+template <class Predicate> bool PumpUntil(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Client limits without the per-session fallback pipe, so that a test sees only the main pipe.
+inline Lumo::ChartIpc::ChartIpcClientLimits NoSessionFallback() {
+    Lumo::ChartIpc::ChartIpcClientLimits limits;
+    limits.SessionPipeNameFor = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    return limits;
+}
 
 } // namespace ChartIpcTests

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Named(const std::string& name) {
+std::string ProbeRequestNamed(const std::string& name) {
     return R"({"SchemaVersion":1,"RequestType":"probe","Mundane":{"Params":{"Location":{"Name":")" + name + R"("}}}})";
 }
 
@@ -77,7 +77,7 @@ TEST_F(TwoProcessTest, ASecondStartForwardsToTheFirstWhichOpensTheChart) {
     QString out;
     ASSERT_TRUE(WaitForLine(*primary, QStringLiteral("PRIMARY"), out));
 
-    const std::string path = WriteRequest("one.json", "\xEF\xBB\xBF" + Named("Berlin"));
+    const std::string path = WriteRequest("one.json", "\xEF\xBB\xBF" + ProbeRequestNamed("Berlin"));
     auto second = Launch(Request(path));
     EXPECT_EQ(Finish(*second), 0);
     EXPECT_FALSE(fs::exists(path)) << "delivered, so the file is gone";
@@ -102,14 +102,14 @@ TEST_F(TwoProcessTest, AfterTheFirstIsKilledTheNextStartBecomesPrimaryAndOpensIt
     EXPECT_TRUE(fs::exists(m_runtime.Path() + "/lumo.orrivel.singleinstance.lock"));
     EXPECT_TRUE(fs::exists(socket));
 
-    const std::string own = WriteRequest("own.json", Named("Lisbon"));
+    const std::string own = WriteRequest("own.json", ProbeRequestNamed("Lisbon"));
     auto next = Launch(Request(own));
     QString nextOut;
     ASSERT_TRUE(WaitForLine(*next, QStringLiteral("PRIMARY"), nextOut));
     EXPECT_TRUE(WaitForLine(*next, QStringLiteral("OPEN mundane Lisbon"), nextOut)) << nextOut.toStdString();
     EXPECT_FALSE(fs::exists(own));
 
-    const std::string forwarded = WriteRequest("forwarded.json", Named("Oslo"));
+    const std::string forwarded = WriteRequest("forwarded.json", ProbeRequestNamed("Oslo"));
     auto second = Launch(Request(forwarded));
     EXPECT_EQ(Finish(*second), 0);
     EXPECT_TRUE(WaitForLine(*next, QStringLiteral("OPEN mundane Oslo"), nextOut)) << nextOut.toStdString();
@@ -121,12 +121,12 @@ TEST_F(TwoProcessTest, WhenTheLockHolderDoesNotListenTheForwardFailsAndKeepsTheF
     // This test holds the lock itself, like an instance still in its start-up.
     Orrivel::Services::NamedMutexSingleInstanceLock holder(Orrivel::Services::NamedMutexSingleInstanceLock::DefaultName);
     ASSERT_TRUE(holder.TryAcquire());
-    const std::string path = WriteRequest("lost.json", Named("Nowhere"));
+    const std::string path = WriteRequest("lost.json", ProbeRequestNamed("Nowhere"));
     auto second = Launch(Request(path));
     QString err;
     EXPECT_EQ(Finish(*second, &err), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("chart-request forward failed: no running instance accepted the request"))) << err.toStdString();
-    EXPECT_EQ(TestSupport::ReadFile(path), Named("Nowhere"));
+    EXPECT_EQ(TestSupport::ReadFile(path), ProbeRequestNamed("Nowhere"));
 }
 
 TEST_F(TwoProcessTest, AFileTheUserCannotDeleteIsNotTakenAsARequest) {
@@ -135,7 +135,7 @@ TEST_F(TwoProcessTest, AFileTheUserCannotDeleteIsNotTakenAsARequest) {
     const fs::path folder = m_files / "readonly";
     fs::create_directory(folder);
     const std::string path = (folder / "request.json").string();
-    TestSupport::WriteFile(path, Named("Kept"));
+    TestSupport::WriteFile(path, ProbeRequestNamed("Kept"));
     ASSERT_EQ(::chown(path.c_str(), OtherUid, OtherUid), 0);
     ASSERT_EQ(::chown(folder.c_str(), OtherUid, OtherUid), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);

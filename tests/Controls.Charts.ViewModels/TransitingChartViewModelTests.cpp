@@ -31,7 +31,7 @@ private:
     Lumo::ObservableList<LocationPtr> m_items;
 };
 
-LocationPtr MakeLocation(std::string name, std::string zone) {
+LocationPtr MakeListedLocation(std::string name, std::string zone) {
     return std::make_shared<SE::Location>(std::move(name), std::move(zone), 51.5, 0.0, 10.0);
 }
 
@@ -39,8 +39,8 @@ class TransitingChartTest : public ::testing::Test {
 protected:
     ChartEnvironment env;
     std::shared_ptr<FakeLocations> locations = std::make_shared<FakeLocations>();
-    LocationPtr newYork = MakeLocation("New York", "America/New_York");
-    LocationPtr london = MakeLocation("London", "Europe/London");
+    LocationPtr newYork = MakeListedLocation("New York", "America/New_York");
+    LocationPtr london = MakeListedLocation("London", "Europe/London");
 
     // Work the ended charts left waiting resumes on the next event processing and finishes there.
     void TearDown() override { ChartEnvironment::Process(); }
@@ -151,7 +151,7 @@ TEST_F(TransitingChartTest, PinnedInstantIsKeptExactly) {
 TEST_F(TransitingChartTest, UnknownZoneKeepsTheWallClockClearsThePinAndWarns) {
     const SE::WallClockDateTime local(2024, 1, 15, 12, 0, 0);
     auto chart = Mundane(local, SE::DateTimeUTC(2024, 1, 15, 17, 0, 0.0));
-    auto nowhere = MakeLocation("Nowhere", "Nowhere/Unknown_Zone");
+    auto nowhere = MakeListedLocation("Nowhere", "Nowhere/Unknown_Zone");
     std::vector<std::string> names;
     Listen(*chart, names);
 

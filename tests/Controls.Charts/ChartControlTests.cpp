@@ -7,6 +7,7 @@
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
 #include "Interaction/FakeDragHosts.h"
 #include "Layout/HandBuiltCharts.h"
+#include "TestSupport/FakeClock.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QAccessible>
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@ using namespace Lumo::Controls::Charts::Interaction;
 using namespace Lumo::Controls::Charts::Layout;
 using namespace HandBuilt;
 using namespace TestSupport;
+using namespace std::chrono_literals;
 using FakeHosts::FakeAspectHost;
 using FakeHosts::FakeDirectionHost;
 using Lumo::PresentationServices::ThemeVariant;
@@ -51,7 +52,7 @@ ChartData Transit() {
     return data;
 }
 
-AppearancePtr AppearanceFor(ThemeVariant variant) {
+AppearancePtr ControlAppearanceFor(ThemeVariant variant) {
     Orrivel::AppTheme look(variant);
     const auto colors = std::make_shared<const std::map<double, QRgb>>(
         std::map<double, QRgb>{{60, 0xFF2E86DE}, {90, 0xFFD63031}, {120, 0xFF27AE60}, {180, 0xFFC0392B}});
@@ -82,10 +83,10 @@ struct Harness {
     std::vector<ChartBodyDropRequest> drops;
     std::vector<ChartEntity> menuRequests;
 
-    explicit Harness(ChartData data = Transit(), QSize size = {600, 600}) {
+    explicit Harness(ChartData data = Transit(), QSize size = {600, 600}, Lumo::ITimerFactory* timers = nullptr) {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        control = new ChartControl(&window);
+        control = new ChartControl(&window, timers);
         layout->addWidget(control);
         window.resize(size);
         control->SetData(std::move(data));
@@ -419,7 +420,8 @@ TEST(ChartControl, ContextMenusOpenForTheEntityUnderThePointerOrTheHoveredOne) {
 }
 
 TEST(ChartControl, AHighlightedAspectIsEmphasisedForTwoSeconds) {
-    Harness h;
+    FakeClock clock;
+    Harness h(Transit(), {600, 600}, &clock);
     const auto& hover = *h.control->findChild<Rendering::HoverLabelLayer*>();
     // A conjunction has no pen and is not highlighted.
     h.control->SetHighlightedAspect(std::make_shared<ChartAspectHighlight>(Hit(Venus, NatalMoon, 0.0)));
@@ -430,9 +432,8 @@ TEST(ChartControl, AHighlightedAspectIsEmphasisedForTwoSeconds) {
     h.control->SetHighlightedAspect(std::make_shared<ChartAspectHighlight>(Hit(Sun, NatalMoon, 60.0)));
     ASSERT_TRUE(hover.HoverLabel.has_value());
     EXPECT_EQ(hover.HoverLabel->PlainText, "60°");
-    auto* timer = h.control->findChild<QTimer*>();
-    ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), 2000);
+    ASSERT_EQ(clock.PendingCount(), 1u);
+    EXPECT_EQ(clock.UntilNext(), 2000ms);
 
     // A resize keeps it and rebuilds the label for the new wheel.
     const auto label = hover.HoverLabel;
@@ -455,10 +456,11 @@ TEST(ChartControl, AHighlightedAspectIsEmphasisedForTwoSeconds) {
     // And two seconds do.
     h.control->SetHighlightedAspect(std::make_shared<ChartAspectHighlight>(Hit(Sun, NatalMoon, 60.0)));
     ASSERT_TRUE(hover.HoverLabel.has_value());
-    EXPECT_TRUE(timer->isActive());
-    // Coarse timers may fire up to 5% late.
-    QTest::qWait(2600);
-    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(clock.PendingCount(), 1u);
+    clock.Advance(1999ms);
+    EXPECT_TRUE(hover.HoverLabel.has_value());
+    clock.Advance(1ms);
+    EXPECT_EQ(clock.PendingCount(), 0u);
     EXPECT_FALSE(hover.HoverLabel.has_value());
 }
 
@@ -486,7 +488,7 @@ TEST(ChartControl, IsAGraphicToAssistiveTechnology) {
 TEST(ChartControl, ReviewImagesOfAScriptedDrag) {
     for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
         Harness h;
-        h.control->SetAppearance(AppearanceFor(variant));
+        h.control->SetAppearance(ControlAppearanceFor(variant));
         ProcessEvents();
         const QString theme = variant == ThemeVariant::Light ? "light" : "dark";
         ASSERT_TRUE(h.PressAt(h.MarkOf(Sun), Qt::ShiftModifier));

@@ -4,6 +4,7 @@
 #include "Controls.Charts/Entities/ChartEntityMenuItem.h"
 
 #include "RecordPrinting.h"
+#include "RecordTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 using ChartEngine::AspectHit;
 using ChartEngine::ChartPoint;
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+using RecordTestValues::NaN;
 
 ChartPoint Point(int nbr, const char* name, double longitude) {
     ChartPoint point;
@@ -28,7 +29,7 @@ ChartPoint Point(int nbr, const char* name, double longitude) {
     return point;
 }
 
-AspectHit Square() {
+AspectHit SunMarsSquare() {
     AspectHit hit;
     hit.A = Point(0, "Sun", 10.0);
     hit.B = Point(4, "Mars", 100.5);
@@ -77,10 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         EntityCase{"BodiesAtOtherLongitudes", BodyEntity{Point(0, "Sun", 10.0)}, BodyEntity{Point(0, "Sun", 11.0)},
                    false},
         EntityCase{"OtherBodies", BodyEntity{Point(0, "Sun", 10.0)}, BodyEntity{Point(1, "Moon", 10.0)}, false},
-        EntityCase{"SameAspect", AspectEntity{Square()}, AspectEntity{Square()}, true},
-        EntityCase{"AspectWithOtherAngle", AspectEntity{Square()}, AspectEntity{WithAngle(Square(), 120.0)}, false},
-        EntityCase{"AspectAndParallel", AspectEntity{Square()}, AspectEntity{WithAngle(Square(), std::nullopt)}, false},
-        EntityCase{"BodyAndAspectOfThatBody", BodyEntity{Square().A}, AspectEntity{Square()}, false}),
+        EntityCase{"SameAspect", AspectEntity{SunMarsSquare()}, AspectEntity{SunMarsSquare()}, true},
+        EntityCase{"AspectWithOtherAngle", AspectEntity{SunMarsSquare()},
+                   AspectEntity{WithAngle(SunMarsSquare(), 120.0)}, false},
+        EntityCase{"AspectAndParallel", AspectEntity{SunMarsSquare()},
+                   AspectEntity{WithAngle(SunMarsSquare(), std::nullopt)}, false},
+        EntityCase{"BodyAndAspectOfThatBody", BodyEntity{SunMarsSquare().A}, AspectEntity{SunMarsSquare()}, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ChartEntityTest, TextFormsNameTheKindAndMembers) {
@@ -89,7 +92,7 @@ TEST(ChartEntityTest, TextFormsNameTheKindAndMembers) {
     EXPECT_EQ(ToString(SignEntity{0}), "SignEntity { SignIndex = 0 }");
     EXPECT_EQ(ToString(BodyEntity{Point(0, "Sun", 10.0)}),
               "BodyEntity { Point = " + Point(0, "Sun", 10.0).ToString() + " }");
-    EXPECT_EQ(ToString(AspectEntity{Square()}), "AspectEntity { Hit = " + Square().ToString() + " }");
+    EXPECT_EQ(ToString(AspectEntity{SunMarsSquare()}), "AspectEntity { Hit = " + SunMarsSquare().ToString() + " }");
 }
 
 // ---- context-menu items ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Controls.Charts/WindowStates/ChartWindowState.h"
 
 #include "RecordPrinting.h"
+#include "RecordTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,11 @@ using AppServices::SwissEph::ChartType;
 using namespace ChartContracts;
 using namespace SwissEphemeris;
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+using RecordTestValues::NaN;
 const WallClockDateTime Birth{1990, 6, 15, 14, 30};
 const WallClockDateTime Later{2025, 3, 1, 9, 0};
 
-Body MakeBody(int nbr, const char* name) {
-    Body body;
-    body.Nbr = nbr;
-    body.Name = name;
-    return body;
-}
+using RecordTestValues::MakeBody;
 
 ChartDisplayState MakeDisplay(std::optional<HouseSystem> houses = HouseSystem::Placidus,
                               TimeStepUnit unit = TimeStepUnit::Days) {

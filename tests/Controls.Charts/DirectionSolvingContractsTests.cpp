@@ -4,6 +4,7 @@
 #include "Controls.Charts/DirectionSolving/ArcDirectionSolverBase.h"
 #include "Controls.Charts/DirectionSolving/DirectionCombinations.h"
 #include "Controls.Charts/DirectionSolving/DirectionSolveRequests.h"
+#include "RecordTestValues.h"
 
 #include "Common/Exceptions.h"
 #include "TestSupport/Await.h"
@@ -23,12 +24,7 @@ using SwissEphemeris::DirectionMode;
 using SwissEphemeris::DirectionOmissionReason;
 using namespace DirectionSolveOutcomes;
 
-Body MakeBody(int nbr, const char* name) {
-    Body body;
-    body.Nbr = nbr;
-    body.Name = name;
-    return body;
-}
+using RecordTestValues::MakeBody;
 
 DirectionSolution SolutionAt(double years, double arc = 12.5) {
     // NaN years still need a moment, and no moment is NaN.

@@ -7,6 +7,7 @@
 #include "Controls.Charts/Search/StationSearchResult.h"
 #include "Controls.Charts/Search/TransitSearchRequest.h"
 #include "Controls.Charts/Search/TransitSearchResult.h"
+#include "RecordTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,9 @@ using SwissEphemeris::Location;
 using SwissEphemeris::MotionState;
 using SwissEphemeris::WallClockDateTime;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using RecordTestValues::NaN;
 
-Body MakeBody(int nbr, const char* name) {
-    Body body;
-    body.Nbr = nbr;
-    body.Name = name;
-    return body;
-}
+using RecordTestValues::MakeBody;
 
 std::shared_ptr<Location> Place() { return std::make_shared<Location>("Paris", "Europe/Paris", 48.8566, 2.3522, 100); }
 
@@ -43,7 +39,7 @@ SearchRequestBase Anchor(std::shared_ptr<Location> place, std::optional<DateTime
 }
 
 // One request of each kind from the same first members.
-TransitSearchRequest Transit(const SearchRequestBase& base) {
+TransitSearchRequest TransitRequest(const SearchRequestBase& base) {
     return TransitSearchRequest{base, MakeBody(4, "Mars"), 90.0, TransitSearchDirection::Next};
 }
 AspectSearchRequest Aspect(const SearchRequestBase& base) {
@@ -62,7 +58,7 @@ void ExpectEqualWithEqualHashes(const Record& a, const Record& b) {
 // Runs the same check on the three request kinds.
 template <class Check>
 void ForEachRequestKind(const Check& check) {
-    check(std::function<TransitSearchRequest(const SearchRequestBase&)>(Transit));
+    check(std::function<TransitSearchRequest(const SearchRequestBase&)>(TransitRequest));
     check(std::function<AspectSearchRequest(const SearchRequestBase&)>(Aspect));
     check(std::function<MotionSearchRequest(const SearchRequestBase&)>(Motion));
 }
@@ -96,7 +92,7 @@ TEST(SearchRequestTest, AnAnchorInstantIsNeverEqualToNone) {
 
 TEST(SearchRequestTest, MembersAfterTheAnchorAreCompared) {
     const auto base = Anchor(Place());
-    const auto transit = Transit(base);
+    const auto transit = TransitRequest(base);
 
     struct Case {
         const char* Name;
@@ -140,7 +136,7 @@ TEST(SearchRequestTest, MembersAfterTheAnchorAreCompared) {
 }
 
 TEST(SearchRequestTest, TextFormListsEveryMemberAndLeavesAnAbsentInstantEmpty) {
-    const auto request = Transit(Anchor(Place()));
+    const auto request = TransitRequest(Anchor(Place()));
     EXPECT_EQ(request.ToString(),
               "TransitSearchRequest { Frame = ChartFrame { ZodiacSystem = Tropical, CoordinateOrigin = Geocentric, "
               "ReferencePlane = Ecliptic }, Location = Paris, AnchorLocalDateTime = 2024-05-01 12:30:00, "

@@ -18,9 +18,9 @@ using namespace TestSupport;
 
 namespace {
 
-class LookWindow : public QWidget {
+class ButtonPanelLookWindow : public QWidget {
 public:
-    LookWindow() {
+    ButtonPanelLookWindow() {
         auto* layout = new QVBoxLayout(this);
         auto* row = new QHBoxLayout;
         preset = Button("presetButton", "P");
@@ -76,7 +76,7 @@ struct ButtonAndPanelLookTest : ::testing::TestWithParam<ThemeVariant> {
 
 TEST_P(ButtonAndPanelLookTest, SizesAndStateColours) {
     QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-    LookWindow window;
+    ButtonPanelLookWindow window;
     ShowAndWait(window);
     window.panels->setFocus();  // no button starts with the focus
     ProcessEvents();

@@ -23,9 +23,9 @@ using namespace TestSupport;
 
 namespace {
 
-class Named final : public Lumo::Library::Interfaces::INamedItem {
+class NamedPlace final : public Lumo::Library::Interfaces::INamedItem {
 public:
-    explicit Named(std::string name) : m_name(std::move(name)) {}
+    explicit NamedPlace(std::string name) : m_name(std::move(name)) {}
     std::string Name() const override { return m_name; }
 
 private:
@@ -52,9 +52,9 @@ public:
         dropdown->setFixedWidth(180);
         resize(220, 160);
         // Three named rows and, last, one that is not a named item.
-        items = {DropdownItems::FromNamed(std::make_shared<Named>("Greenwich")),
-                 DropdownItems::FromNamed(std::make_shared<Named>("Kyoto")),
-                 DropdownItems::FromNamed(std::make_shared<Named>("Lima")), QVariant(42)};
+        items = {DropdownItems::FromNamed(std::make_shared<NamedPlace>("Greenwich")),
+                 DropdownItems::FromNamed(std::make_shared<NamedPlace>("Kyoto")),
+                 DropdownItems::FromNamed(std::make_shared<NamedPlace>("Lima")), QVariant(42)};
         dropdown->SetItemsSource(items);
         dropdown->SetText(QStringLiteral("Greenwich"));
         QObject::connect(dropdown, &Dropdown::SelectedItemChanged, dropdown, [this](const QVariant& v) {

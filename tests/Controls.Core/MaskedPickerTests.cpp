@@ -22,7 +22,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString MonthFirst = QStringLiteral("MM/dd/yyyy");
+const QString MonthFirstFormat = QStringLiteral("MM/dd/yyyy");
 
 QDateTime Day(int y, int m, int d, int hour = 0) { return QDateTime(QDate(y, m, d), QTime(hour, 0), Qt::UTC); }
 
@@ -34,7 +34,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         date = new MaskedDatePicker(this);
         date->setObjectName("DatePicker");
-        date->SetShortDateFormat(MonthFirst);
+        date->SetShortDateFormat(MonthFirstFormat);
         time = new MaskedTimePicker(this);
         time->setObjectName("TimePicker");
         other = new QLineEdit(this);
@@ -275,7 +275,7 @@ TEST_F(PickerFixture, PeersReportTheirTypeAndClass) {
 }
 
 TEST(MaskDateTextConverterTest, ConvertsBothWaysAndReportsBadText) {
-    const MaskDateTextConverter converter(MonthFirst);
+    const MaskDateTextConverter converter(MonthFirstFormat);
     EXPECT_EQ(converter.Convert(QVariant::fromValue(Day(2020, 12, 25, 13))), QVariant(QStringLiteral("12/25/2020")));
     EXPECT_FALSE(converter.Convert(QStringLiteral("12/25/2020")).isValid());
     const struct {

@@ -11,7 +11,7 @@ using namespace Lumo::Controls::Core;
 
 namespace {
 
-const std::vector<MaskedSegment> MonthFirst{{0, 2}, {3, 5}, {6, 10}};
+const std::vector<MaskedSegment> MonthFirstSegments{{0, 2}, {3, 5}, {6, 10}};
 const std::vector<MaskedSegment> YearFirst{{0, 4}, {5, 7}, {8, 10}};
 
 enum class Input { Key, Text, Paste };
@@ -28,7 +28,7 @@ struct EditCase {
     bool handled;
     std::optional<QString> expectedText; // none: no edit
     int expectedCaret;
-    std::vector<MaskedSegment> segments = MonthFirst;
+    std::vector<MaskedSegment> segments = MonthFirstSegments;
 };
 
 SegmentOutcome RunCase(const EditCase& c) {
@@ -117,7 +117,7 @@ TEST(MaskedSegmentEditingTest, TypingEightDigitsFillsTheDateAndJumpsTheSeparator
     SegmentEditState state{Empty, 0, 0, 0};
     std::vector<int> carets;
     for (QChar digit : QStringLiteral("12252020")) {
-        const auto outcome = MaskedSegmentEditing::KeyDown(state, MonthFirst, SegmentKey::Digit, digit);
+        const auto outcome = MaskedSegmentEditing::KeyDown(state, MonthFirstSegments, SegmentKey::Digit, digit);
         ASSERT_TRUE(outcome.Handled);
         ASSERT_TRUE(outcome.Edit);
         state = {outcome.Edit->Text, outcome.Edit->Caret, outcome.Edit->Caret, outcome.Edit->Caret};
@@ -143,5 +143,5 @@ TEST(MaskedSegmentEditingTest, PositionHelpers) {
 
 TEST(MaskedSegmentEditingTest, DateSegmentsFollowTheMaskOrder) {
     EXPECT_EQ(MaskedDateTextBox::ComputeSegments("0000/00/00"), YearFirst);
-    EXPECT_EQ(MaskedDateTextBox::ComputeSegments("00/00/0000"), MonthFirst);
+    EXPECT_EQ(MaskedDateTextBox::ComputeSegments("00/00/0000"), MonthFirstSegments);
 }

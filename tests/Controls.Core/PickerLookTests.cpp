@@ -5,11 +5,12 @@
 
 #include "TestSupport/WindowTest.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ using namespace TestSupport;
 
 namespace {
 
-class LookWindow : public QWidget {
+class PickerLookWindow : public QWidget {
 public:
-    LookWindow() {
+    PickerLookWindow() {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
         date = new MaskedDatePicker(this);
@@ -44,7 +45,7 @@ public:
 
 struct PickerLookTest : ::testing::TestWithParam<ThemeVariant> {
     Orrivel::AppTheme look{GetParam()};
-    LookWindow window;
+    PickerLookWindow window;
     QColor Key(const char* key) { return look.Theme().Color(QString::fromLatin1(key)); }
     void SetUp() override {
         // The pointer rests far from the window, so no picker starts under it.
@@ -54,10 +55,17 @@ struct PickerLookTest : ::testing::TestWithParam<ThemeVariant> {
         window.other->setFocus();
         Settle();
     }
-    // Lets the 100 ms frame fade finish.
+    // Runs the animations of every shown window to their end (the pickers' 100 ms frame fade and
+    // chevron turn, a pop-up's entrance fade), so that the look is checked in its final state
+    // without waiting for it on the wall clock.
     static void Settle() {
         ProcessEvents();
-        QTest::qWait(180);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (QVariantAnimation* animation : top->findChildren<QVariantAnimation*>()) {
+                if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
+                    animation->setCurrentTime(animation->totalDuration());
+            }
+        }
         ProcessEvents();
     }
     QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
@@ -189,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, PickerLookTest, ::testing::Values(ThemeVariant:
 TEST(PickerThemeSwitchTest, ASwitchRecoloursFrameCalendarAndPresenter) {
     Orrivel::AppTheme look{ThemeVariant::Light};
     QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-    LookWindow window;
+    PickerLookWindow window;
     ShowAndWait(window);
     window.other->setFocus();
     PickerLookTest::Settle();

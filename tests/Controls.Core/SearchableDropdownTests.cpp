@@ -25,16 +25,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class Named final : public Lumo::Library::Interfaces::INamedItem {
+class NamedEntry final : public Lumo::Library::Interfaces::INamedItem {
 public:
-    explicit Named(std::string name) : m_name(std::move(name)) {}
+    explicit NamedEntry(std::string name) : m_name(std::move(name)) {}
     std::string Name() const override { return m_name; }
 
 private:
     std::string m_name;
 };
 
-QVariant Item(const char* name) { return DropdownItems::FromNamed(std::make_shared<Named>(name)); }
+QVariant Item(const char* name) {
+    return DropdownItems::FromNamed(std::make_shared<NamedEntry>(name));
+}
 
 QStringList Names(const QVariantList& items) {
     QStringList names;

@@ -26,7 +26,7 @@ using Lumo::SwissEphemeris::EphemerisBodiesFactory;
 
 namespace {
 
-Body B(int nbr, const char* name, BodyType type = BodyType::Planet) { return Body{nbr, name, name, type, false}; }
+using FacetTests::B;
 const Body Sun = B(0, "Sun"), Moon = B(1, "Moon"), Mars = B(4, "Mars"), Earth = B(14, "Earth"),
            Ceres = B(17, "Ceres", BodyType::Asteroid), Asc = B(1000, "Ascendant", BodyType::DiurnalAngle);
 

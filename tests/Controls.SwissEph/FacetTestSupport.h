@@ -5,6 +5,8 @@
 #include "Common/Command.h"
 #include "Controls.Contracts/Interfaces/INameEntryDialogService.h"
 #include "Infrastructure/AppDataService.h"
+#include "SwissEphemeris/Body.h"
+#include "SwissEphemeris/BodyType.h"
 #include "TestSupport/Await.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/TempDir.h"
@@ -18,6 +20,12 @@
 #include <string>
 
 namespace FacetTests {
+
+// A body for the tables of offered bodies: its name serves as its abbreviation too.
+inline Lumo::SwissEphemeris::Body B(int nbr, const char* name,
+                                    Lumo::SwissEphemeris::BodyType type = Lumo::SwissEphemeris::BodyType::Planet) {
+    return Lumo::SwissEphemeris::Body{nbr, name, name, type, false};
+}
 
 class FakeNameDialog final : public Lumo::Controls::Contracts::Interfaces::INameEntryDialogService {
 public:

@@ -34,7 +34,7 @@ using namespace TestSupport;
 
 namespace {
 
-Body B(int nbr, const char* name, BodyType type) { return Body{nbr, name, name, type, false}; }
+using FacetTests::B;
 const std::vector<Body> Offered{B(0, "Sun", BodyType::Planet),           B(1, "Moon", BodyType::Planet),
                                 B(4, "Mars", BodyType::Planet),          B(17, "Ceres", BodyType::Asteroid),
                                 B(18, "Pallas", BodyType::Asteroid),     B(15, "Chiron", BodyType::Centaur),

@@ -8,11 +8,13 @@
 #include "DialogServices/IconHelper.h"
 #include "MessageDialogs/IconResources.h"
 #include "MessageDialogs/MessageDialog.h"
+#include "PresentationServices/Styling/EntranceAnimations.h"
 #include "TestSupport/WindowTest.h"
 
+#include <QApplication>
 #include <QLineEdit>
-#include <QTest>
 #include <QPainter>
+#include <QPropertyAnimation>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +32,20 @@ class DialogGallery : public ::testing::Test {
 protected:
     Orrivel::AppTheme app{ThemeVariant::Light};
 
+    // Ends every entrance fade now running as if its time had passed, so that the grab shows the
+    // dialog at full opacity without waiting for the fade on the wall clock.
+    static void FinishEntranceFades() {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (QPropertyAnimation* fade = Lumo::PresentationServices::EntranceAnimations::RunningFade(widget))
+                fade->setCurrentTime(fade->totalDuration());
+        }
+        ProcessEvents();
+    }
+
     void Shoot(QWidget& window, const QString& name) {
         ShowAndWait(window);
         // Past the 150 ms entrance fade of the dialog's content.
-        QTest::qWait(250);
-        ProcessEvents();
+        FinishEntranceFades();
         for (qreal ratio : {1.0, 2.0}) {
             const auto [light, dark] =
                 GrabToPngInBothThemes(window, app.Theme(), ratio == 1.0 ? name : name + "@2x", ratio);

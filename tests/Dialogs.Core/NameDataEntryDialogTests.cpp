@@ -72,7 +72,8 @@ TEST_F(NameDataEntryDialogTest, TheViewHasItsTitleIconAndNamedParts) {
     // Right-aligned under the 300-wide box, with the dialog's margin of 15.
     EXPECT_EQ(Save()->mapTo(dialog, QPoint(Save()->width(), 0)).x(), dialog->width() - 15);
     EXPECT_EQ(dialog->width(), 300 + 2 * 15);
-    EXPECT_EQ(Lumo::DialogServices::ThemedIcon::GetGeometry(dialog), IconResources::EditIconGeometry);
+    EXPECT_EQ(Lumo::DialogServices::ThemedIcon::GetGeometry(dialog),
+              Lumo::Dialogs::Core::IconResources::EditIconGeometry);
     EXPECT_FALSE(dialog->windowIcon().isNull());
 }
 

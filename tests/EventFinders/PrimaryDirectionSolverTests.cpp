@@ -31,15 +31,16 @@ using SwissEphemeris::PrimaryDirectionSettings;
 using SwissEphemeris::YearReckoning;
 namespace Ref = TestReference;
 
-PrimaryDirectionSettings Settings(DirectionMethod method, DirectionFrame frame,
-                                  DirectionLatitudeMode latitude = DirectionLatitudeMode::None,
-                                  ConverseDefinition converse = ConverseDefinition::Classical,
-                                  DirectionKey key = DirectionKey::Naibod,
-                                  YearReckoning reckoning = YearReckoning::Tropical, double userRate = 1.0) {
+PrimaryDirectionSettings DirectionSettings(DirectionMethod method, DirectionFrame frame,
+                                           DirectionLatitudeMode latitude = DirectionLatitudeMode::None,
+                                           ConverseDefinition converse = ConverseDefinition::Classical,
+                                           DirectionKey key = DirectionKey::Naibod,
+                                           YearReckoning reckoning = YearReckoning::Tropical, double userRate = 1.0) {
     return PrimaryDirectionSettings(method, frame, latitude, converse, key, userRate, reckoning);
 }
 
-std::shared_ptr<PrimaryDirectionSolver> BuildSolver(const Birth& birth, const PrimaryDirectionSettings& settings) {
+std::shared_ptr<PrimaryDirectionSolver> BuildDirectionSolver(const Birth& birth,
+                                                             const PrimaryDirectionSettings& settings) {
     auto ephemeris = MakeEphemeris();
     return PrimaryDirectionSolver::Build(ephemeris, RecordOf(birth)->Snapshot(), InstantOf(birth), settings,
                                          365.24219, Points());
@@ -83,7 +84,7 @@ class PrimaryArcAgreementTest : public EphemerisTest,
 
 TEST_P(PrimaryArcAgreementTest, EveryArcMatchesTheIndependentComputation) {
     const auto& [birth, c] = GetParam();
-    auto solver = BuildSolver(birth, Settings(c.Method, c.Frame, c.Latitude, c.Converse));
+    auto solver = BuildDirectionSolver(birth, DirectionSettings(c.Method, c.Frame, c.Latitude, c.Converse));
     const auto& frame = solver->Frame();
     const bool classicalConverse = c.Mode == DirectionMode::Converse && c.Converse == ConverseDefinition::Classical;
     const bool modernConverse = c.Mode == DirectionMode::Converse && c.Converse == ConverseDefinition::Modern;
@@ -201,10 +202,13 @@ TEST_F(PrimaryDirectionSolverTest, CircumpolarReasonsNameTheSideThatNeverRisesOr
         {DirectionFrame::Zodiacal, ConverseDefinition::Classical, DirectionMode::Direct, mc, sun, 0,
          DirectionOmissionReason::CircumpolarSignificator},
     };
-    auto mundaneSolver = BuildSolver(Tromso(), Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
-    auto modernSolver = BuildSolver(Tromso(), Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                                       DirectionLatitudeMode::None, ConverseDefinition::Modern));
-    auto zodiacalSolver = BuildSolver(Tromso(), Settings(DirectionMethod::SemiArc, DirectionFrame::Zodiacal));
+    auto mundaneSolver =
+        BuildDirectionSolver(Tromso(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
+    auto modernSolver =
+        BuildDirectionSolver(Tromso(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
+                                                         DirectionLatitudeMode::None, ConverseDefinition::Modern));
+    auto zodiacalSolver =
+        BuildDirectionSolver(Tromso(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Zodiacal));
     for (const auto& c : cases) {
         auto& solver = c.Frame == DirectionFrame::Zodiacal          ? zodiacalSolver
                        : c.Converse == ConverseDefinition::Modern ? modernSolver
@@ -221,7 +225,7 @@ TEST_F(PrimaryDirectionSolverTest, CircumpolarReasonsNameTheSideThatNeverRisesOr
 TEST_F(PrimaryDirectionSolverTest, ClassicalConverseSwapsTheReasonsOfTheTwoSides) {
     // Sun never rises: direct it is the significator's fault, classical converse makes it the
     // moving point, whose failure then is named after the significator.
-    auto solver = BuildSolver(Tromso(), Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
+    auto solver = BuildDirectionSolver(Tromso(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
     const auto sun = BodyNbr(0, "Sun"), mc = BodyNbr(1001, "Midheaven");
     double arc = 0;
     DirectionOmissionReason direct{}, converse{};
@@ -238,7 +242,7 @@ TEST_F(PrimaryDirectionSolverTest, ClassicalConverseSwapsTheReasonsOfTheTwoSides
 TEST_F(PrimaryDirectionSolverTest, AnAspectPointThatNeverRisesIsTheRaysFault) {
     // The ecliptic's winter solstice point (declination -23.4) never rises at Tromsø; aim a
     // promissor's aspect at it while the significator (the Midheaven) is fine.
-    auto solver = BuildSolver(Tromso(), Settings(DirectionMethod::SemiArc, DirectionFrame::Zodiacal));
+    auto solver = BuildDirectionSolver(Tromso(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Zodiacal));
     const auto& moon = solver->Points()[1];
     const double aspect = M::Norm360(270.0 - moon.TropicalLongitude);
     ASSERT_FALSE(M::IsConjunctionAngle(aspect));
@@ -250,7 +254,7 @@ TEST_F(PrimaryDirectionSolverTest, AnAspectPointThatNeverRisesIsTheRaysFault) {
 
 TEST_F(PrimaryDirectionSolverTest, APointDirectedToItsOwnPlaceHasArcZero) {
     for (auto method : {DirectionMethod::SemiArc, DirectionMethod::PositionCircle}) {
-        auto solver = BuildSolver(NewYork(), Settings(method, DirectionFrame::Mundane));
+        auto solver = BuildDirectionSolver(NewYork(), DirectionSettings(method, DirectionFrame::Mundane));
         for (const auto& point : solver->Points()) {
             double arc = -1;
             DirectionOmissionReason reason{};
@@ -261,9 +265,11 @@ TEST_F(PrimaryDirectionSolverTest, APointDirectedToItsOwnPlaceHasArcZero) {
 }
 
 TEST_F(PrimaryDirectionSolverTest, ModernConverseRunsTheSameArcBackward) {
-    auto classical = BuildSolver(NewYork(), Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
-    auto modern = BuildSolver(NewYork(), Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                                  DirectionLatitudeMode::None, ConverseDefinition::Modern));
+    auto classical =
+        BuildDirectionSolver(NewYork(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
+    auto modern =
+        BuildDirectionSolver(NewYork(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
+                                                          DirectionLatitudeMode::None, ConverseDefinition::Modern));
     int checked = 0;
     for (const auto& p : modern->Points()) {
         for (const auto& s : modern->Points()) {
@@ -301,9 +307,9 @@ class ConstantKeyTest : public PrimaryDirectionSolverTest, public ::testing::Wit
 
 TEST_P(ConstantKeyTest, TurnsTheTimeArcIntoYears) {
     const auto& c = GetParam();
-    auto solver = BuildSolver(NewYork(), Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                                  DirectionLatitudeMode::None, ConverseDefinition::Modern, c.Key,
-                                                  YearReckoning::Tropical, c.UserRate));
+    auto solver = BuildDirectionSolver(
+        NewYork(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
+                                     ConverseDefinition::Modern, c.Key, YearReckoning::Tropical, c.UserRate));
     double years = 0;
     ASSERT_TRUE(solver->TryResolveYears(30.0, DirectionMode::Direct, years));
     EXPECT_DOUBLE_EQ(years, c.ExpectedYearsFor30);
@@ -334,12 +340,12 @@ TEST_F(PrimaryDirectionSolverTest, NatalSolarRateKeysUseTheSunsMotionOnTheDayAft
     const double longitudeRate = M::Norm180(b[0] - a[0]);
     const double raRate = M::Norm180(Rotate(b[0], b[1], nut[0]).RightAscension - Rotate(a[0], a[1], nut[0]).RightAscension);
 
-    auto kepler = BuildSolver(birth, Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                              DirectionLatitudeMode::None, ConverseDefinition::Classical,
-                                              DirectionKey::KeplerNatalSolarRateRA));
-    auto longitude = BuildSolver(birth, Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                                 DirectionLatitudeMode::None, ConverseDefinition::Classical,
-                                                 DirectionKey::NatalSolarRateLongitude));
+    auto kepler = BuildDirectionSolver(
+        birth, DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
+                                 ConverseDefinition::Classical, DirectionKey::KeplerNatalSolarRateRA));
+    auto longitude = BuildDirectionSolver(
+        birth, DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
+                                 ConverseDefinition::Classical, DirectionKey::NatalSolarRateLongitude));
     EXPECT_NEAR(kepler->KeyResolver().Rate(), raRate, 1e-9);
     EXPECT_NEAR(longitude->KeyResolver().Rate(), longitudeRate, 1e-9);
     EXPECT_NE(kepler->KeyResolver().Rate(), longitude->KeyResolver().Rate());
@@ -349,8 +355,9 @@ TEST_F(PrimaryDirectionSolverTest, NatalSolarRateKeysUseTheSunsMotionOnTheDayAft
 }
 
 TEST_F(PrimaryDirectionSolverTest, PropheticYearsAreThreeHundredSixtyDays) {
-    const auto settings = Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
-                                   ConverseDefinition::Classical, DirectionKey::Ptolemy, YearReckoning::Prophetic);
+    const auto settings =
+        DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
+                          ConverseDefinition::Classical, DirectionKey::Ptolemy, YearReckoning::Prophetic);
     auto record = RecordOf(NewYork());
     auto ephemeris = MakeEphemeris();
     auto points = std::make_shared<const std::vector<SwissEphemeris::Body>>(Points());
@@ -366,9 +373,9 @@ TEST_F(PrimaryDirectionSolverTest, PropheticYearsAreThreeHundredSixtyDays) {
 
 TEST_F(PrimaryDirectionSolverTest, TrueSolarArcKeyResolvesOnlyOnThePoolAndRemembersEachArc) {
     const Birth& birth = NewYork();
-    auto solver = BuildSolver(birth, Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                              DirectionLatitudeMode::None, ConverseDefinition::Modern,
-                                              DirectionKey::PlacidusTrueSolarArcRA));
+    auto solver = BuildDirectionSolver(birth, DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
+                                                                DirectionLatitudeMode::None, ConverseDefinition::Modern,
+                                                                DirectionKey::PlacidusTrueSolarArcRA));
     double years = 0;
     try {
         solver->TryResolveYears(0.0, DirectionMode::Direct, years);
@@ -408,9 +415,9 @@ TEST_F(PrimaryDirectionSolverTest, TrueSolarArcKeyResolvesOnlyOnThePoolAndRememb
 }
 
 TEST_F(PrimaryDirectionSolverTest, ConcurrentResolutionsOfTheSampledKeyAgree) {
-    auto solver = BuildSolver(Births()[2], Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                                    DirectionLatitudeMode::None, ConverseDefinition::Classical,
-                                                    DirectionKey::PlacidusTrueSolarArcRA));
+    auto solver = BuildDirectionSolver(
+        Births()[2], DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
+                                       ConverseDefinition::Classical, DirectionKey::PlacidusTrueSolarArcRA));
     std::vector<QCoro::Task<std::optional<double>>> tasks;
     for (int i = 0; i < 12; ++i) tasks.push_back(solver->ResolveYearsAsync(10.0 + (i % 3), DirectionMode::Direct));
     std::vector<std::optional<double>> results;
@@ -424,11 +431,11 @@ TEST_F(PrimaryDirectionSolverTest, ConcurrentResolutionsOfTheSampledKeyAgree) {
 
 TEST_F(PrimaryDirectionSolverTest, BuildsOnThePoolForATopocentricChart) {
     auto ephemeris = MakeEphemeris(SwissEphemeris::ZodiacSystem::Tropical, SwissEphemeris::CoordinateOrigin::Topocentric);
-    const auto settings = Settings(DirectionMethod::PositionCircle, DirectionFrame::Mundane);
+    const auto settings = DirectionSettings(DirectionMethod::PositionCircle, DirectionFrame::Mundane);
     auto record = RecordOf(NewYork());
     auto solver = TestSupport::Await(PrimaryDirectionSolver::CreateOnWorkerAsync(
         ephemeris, record, InstantOf(NewYork()), settings, 365.24219, Points()));
-    auto geocentric = BuildSolver(NewYork(), settings);
+    auto geocentric = BuildDirectionSolver(NewYork(), settings);
     // The Moon's parallax moves it by up to a degree; the Sun's barely.
     EXPECT_GT(std::fabs(M::Norm180(solver->Points()[1].TropicalLongitude - geocentric->Points()[1].TropicalLongitude)),
               0.05);
@@ -441,7 +448,7 @@ TEST_F(PrimaryDirectionSolverTest, ValidationRefusesMissingAndUnsupportedArgumen
     auto record = RecordOf(NewYork());
     auto points = std::make_shared<const std::vector<SwissEphemeris::Body>>(Points());
     const auto instant = InstantOf(NewYork());
-    const auto good = Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane);
+    const auto good = DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane);
     auto paramOf = [&](auto call) -> std::string {
         try {
             call();
@@ -462,26 +469,27 @@ TEST_F(PrimaryDirectionSolverTest, ValidationRefusesMissingAndUnsupportedArgumen
               }).substr(0, 13),
               "natalInstant:");
     EXPECT_EQ(paramOf([&] {
-                  PrimaryDirectionSolver::Validate(ephemeris, record, instant,
-                                                   Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                                            DirectionLatitudeMode::None, ConverseDefinition::Classical,
-                                                            static_cast<DirectionKey>(9)),
-                                                   points);
+                  PrimaryDirectionSolver::Validate(
+                      ephemeris, record, instant,
+                      DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
+                                        ConverseDefinition::Classical, static_cast<DirectionKey>(9)),
+                      points);
               }),
               "settings: Unsupported primary direction key.");
     EXPECT_EQ(paramOf([&] {
-                  PrimaryDirectionSolver::Validate(ephemeris, record, instant,
-                                                   Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane,
-                                                            DirectionLatitudeMode::None, ConverseDefinition::Classical,
-                                                            DirectionKey::Naibod, static_cast<YearReckoning>(5)),
-                                                   points);
+                  PrimaryDirectionSolver::Validate(
+                      ephemeris, record, instant,
+                      DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane, DirectionLatitudeMode::None,
+                                        ConverseDefinition::Classical, DirectionKey::Naibod,
+                                        static_cast<YearReckoning>(5)),
+                      points);
               }),
               "reckoning: Unsupported year reckoning.");
     EXPECT_EQ(paramOf([&] { PrimaryDirectionSolver::Validate(ephemeris, record, instant, good, points); }), "accepted");
 }
 
 TEST_F(PrimaryDirectionSolverTest, AnUnknownBodyIsRefusedByName) {
-    auto solver = BuildSolver(NewYork(), Settings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
+    auto solver = BuildDirectionSolver(NewYork(), DirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Mundane));
     double arc = 0;
     DirectionOmissionReason reason{};
     try {

@@ -2,11 +2,11 @@
 // against the Swiss Ephemeris library's own house calculation.
 #include "EventFinders/PrimaryDirectionMath.h"
 #include "EventFinders/SecondaryProgressionMath.h"
+#include "LibraryAscendant.h"
 
 #include "Common/Exceptions.h"
 
 #include <gtest/gtest.h>
-#include <swephexp.h>
 
 #include <cmath>
 #include <vector>
@@ -43,20 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{SecondaryProgressionRate::Minor, 9, YearReckoning::Prophetic, 30.0},
                       RateCase{SecondaryProgressionRate::UserDefined, 3.5, YearReckoning::Tropical, 3.5}));
 
-// The library's Ascendant for an ARMC (no time or place needed beyond the latitude).
-double LibraryAscendant(double armc, double latitude, double obliquity) {
-    double cusps[13] = {};
-    double ascmc[10] = {};
-    swe_houses_armc(armc, latitude, obliquity, 'E', cusps, ascmc);
-    return ascmc[0];
-}
-
 class AscendantFromArmcTest : public ::testing::TestWithParam<double> {};
 TEST_P(AscendantFromArmcTest, AgreesWithTheLibraryAtEveryArmc) {
     const double latitude = GetParam();
     for (double armc = 0.5; armc < 360.0; armc += 7.25) {
         const double ours = SPM::AscendantFromArmc(armc, latitude, kObliquity);
-        const double library = LibraryAscendant(armc, latitude, kObliquity);
+        const double library = TestReference::LibraryAscendant(armc, latitude, kObliquity);
         EXPECT_NEAR(M::Norm180(ours - library), 0.0, 1e-8)
             << "latitude " << latitude << ", ARMC " << armc << ": ours " << ours << ", library " << library;
         EXPECT_GE(ours, 0.0);

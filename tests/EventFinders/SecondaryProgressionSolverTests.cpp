@@ -5,6 +5,7 @@
 #include "EventFinders/SecondaryProgressionMath.h"
 #include "EventFinders/SecondaryProgressionSolver.h"
 #include "EventFinders/YearReckoningMath.h"
+#include "LibraryAscendant.h"
 #include "NatalFixtures.h"
 #include "ScriptedEphemeris.h"
 
@@ -27,10 +28,6 @@
 #include <thread>
 #include <vector>
 
-// The library's house calculation from an ARMC (declared here: its header's flag macros would hide
-// the wrapper's flag constants).
-extern "C" int swe_houses_armc(double armc, double geolat, double eps, int hsys, double* cusps, double* ascmc);
-
 namespace Lumo::EventFinders {
 namespace {
 
@@ -47,10 +44,11 @@ using SwissEphemeris::SecondaryProgressionSettings;
 using SwissEphemeris::YearReckoning;
 namespace Lib = SwissEphemerisLibrary;
 
-SecondaryProgressionSettings Settings(SecondaryProgressionRate rate = SecondaryProgressionRate::Secondary,
-                                      ProgressedAngleMethod angles = ProgressedAngleMethod::NaibodRightAscension,
-                                      ProgressionDayType day = ProgressionDayType::Q2Standard,
-                                      YearReckoning reckoning = YearReckoning::Tropical, double userRate = 1.0) {
+SecondaryProgressionSettings
+ProgressionSettings(SecondaryProgressionRate rate = SecondaryProgressionRate::Secondary,
+                    ProgressedAngleMethod angles = ProgressedAngleMethod::NaibodRightAscension,
+                    ProgressionDayType day = ProgressionDayType::Q2Standard,
+                    YearReckoning reckoning = YearReckoning::Tropical, double userRate = 1.0) {
     return SecondaryProgressionSettings(rate, userRate, day, angles, reckoning);
 }
 
@@ -84,13 +82,6 @@ double LibraryLongitude(int body, double jd, double* speed = nullptr) {
     return xx[0];
 }
 
-double LibraryAscendant(double armc, double latitude, double obliquity) {
-    double cusps[13] = {};
-    double ascmc[10] = {};
-    swe_houses_armc(armc, latitude, obliquity, 'E', cusps, ascmc);
-    return ascmc[0];
-}
-
 // ---- scripted bodies ---------------------------------------------------------------------------
 
 // Mercury (2) follows the script; the Sun (0) stands still at a fixed longitude.
@@ -108,7 +99,7 @@ protected:
         Script(Fixed, [longitude](double) { return FinderTesting::ScriptedEphemeris::Sample{longitude, 0.0}; });
     }
     std::shared_ptr<Solver> Build(std::vector<double> aspects, double years,
-                                  const SecondaryProgressionSettings& settings = Settings(),
+                                  const SecondaryProgressionSettings& settings = ProgressionSettings(),
                                   std::stop_token token = {}) {
         return Create(m_ephemeris, Birth(), settings, Catalogue(*m_ephemeris, {Moving}),
                       Catalogue(*m_ephemeris, {Fixed, Moving}), std::move(aspects), years, std::move(token));
@@ -368,8 +359,9 @@ class VanishingStepTest : public ScriptedSolverTest, public ::testing::WithParam
 TEST_P(VanishingStepTest, ARateWhoseStepIsBelowTheResolutionOfTimeFailsInsteadOfHanging) {
     // Naibod angles read no ephemeris, so no date limit stops the scan before its step vanishes.
     FixAt(15.0);
-    const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
-                                   ProgressionDayType::Q2Standard, YearReckoning::Tropical, GetParam());
+    const auto settings =
+        ProgressionSettings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
+                            ProgressionDayType::Q2Standard, YearReckoning::Tropical, GetParam());
     try {
         Create(m_ephemeris, Birth(), settings, Catalogue(*m_ephemeris, {1001}), Catalogue(*m_ephemeris, {Fixed}),
                {0.0}, 1.0);
@@ -385,8 +377,9 @@ TEST_F(ScriptedSolverTest, AFastRateStopsTheTableAtTheLastSupportedDateWithoutAF
     // 10,000 progressed days per year of life: 90 years would reach far beyond the year 3500.
     Script(Moving, [](double u) { return FinderTesting::ScriptedEphemeris::Sample{10.0 + u, 1.0}; });
     FixAt(15.0);
-    const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
-                                   ProgressionDayType::Q2Standard, YearReckoning::Tropical, 1e4);
+    const auto settings =
+        ProgressionSettings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
+                            ProgressionDayType::Q2Standard, YearReckoning::Tropical, 1e4);
     const auto solver = Build({0.0}, 0.1, settings);
     const double limit = solver->ScanLimitYears();
     EXPECT_GE(solver->ScannedYears(), 0.1);
@@ -407,8 +400,9 @@ TEST_F(ScriptedSolverTest, AFastRateStopsTheTableAtTheLastSupportedDateWithoutAF
 
 TEST_F(ScriptedSolverTest, NaibodAnglesAloneHaveNoDateLimit) {
     FixAt(15.0);
-    const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
-                                   ProgressionDayType::Q2Standard, YearReckoning::Tropical, 1e4);
+    const auto settings =
+        ProgressionSettings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodRightAscension,
+                            ProgressionDayType::Q2Standard, YearReckoning::Tropical, 1e4);
     const auto solver = Create(m_ephemeris, Birth(), settings, Catalogue(*m_ephemeris, {1001}),
                                Catalogue(*m_ephemeris, {Fixed}), {0.0}, 0.1);
     EXPECT_EQ(solver->ScanLimitYears(), SecondaryProgressionSolver::MaxScanYears);
@@ -424,7 +418,7 @@ TEST_F(SolverOnEphemerisTest, EveryPerfectionIsExactWhenReMeasuredFromTheLibrary
     const std::vector<int> progressed = {0, 1, 2, 3, 4};
     const std::vector<int> natal = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const std::vector<double> aspects = {0, 60, 90, 120, 180};
-    const auto solver = Create(ephemeris, birth, Settings(), Catalogue(*ephemeris, {0, 1, 2, 3, 4}),
+    const auto solver = Create(ephemeris, birth, ProgressionSettings(), Catalogue(*ephemeris, {0, 1, 2, 3, 4}),
                                Catalogue(*ephemeris, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), aspects, 90.0);
     const double J = InstantOf(birth).JulianDayNbr();
     const double perYearOfLife = 1.0 / 365.24219; // progressed days per day of life
@@ -475,8 +469,8 @@ TEST_F(SolverOnEphemerisTest, EveryPerfectionIsExactWhenReMeasuredFromTheLibrary
 TEST_F(SolverOnEphemerisTest, TheProgressedMoonsReturnToItsNatalPlaceIsNotReportedAtBirth) {
     const Birth& birth = Births()[0];
     auto ephemeris = MakeEphemeris();
-    const auto solver = Create(ephemeris, birth, Settings(), Catalogue(*ephemeris, {1}), Catalogue(*ephemeris, {1}),
-                               {0.0}, 60.0);
+    const auto solver = Create(ephemeris, birth, ProgressionSettings(), Catalogue(*ephemeris, {1}),
+                               Catalogue(*ephemeris, {1}), {0.0}, 60.0);
     const auto list = solver->Perfections(ephemeris->Bodies().GetBody(1), ephemeris->Bodies().GetBody(1), 0.0);
     ASSERT_EQ(list->size(), 2u); // a sidereal month of days is 27.3 years of life
     EXPECT_NEAR((*list)[0].ElapsedYears, 27.3, 0.3);
@@ -493,7 +487,7 @@ class RateFactorTest : public SolverOnEphemerisTest, public ::testing::WithParam
 TEST_P(RateFactorTest, ProgressedTimeAdvancesByTheRateAndTheBijaDayFactor) {
     const auto& c = GetParam();
     auto ephemeris = MakeEphemeris();
-    const auto settings = Settings(c.Rate, ProgressedAngleMethod::NaibodLongitude, c.Day, c.Reckoning);
+    const auto settings = ProgressionSettings(c.Rate, ProgressedAngleMethod::NaibodLongitude, c.Day, c.Reckoning);
     const auto solver = Create(ephemeris, Births()[0], settings, Catalogue(*ephemeris, {0}),
                                Catalogue(*ephemeris, {0}), {90.0}, 1.0);
     const double J = solver->Frame().JulianDay;
@@ -519,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SolverOnEphemerisTest, NaibodInRightAscensionAdvancesTheArmcByTheMeanSolarMotionPerYear) {
     auto ephemeris = MakeEphemeris();
     const Birth& birth = Births()[0];
-    const auto solver = Create(ephemeris, birth, Settings(), Catalogue(*ephemeris, {1000, 1001}),
+    const auto solver = Create(ephemeris, birth, ProgressionSettings(), Catalogue(*ephemeris, {1000, 1001}),
                                Catalogue(*ephemeris, {0}), {0.0}, 1.0);
     const auto& frame = solver->Frame();
     ProgressedAngles angles;
@@ -528,7 +522,8 @@ TEST_F(SolverOnEphemerisTest, NaibodInRightAscensionAdvancesTheArmcByTheMeanSola
     const double mc = angles.Midheaven * M::DegToRad;
     const double armc = M::Norm360(std::atan2(std::cos(eps) * std::sin(mc), std::cos(mc)) * M::RadToDeg);
     EXPECT_NEAR(M::Norm180(armc - (frame.Armc + 9.856473590852142)), 0.0, 1e-9);
-    EXPECT_NEAR(M::Norm180(angles.Ascendant - LibraryAscendant(armc, frame.Latitude, frame.Obliquity)), 0.0, 1e-8);
+    EXPECT_NEAR(M::Norm180(angles.Ascendant - TestReference::LibraryAscendant(armc, frame.Latitude, frame.Obliquity)),
+                0.0, 1e-8);
     // The same through the asynchronous form, which needs no worker for Naibod.
     auto task = solver->ResolveAnglesAtAsync(10.0);
     EXPECT_EQ(TestSupport::Await(std::move(task)), angles);
@@ -537,7 +532,8 @@ TEST_F(SolverOnEphemerisTest, NaibodInRightAscensionAdvancesTheArmcByTheMeanSola
 TEST_F(SolverOnEphemerisTest, SolarArcAnglesSampleTheSunOnTheWorkerPool) {
     auto ephemeris = MakeEphemeris();
     const Birth& birth = Births()[0];
-    const auto settings = Settings(SecondaryProgressionRate::Secondary, ProgressedAngleMethod::SolarArcLongitude);
+    const auto settings =
+        ProgressionSettings(SecondaryProgressionRate::Secondary, ProgressedAngleMethod::SolarArcLongitude);
     const auto solver = Create(ephemeris, birth, settings, Catalogue(*ephemeris, {1001}), Catalogue(*ephemeris, {0}),
                                {0.0}, 1.0);
     EXPECT_TRUE(solver->AnglesRequireSampling());
@@ -559,13 +555,13 @@ TEST_F(SolverOnEphemerisTest, APolarAscendantIsReseededAcrossEachBreakWithoutAFa
     const Birth& birth = Births()[1]; // Tromsø
     const std::vector<int> natal = {0, 1, 2, 3, 4, 5, 6};
     const std::vector<double> aspects = {0, 90, 180};
-    const auto solver = Create(ephemeris, birth, Settings(), Catalogue(*ephemeris, {1000, 1002, 1001}),
+    const auto solver = Create(ephemeris, birth, ProgressionSettings(), Catalogue(*ephemeris, {1000, 1002, 1001}),
                                Catalogue(*ephemeris, {0, 1, 2, 3, 4, 5, 6}), aspects, 360.0);
     ASSERT_EQ(solver->AscendantBreakArmcs().size(), 2u);
     const auto& frame = solver->Frame();
     const auto ascendantAt = [&](double years) {
-        return LibraryAscendant(M::Norm360(frame.Armc + years * 9.856473590852142e-1), frame.Latitude,
-                                frame.Obliquity);
+        return TestReference::LibraryAscendant(M::Norm360(frame.Armc + years * 9.856473590852142e-1), frame.Latitude,
+                                               frame.Obliquity);
     };
     const double h = 2.0 / 1440 / 365.24219;
     // The independent count: a crossing is a sign change between neighbouring samples over which the
@@ -627,7 +623,7 @@ TEST_F(SolverOnEphemerisTest, APolarAscendantIsReseededAcrossEachBreakWithoutAFa
 TEST_F(SolverOnEphemerisTest, AnEquatorialBirthHasNoAscendantBreaks) {
     auto ephemeris = MakeEphemeris();
     const Birth equator{"Equator", 1990, 3, 1, 12, 0, "America/Guayaquil", 0.0, -78.5};
-    const auto solver = Create(ephemeris, equator, Settings(), Catalogue(*ephemeris, {1000}),
+    const auto solver = Create(ephemeris, equator, ProgressionSettings(), Catalogue(*ephemeris, {1000}),
                                Catalogue(*ephemeris, {0}), {0.0}, 1.0);
     EXPECT_TRUE(solver->AscendantBreakArmcs().empty());
     EXPECT_TRUE(solver->HasAngleContext());
@@ -636,8 +632,9 @@ TEST_F(SolverOnEphemerisTest, AnEquatorialBirthHasNoAscendantBreaks) {
 
 TEST_F(SolverOnEphemerisTest, ProgressedAnglesCapTheScanStepAtTheMeanSolarArcOf77Degrees) {
     auto ephemeris = MakeEphemeris();
-    const auto settings = Settings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodLongitude,
-                                   ProgressionDayType::Q2Standard, YearReckoning::Tropical, 0.01);
+    const auto settings =
+        ProgressionSettings(SecondaryProgressionRate::UserDefined, ProgressedAngleMethod::NaibodLongitude,
+                            ProgressionDayType::Q2Standard, YearReckoning::Tropical, 0.01);
     const auto solver = Create(ephemeris, Births()[0], settings, Catalogue(*ephemeris, {1001}),
                                Catalogue(*ephemeris, {0}), {0.0}, 1.0);
     EXPECT_NEAR(solver->ScanStep(), 365.24219 * 7.7 / 0.9856473590852142, 1e-9);
@@ -658,7 +655,7 @@ protected:
     static std::shared_ptr<Solver> Shared() {
         static std::shared_ptr<Solver> solver = [] {
             auto ephemeris = MakeEphemeris();
-            return Create(ephemeris, Births()[0], Settings(), Catalogue(*ephemeris, {0, 1}),
+            return Create(ephemeris, Births()[0], ProgressionSettings(), Catalogue(*ephemeris, {0, 1}),
                           Catalogue(*ephemeris, {0, 1}), {0.0, 90.0}, 10.2);
         }();
         return solver;
@@ -769,9 +766,8 @@ TEST_F(SolverOnEphemerisTest, ABirthOutsideTheSupportedRangeIsRefused) {
 TEST_F(SolverOnEphemerisTest, TheVertexCannotBeProgressedAsAnAngle) {
     auto ephemeris = MakeEphemeris();
     try {
-        Create(ephemeris, Births()[0], Settings(),
-               {Named(1004, "Vertex", SwissEphemeris::BodyType::DiurnalAngle)}, Catalogue(*ephemeris, {0}), {0.0},
-               1.0);
+        Create(ephemeris, Births()[0], ProgressionSettings(),
+               {Named(1004, "Vertex", SwissEphemeris::BodyType::DiurnalAngle)}, Catalogue(*ephemeris, {0}), {0.0}, 1.0);
         FAIL() << "no failure";
     } catch (const ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "angle");
@@ -782,7 +778,8 @@ TEST_F(SolverOnEphemerisTest, TheVertexCannotBeProgressedAsAnAngle) {
 
 TEST_F(SolverOnEphemerisTest, AnUnknownAngleMethodFailsWhenTheAnglesAreEvaluated) {
     auto ephemeris = MakeEphemeris();
-    const auto settings = Settings(SecondaryProgressionRate::Secondary, static_cast<ProgressedAngleMethod>(9));
+    const auto settings =
+        ProgressionSettings(SecondaryProgressionRate::Secondary, static_cast<ProgressedAngleMethod>(9));
     EXPECT_THROW(Create(ephemeris, Births()[0], settings, Catalogue(*ephemeris, {1001}), Catalogue(*ephemeris, {0}),
                         {0.0}, 1.0),
                  ArgumentOutOfRangeException);

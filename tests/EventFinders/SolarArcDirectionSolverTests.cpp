@@ -25,15 +25,15 @@ namespace Lib = SwissEphemerisLibrary;
 
 constexpr double kNaibod = 0.9856473590852142;
 
-SolarArcDirectionSettings Settings(SolarArcRate rate, ArcMultiple multiple = ArcMultiple::Whole,
-                                   ProgressionDayType day = ProgressionDayType::Q2Standard,
-                                   YearReckoning reckoning = YearReckoning::Tropical, double userRate = 1.0) {
+SolarArcDirectionSettings ArcSettings(SolarArcRate rate, ArcMultiple multiple = ArcMultiple::Whole,
+                                      ProgressionDayType day = ProgressionDayType::Q2Standard,
+                                      YearReckoning reckoning = YearReckoning::Tropical, double userRate = 1.0) {
     return SolarArcDirectionSettings(rate, userRate, day, multiple, reckoning);
 }
 
-std::shared_ptr<SolarArcDirectionSolver> BuildSolver(const Birth& birth, const SolarArcDirectionSettings& settings,
-                                                     SwissEphemeris::ZodiacSystem zodiac =
-                                                         SwissEphemeris::ZodiacSystem::Tropical) {
+std::shared_ptr<SolarArcDirectionSolver>
+BuildArcSolver(const Birth& birth, const SolarArcDirectionSettings& settings,
+               SwissEphemeris::ZodiacSystem zodiac = SwissEphemeris::ZodiacSystem::Tropical) {
     auto ephemeris = MakeEphemeris(zodiac);
     auto record = RecordOf(birth);
     auto points = std::make_shared<const std::vector<SwissEphemeris::Body>>(Points());
@@ -80,7 +80,7 @@ struct YearsCase {
 class ConstantRateYearsTest : public SolarArcDirectionSolverTest, public ::testing::WithParamInterface<YearsCase> {};
 TEST_P(ConstantRateYearsTest, DividesTheArcByTheRateAndTheMultiple) {
     const auto& c = GetParam();
-    auto solver = BuildSolver(NewYork(), Settings(c.Rate, c.Multiple, c.Day, YearReckoning::Tropical, 2.0));
+    auto solver = BuildArcSolver(NewYork(), ArcSettings(c.Rate, c.Multiple, c.Day, YearReckoning::Tropical, 2.0));
     double years = -1;
     ASSERT_TRUE(solver->TryResolveYears(c.Arc, years));
     EXPECT_DOUBLE_EQ(years, c.ExpectedYears);
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 0}));
 
 TEST_F(SolarArcDirectionSolverTest, SolvesArcsFromTheNatalLongitudes) {
-    auto whole = BuildSolver(NewYork(), Settings(SolarArcRate::Naibod));
-    auto negative = BuildSolver(NewYork(), Settings(SolarArcRate::Naibod, ArcMultiple::NegativeHalf));
+    auto whole = BuildArcSolver(NewYork(), ArcSettings(SolarArcRate::Naibod));
+    auto negative = BuildArcSolver(NewYork(), ArcSettings(SolarArcRate::Naibod, ArcMultiple::NegativeHalf));
     const auto& sun = whole->Points()[0];
     const auto& moon = whole->Points()[1];
     double arc = 0;
@@ -123,20 +123,20 @@ TEST_F(SolarArcDirectionSolverTest, SolvesArcsFromTheNatalLongitudes) {
 }
 
 TEST_F(SolarArcDirectionSolverTest, DisplacementOfAConstantRate) {
-    auto solver = BuildSolver(NewYork(), Settings(SolarArcRate::OneDegreePerYear, ArcMultiple::Double));
+    auto solver = BuildArcSolver(NewYork(), ArcSettings(SolarArcRate::OneDegreePerYear, ArcMultiple::Double));
     double displacement = 0;
     ASSERT_TRUE(solver->TryDisplacementAt(10, displacement));
     EXPECT_EQ(displacement, 20.0);
     EXPECT_EQ(TestSupport::Await(solver->ResolveDisplacementAtAsync(10)), 20.0);
     EXPECT_DOUBLE_EQ(solver->DisplacementRatePerDay(), 2.0 / 365.24219);
-    auto prophetic = BuildSolver(NewYork(), Settings(SolarArcRate::Naibod, ArcMultiple::NegativeWhole,
-                                                     ProgressionDayType::Q2Standard, YearReckoning::Prophetic));
+    auto prophetic = BuildArcSolver(NewYork(), ArcSettings(SolarArcRate::Naibod, ArcMultiple::NegativeWhole,
+                                                           ProgressionDayType::Q2Standard, YearReckoning::Prophetic));
     EXPECT_DOUBLE_EQ(prophetic->DisplacementRatePerDay(), -kNaibod / 360.0);
     EXPECT_DOUBLE_EQ(prophetic->JulianDayAt(30) - InstantOf(NewYork()).JulianDayNbr(), 10800.0);
 }
 
 TEST_F(SolarArcDirectionSolverTest, TheTrueSolarArcRefusesTheSynchronousCalls) {
-    auto solver = BuildSolver(NewYork(), Settings(SolarArcRate::TrueSolarArc));
+    auto solver = BuildArcSolver(NewYork(), ArcSettings(SolarArcRate::TrueSolarArc));
     double years = 0, displacement = 0;
     try {
         solver->TryResolveYears(0.0, years);
@@ -164,7 +164,7 @@ class TrueSolarArcTest : public SolarArcDirectionSolverTest, public ::testing::W
 TEST_P(TrueSolarArcTest, DatesMatchTheProgressedSunFromTheLibrary) {
     const auto& c = GetParam();
     const Birth& birth = Births()[c.Birth];
-    auto solver = BuildSolver(birth, Settings(SolarArcRate::TrueSolarArc, c.Multiple, c.Day), c.Zodiac);
+    auto solver = BuildArcSolver(birth, ArcSettings(SolarArcRate::TrueSolarArc, c.Multiple, c.Day), c.Zodiac);
     const double jd = InstantOf(birth).JulianDayNbr();
     const double factor = std::fabs(solver->MultipleFactor());
     const double dayFactor = c.Day == ProgressionDayType::Q1Bija ? 0.997269566 : 1.0;
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SolarArcDirectionSolverTest, TrueSolarArcDisplacementDoesNotWrap) {
-    auto solver = BuildSolver(NewYork(), Settings(SolarArcRate::TrueSolarArc));
+    auto solver = BuildArcSolver(NewYork(), ArcSettings(SolarArcRate::TrueSolarArc));
     const double jd = InstantOf(NewYork()).JulianDayNbr();
     const double displacement = TestSupport::Await(solver->ResolveDisplacementAtAsync(400));
     EXPECT_GT(displacement, 360.0);
@@ -224,31 +224,32 @@ TEST_F(SolarArcDirectionSolverTest, ValidationRefusesMissingAndUnsupportedArgume
         }
         return "accepted";
     };
-    const auto good = Settings(SolarArcRate::Naibod);
+    const auto good = ArcSettings(SolarArcRate::Naibod);
     EXPECT_EQ(paramOf(good, nullptr, record, points, instant).substr(0, 10), "ephemeris:");
     EXPECT_EQ(paramOf(good, ephemeris, nullptr, points, instant).substr(0, 12), "natalRecord:");
     EXPECT_EQ(paramOf(good, ephemeris, record, nullptr, instant).substr(0, 7), "points:");
     EXPECT_EQ(paramOf(good, ephemeris, record, points, SwissEphemeris::DateTimeUTC(0, 6, 1, 0, 0, 0)).substr(0, 13),
               "natalInstant:");
-    EXPECT_EQ(paramOf(Settings(static_cast<SolarArcRate>(4)), ephemeris, record, points, instant),
+    EXPECT_EQ(paramOf(ArcSettings(static_cast<SolarArcRate>(4)), ephemeris, record, points, instant),
               "settings: Unsupported solar arc rate.");
-    EXPECT_EQ(paramOf(Settings(SolarArcRate::Naibod, static_cast<ArcMultiple>(6)), ephemeris, record, points, instant),
-              "multiple: Unsupported arc multiple.");
-    EXPECT_EQ(paramOf(Settings(SolarArcRate::Naibod, ArcMultiple::Whole, ProgressionDayType::Q2Standard,
-                               static_cast<YearReckoning>(3)),
+    EXPECT_EQ(
+        paramOf(ArcSettings(SolarArcRate::Naibod, static_cast<ArcMultiple>(6)), ephemeris, record, points, instant),
+        "multiple: Unsupported arc multiple.");
+    EXPECT_EQ(paramOf(ArcSettings(SolarArcRate::Naibod, ArcMultiple::Whole, ProgressionDayType::Q2Standard,
+                                  static_cast<YearReckoning>(3)),
                       ephemeris, record, points, instant),
               "reckoning: Unsupported year reckoning.");
-    const auto scale = SolarArcDirectionSolver::Validate(ephemeris, record, instant,
-                                                         Settings(SolarArcRate::Naibod, ArcMultiple::NegativeHalf,
-                                                                  ProgressionDayType::Q2Standard,
-                                                                  YearReckoning::Prophetic),
-                                                         points);
+    const auto scale =
+        SolarArcDirectionSolver::Validate(ephemeris, record, instant,
+                                          ArcSettings(SolarArcRate::Naibod, ArcMultiple::NegativeHalf,
+                                                      ProgressionDayType::Q2Standard, YearReckoning::Prophetic),
+                                          points);
     EXPECT_EQ(scale.MultipleFactor, -0.5);
     EXPECT_EQ(scale.DaysPerYear, 360.0);
 }
 
 TEST_F(SolarArcDirectionSolverTest, BuildsOnThePool) {
-    const auto settings = Settings(SolarArcRate::TrueSolarArc);
+    const auto settings = ArcSettings(SolarArcRate::TrueSolarArc);
     auto record = RecordOf(NewYork());
     auto points = std::make_shared<const std::vector<SwissEphemeris::Body>>(Points());
     auto ephemeris = MakeEphemeris(SwissEphemeris::ZodiacSystem::Tropical, SwissEphemeris::CoordinateOrigin::Topocentric);

@@ -6,8 +6,8 @@ using namespace Lumo::GeoTimeZone;
 
 namespace {
 
-Ring MakeRing(std::vector<GeoPoint> points) {
-    Ring ring;
+Lumo::GeoTimeZone::Ring MakeRing(std::vector<GeoPoint> points) {
+    Lumo::GeoTimeZone::Ring ring;
     for (auto p : points) ring.Bounds.Extend(p);
     ring.Points = std::move(points);
     return ring;

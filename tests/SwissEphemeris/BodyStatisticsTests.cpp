@@ -1,4 +1,5 @@
 // The statistics record of a catalogue row: value equality and text form.
+#include "SharedTestValues.h"
 #include "SwissEphemeris/BodyStatistics.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,6 @@
 namespace {
 
 using namespace Lumo::SwissEphemeris;
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // The geocentric Mercury row, typed in member order.
 BodyStatistics Mercury() {

@@ -1,4 +1,5 @@
 // Body values, body types, the classification of body numbers and per-plane values.
+#include "SharedTestValues.h"
 #include "SwissEphemeris/Body.h"
 #include "SwissEphemeris/BodyPlaneValues.h"
 #include "SwissEphemeris/BodyType.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using namespace Lumo::SwissEphemeris;
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // ---- Body ---------------------------------------------------------------------------------------
 

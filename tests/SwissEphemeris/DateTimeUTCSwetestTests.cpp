@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* SwetestPath = "/usr/bin/swetest";
 // swetest prints nine decimals (±5e-10 day); a double near JD 3e6 resolves 5e-10 day.
-constexpr double Tolerance = 1e-9;
+constexpr double JulianDayTolerance = 1e-9;
 
 struct SwetestResult {
     std::string Command;
@@ -50,25 +50,25 @@ SwetestResult RunSwetest(int year, int month, int day, int hour, int minute, dou
     return result;
 }
 
-struct Moment {
+struct SwetestMoment {
     const char* Name;
     int Year, Month, Day, Hour, Minute;
     double Seconds;
 };
 
-class DateTimeUTCAgainstSwetest : public ::testing::TestWithParam<Moment> {};
+class DateTimeUTCAgainstSwetest : public ::testing::TestWithParam<SwetestMoment> {};
 
 TEST_P(DateTimeUTCAgainstSwetest, JulianDayMatches) {
-    const Moment& m = GetParam();
+    const SwetestMoment& m = GetParam();
     const DateTimeUTC moment(m.Year, m.Month, m.Day, m.Hour, m.Minute, m.Seconds);
     const SwetestResult reference = RunSwetest(m.Year, m.Month, m.Day, m.Hour, m.Minute, m.Seconds);
     ASSERT_TRUE(reference.JulianDayUt.has_value()) << reference.Command << "\n" << reference.Output;
-    EXPECT_NEAR(moment.JulianDayNbr(), *reference.JulianDayUt, Tolerance)
+    EXPECT_NEAR(moment.JulianDayNbr(), *reference.JulianDayUt, JulianDayTolerance)
         << moment.ToString() << " vs " << reference.Command;
 }
 
 TEST_P(DateTimeUTCAgainstSwetest, JulianDayConstructorGivesBackTheCivilTime) {
-    const Moment& m = GetParam();
+    const SwetestMoment& m = GetParam();
     const DateTimeUTC moment(m.Year, m.Month, m.Day, m.Hour, m.Minute, m.Seconds);
     const DateTimeUTC back(moment.JulianDayNbr());
     EXPECT_EQ(back.JulianDayNbr(), moment.JulianDayNbr());
@@ -80,34 +80,33 @@ TEST_P(DateTimeUTCAgainstSwetest, JulianDayConstructorGivesBackTheCivilTime) {
     EXPECT_NEAR(secondsOfDay(back), secondsOfDay(moment), 1e-3) << back.ToString() << " vs " << moment.ToString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, DateTimeUTCAgainstSwetest,
-    ::testing::Values(Moment{"FirstSupportedMoment", 1, 1, 1, 0, 0, 0.0},
-                      Moment{"YearOneMidsummer", 1, 6, 15, 12, 30, 45.25},
-                      Moment{"Year500", 500, 2, 28, 23, 59, 59.999},
-                      Moment{"Year1000", 1000, 12, 31, 6, 0, 0.0},
-                      Moment{"ProlepticGregorianBeforeReform", 1582, 10, 4, 12, 0, 0.0},
-                      Moment{"FirstGregorianDay", 1582, 10, 15, 0, 0, 0.0},
-                      Moment{"CenturyLeapDay1600", 1600, 2, 29, 18, 45, 30.5},
-                      Moment{"Year1899", 1899, 12, 31, 12, 0, 0.0},
-                      Moment{"UnixEpoch", 1970, 1, 1, 0, 0, 0.0},
-                      Moment{"StartOfLeapSeconds", 1972, 1, 1, 0, 0, 0.0},
-                      Moment{"MillenniumEve", 1999, 12, 31, 23, 59, 59.5},
-                      Moment{"J2000", 2000, 1, 1, 12, 0, 0.0},
-                      Moment{"InsideLeapSecond", 2015, 6, 30, 23, 59, 60.5},
-                      Moment{"LeapDay2024", 2024, 2, 29, 7, 15, 0.125},
-                      Moment{"NoLeapDay2100", 2100, 3, 1, 0, 0, 0.0},
-                      Moment{"Year3000", 3000, 7, 4, 4, 4, 4.004},
-                      Moment{"LastMillisecondBeforeMax", 3499, 12, 31, 23, 59, 59.999},
-                      Moment{"LastSupportedMoment", 3500, 1, 1, 0, 0, 0.0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Moments, DateTimeUTCAgainstSwetest,
+                         ::testing::Values(SwetestMoment{"FirstSupportedMoment", 1, 1, 1, 0, 0, 0.0},
+                                           SwetestMoment{"YearOneMidsummer", 1, 6, 15, 12, 30, 45.25},
+                                           SwetestMoment{"Year500", 500, 2, 28, 23, 59, 59.999},
+                                           SwetestMoment{"Year1000", 1000, 12, 31, 6, 0, 0.0},
+                                           SwetestMoment{"ProlepticGregorianBeforeReform", 1582, 10, 4, 12, 0, 0.0},
+                                           SwetestMoment{"FirstGregorianDay", 1582, 10, 15, 0, 0, 0.0},
+                                           SwetestMoment{"CenturyLeapDay1600", 1600, 2, 29, 18, 45, 30.5},
+                                           SwetestMoment{"Year1899", 1899, 12, 31, 12, 0, 0.0},
+                                           SwetestMoment{"UnixEpoch", 1970, 1, 1, 0, 0, 0.0},
+                                           SwetestMoment{"StartOfLeapSeconds", 1972, 1, 1, 0, 0, 0.0},
+                                           SwetestMoment{"MillenniumEve", 1999, 12, 31, 23, 59, 59.5},
+                                           SwetestMoment{"J2000", 2000, 1, 1, 12, 0, 0.0},
+                                           SwetestMoment{"InsideLeapSecond", 2015, 6, 30, 23, 59, 60.5},
+                                           SwetestMoment{"LeapDay2024", 2024, 2, 29, 7, 15, 0.125},
+                                           SwetestMoment{"NoLeapDay2100", 2100, 3, 1, 0, 0, 0.0},
+                                           SwetestMoment{"Year3000", 3000, 7, 4, 4, 4, 4.004},
+                                           SwetestMoment{"LastMillisecondBeforeMax", 3499, 12, 31, 23, 59, 59.999},
+                                           SwetestMoment{"LastSupportedMoment", 3500, 1, 1, 0, 0, 0.0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DateTimeUTCAgainstSwetestArithmetic, MinuteBeforeYearOneHasTheLibrarysJulianDay) {
     const DateTimeUTC result = DateTimeUTC(1, 1, 1, 0, 0, 0.0).AddTime(-1, 0.0);
     ASSERT_EQ(result.ToString(), "0000-12-31T23:59:00.000");
     const SwetestResult reference = RunSwetest(0, 12, 31, 23, 59, 0.0);
     ASSERT_TRUE(reference.JulianDayUt.has_value()) << reference.Command << "\n" << reference.Output;
-    EXPECT_NEAR(result.JulianDayNbr(), *reference.JulianDayUt, Tolerance) << reference.Command;
+    EXPECT_NEAR(result.JulianDayNbr(), *reference.JulianDayUt, JulianDayTolerance) << reference.Command;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Text form, parsing, calendar arithmetic, equality and the per-thread conversion of DateTimeUTC.
+#include "SharedTestValues.h"
 #include "DateTimeUTCPrinting.h"
 
 #include "Common/Exceptions.h"
@@ -319,14 +320,14 @@ TEST(DateTimeUTCCalendar, CivilFromDaysInvertsDaysFromCivilIncludingNegativeYear
 // reads back to it; none may trip the undefined-behaviour sanitizer.
 enum class Edge { RoundTrips, OutOfRange, Overflow, LibraryRefusal };
 
-struct EdgeCase {
+struct DateTimeEdgeCase {
     const char* Name;
     std::function<DateTimeUTC()> Make;
     Edge Expected;
     const char* ParamName; // for OutOfRange
 };
 
-class DateTimeUTCEdgeValues : public ::testing::TestWithParam<EdgeCase> {};
+class DateTimeUTCEdgeValues : public ::testing::TestWithParam<DateTimeEdgeCase> {};
 
 TEST_P(DateTimeUTCEdgeValues, AreRefusedClearlyOrRoundTrip) {
     const auto& c = GetParam();
@@ -354,7 +355,6 @@ TEST_P(DateTimeUTCEdgeValues, AreRefusedClearlyOrRoundTrip) {
     }
 }
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Infinity = std::numeric_limits<double>::infinity();
 const DateTimeUTC Noon2000(2000, 1, 1, 12, 0, 0.0);
 constexpr auto Int32Max = std::numeric_limits<std::int32_t>::max();
@@ -365,38 +365,44 @@ constexpr auto Int64Min = std::numeric_limits<std::int64_t>::min();
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateTimeUTCEdgeValues,
     ::testing::Values(
-        EdgeCase{"NaNSeconds", [] { return DateTimeUTC(2000, 1, 1, 0, 0, NaN); }, Edge::OutOfRange, "seconds"},
-        EdgeCase{"InfiniteSeconds", [] { return DateTimeUTC(2000, 1, 1, 0, 0, Infinity); }, Edge::LibraryRefusal, ""},
-        EdgeCase{"NaNSecondsAtAnOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, NaN, 2.0); }, Edge::OutOfRange,
-                 "seconds"},
-        EdgeCase{"NaNOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, NaN); }, Edge::OutOfRange, "offsetHours"},
-        EdgeCase{"InfiniteOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, -Infinity); }, Edge::OutOfRange,
-                 "offsetHours"},
-        EdgeCase{"HugeOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, 1e300); }, Edge::OutOfRange,
-                 "offsetHours"},
-        EdgeCase{"JulianDayNaN", [] { return DateTimeUTC(NaN); }, Edge::OutOfRange, "julianDayNbr"},
-        EdgeCase{"JulianDayPlusInfinity", [] { return DateTimeUTC(Infinity); }, Edge::OutOfRange, "julianDayNbr"},
-        EdgeCase{"JulianDayMinusInfinity", [] { return DateTimeUTC(-Infinity); }, Edge::OutOfRange, "julianDayNbr"},
-        EdgeCase{"JulianDay1e300", [] { return DateTimeUTC(1e300); }, Edge::OutOfRange, "julianDayNbr"},
-        EdgeCase{"JulianDayMinus1e300", [] { return DateTimeUTC(-1e300); }, Edge::OutOfRange, "julianDayNbr"},
-        EdgeCase{"JulianDayNineHundredThousandYearsBefore", [] { return DateTimeUTC(1721425.5 - 9e5 * 365.2425); },
-                 Edge::RoundTrips, ""},
-        EdgeCase{"JulianDayOfYear9999", [] { return DateTimeUTC(5373484.25); }, Edge::RoundTrips, ""},
-        EdgeCase{"YearInt32Max", [] { return DateTimeUTC(Int32Max, 1, 1, 0, 0, 0.0); }, Edge::OutOfRange, "year"},
-        EdgeCase{"YearInt32Min", [] { return DateTimeUTC(Int32Min, 1, 1, 0, 0, 0.0); }, Edge::OutOfRange, "year"},
-        EdgeCase{"YearMinusOne", [] { return DateTimeUTC(-1, 6, 15, 12, 30, 15.25); }, Edge::RoundTrips, ""},
-        EdgeCase{"YearTenThousand", [] { return DateTimeUTC(10000, 1, 1, 0, 0, 0.5); }, Edge::RoundTrips, ""},
-        EdgeCase{"YearMinusTwelveThousand", [] { return DateTimeUTC(-12000, 2, 29, 23, 59, 59.999); }, Edge::RoundTrips,
-                 ""},
-        EdgeCase{"AddTimeInt64Min", [] { return Noon2000.AddTime(Int64Min, 0.0); }, Edge::Overflow, ""},
-        EdgeCase{"AddTimeInt64Max", [] { return Noon2000.AddTime(Int64Max, 0.0); }, Edge::Overflow, ""},
-        EdgeCase{"AddTimeNaNSeconds", [] { return Noon2000.AddTime(1, NaN); }, Edge::OutOfRange, "seconds"},
-        EdgeCase{"AddSecondsInt32Min", [] { return Noon2000.AddSeconds(Int32Min); }, Edge::RoundTrips, ""},
-        EdgeCase{"AddSecondsInt32Max", [] { return Noon2000.AddSeconds(Int32Max); }, Edge::RoundTrips, ""},
-        EdgeCase{"AddHoursInt32Min", [] { return Noon2000.AddHours(Int32Min); }, Edge::RoundTrips, ""},
-        EdgeCase{"AddDaysInt32Max", [] { return Noon2000.AddDays(Int32Max); }, Edge::OutOfRange, "year"},
-        EdgeCase{"AddMonthsInt32Min", [] { return Noon2000.AddMonths(Int32Min); }, Edge::OutOfRange, "year"},
-        EdgeCase{"AddYearsInt32Max", [] { return Noon2000.AddYears(Int32Max); }, Edge::Overflow, ""}),
+        DateTimeEdgeCase{"NaNSeconds", [] { return DateTimeUTC(2000, 1, 1, 0, 0, NaN); }, Edge::OutOfRange, "seconds"},
+        DateTimeEdgeCase{"InfiniteSeconds", [] { return DateTimeUTC(2000, 1, 1, 0, 0, Infinity); },
+                         Edge::LibraryRefusal, ""},
+        DateTimeEdgeCase{"NaNSecondsAtAnOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, NaN, 2.0); },
+                         Edge::OutOfRange, "seconds"},
+        DateTimeEdgeCase{"NaNOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, NaN); }, Edge::OutOfRange,
+                         "offsetHours"},
+        DateTimeEdgeCase{"InfiniteOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, -Infinity); },
+                         Edge::OutOfRange, "offsetHours"},
+        DateTimeEdgeCase{"HugeOffset", [] { return DateTimeUTC(2000, 1, 1, 0, 0, 0.0, 1e300); }, Edge::OutOfRange,
+                         "offsetHours"},
+        DateTimeEdgeCase{"JulianDayNaN", [] { return DateTimeUTC(NaN); }, Edge::OutOfRange, "julianDayNbr"},
+        DateTimeEdgeCase{"JulianDayPlusInfinity", [] { return DateTimeUTC(Infinity); }, Edge::OutOfRange,
+                         "julianDayNbr"},
+        DateTimeEdgeCase{"JulianDayMinusInfinity", [] { return DateTimeUTC(-Infinity); }, Edge::OutOfRange,
+                         "julianDayNbr"},
+        DateTimeEdgeCase{"JulianDay1e300", [] { return DateTimeUTC(1e300); }, Edge::OutOfRange, "julianDayNbr"},
+        DateTimeEdgeCase{"JulianDayMinus1e300", [] { return DateTimeUTC(-1e300); }, Edge::OutOfRange, "julianDayNbr"},
+        DateTimeEdgeCase{"JulianDayNineHundredThousandYearsBefore",
+                         [] { return DateTimeUTC(1721425.5 - 9e5 * 365.2425); }, Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"JulianDayOfYear9999", [] { return DateTimeUTC(5373484.25); }, Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"YearInt32Max", [] { return DateTimeUTC(Int32Max, 1, 1, 0, 0, 0.0); }, Edge::OutOfRange,
+                         "year"},
+        DateTimeEdgeCase{"YearInt32Min", [] { return DateTimeUTC(Int32Min, 1, 1, 0, 0, 0.0); }, Edge::OutOfRange,
+                         "year"},
+        DateTimeEdgeCase{"YearMinusOne", [] { return DateTimeUTC(-1, 6, 15, 12, 30, 15.25); }, Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"YearTenThousand", [] { return DateTimeUTC(10000, 1, 1, 0, 0, 0.5); }, Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"YearMinusTwelveThousand", [] { return DateTimeUTC(-12000, 2, 29, 23, 59, 59.999); },
+                         Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"AddTimeInt64Min", [] { return Noon2000.AddTime(Int64Min, 0.0); }, Edge::Overflow, ""},
+        DateTimeEdgeCase{"AddTimeInt64Max", [] { return Noon2000.AddTime(Int64Max, 0.0); }, Edge::Overflow, ""},
+        DateTimeEdgeCase{"AddTimeNaNSeconds", [] { return Noon2000.AddTime(1, NaN); }, Edge::OutOfRange, "seconds"},
+        DateTimeEdgeCase{"AddSecondsInt32Min", [] { return Noon2000.AddSeconds(Int32Min); }, Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"AddSecondsInt32Max", [] { return Noon2000.AddSeconds(Int32Max); }, Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"AddHoursInt32Min", [] { return Noon2000.AddHours(Int32Min); }, Edge::RoundTrips, ""},
+        DateTimeEdgeCase{"AddDaysInt32Max", [] { return Noon2000.AddDays(Int32Max); }, Edge::OutOfRange, "year"},
+        DateTimeEdgeCase{"AddMonthsInt32Min", [] { return Noon2000.AddMonths(Int32Min); }, Edge::OutOfRange, "year"},
+        DateTimeEdgeCase{"AddYearsInt32Max", [] { return Noon2000.AddYears(Int32Max); }, Edge::Overflow, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DateTimeUTCCalendar, AddDaysToDateAtTheSixtyFourBitLimitsIsAnOverflow) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace Lumo::SwissEphemeris;
 
-std::vector<int> Numbers(const std::vector<Body>& bodies) {
+std::vector<int> BodyNumbers(const std::vector<Body>& bodies) {
     std::vector<int> numbers;
     for (const Body& body : bodies)
         numbers.push_back(body.Nbr);
@@ -136,8 +136,8 @@ class EphemerisBodiesFilterTest : public ::testing::TestWithParam<FilterCase> {}
 TEST_P(EphemerisBodiesFilterTest, SelectsByTypeInCatalogueOrder) {
     const FilterCase& c = GetParam();
     const auto catalogue = EphemerisBodiesFactory::Build(c.Origin);
-    EXPECT_EQ(Numbers(catalogue->FilterBodies(c.Planets, c.OtherBodies, c.DiurnalAngles, c.LunarAxes, c.RetrogradeOnly,
-                                              c.UranianPoints)),
+    EXPECT_EQ(BodyNumbers(catalogue->FilterBodies(c.Planets, c.OtherBodies, c.DiurnalAngles, c.LunarAxes,
+                                                  c.RetrogradeOnly, c.UranianPoints)),
               c.Expected);
 }
 
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EphemerisBodiesTest, GeocentricStationingBodiesAreTheRetrogradeOnesAndTheLunarApogee) {
     const GeoEphemerisBodies catalogue;
     EXPECT_EQ(
-        Numbers(catalogue.GetStationingBodies()),
+        BodyNumbers(catalogue.GetStationingBodies()),
         (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 55, 13, 20, 19, 17, 18, 15, 16, 40, 41, 42, 43, 44, 45, 46, 47}));
 }
 
@@ -210,13 +210,14 @@ TEST(EphemerisBodiesTest, PlanesOutsideTheEnumerationReadTheEclipticBounds) {
 
 // ---- the statistics table ------------------------------------------------------------------------
 
-BodyStatistics Row(int nbr, const char* name) {
+BodyStatistics StatisticsRow(int nbr, const char* name) {
     return BodyStatistics{nbr, name, "X", BodyType::Planet, false, 1, 1, 1, {}, {}, {}, {1, 1}, {2, 2}, 1, 1, 1, 1};
 }
 
 TEST(EphemerisBodiesTableTest, ARepeatedBodyNumberIsRefused) {
     try {
-        EphemerisBodies::StatisticsTable table({Row(2, "Mercury"), Row(3, "Venus"), Row(2, "Mercury again")});
+        EphemerisBodies::StatisticsTable table(
+            {StatisticsRow(2, "Mercury"), StatisticsRow(3, "Venus"), StatisticsRow(2, "Mercury again")});
         FAIL() << "a table listing body 2 twice was accepted";
     } catch (const Lumo::ArgumentException& e) {
         EXPECT_THAT(e.Message(), ::testing::HasSubstr("body number 2 more than once"));
@@ -224,7 +225,7 @@ TEST(EphemerisBodiesTableTest, ARepeatedBodyNumberIsRefused) {
 }
 
 TEST(EphemerisBodiesTableTest, FindsRowsByNumberAndNothingElse) {
-    const EphemerisBodies::StatisticsTable table({Row(7, "Uranus"), Row(1000, "Ascendant")});
+    const EphemerisBodies::StatisticsTable table({StatisticsRow(7, "Uranus"), StatisticsRow(1000, "Ascendant")});
     ASSERT_NE(table.Find(1000), nullptr);
     EXPECT_EQ(table.Find(1000)->Name, "Ascendant");
     EXPECT_EQ(table.Find(7)->Name, "Uranus");

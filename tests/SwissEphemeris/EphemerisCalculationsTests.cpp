@@ -1,6 +1,7 @@
 // The ephemeris' own rules: frame flags, the Midheaven turn and the Porphyry fallback, the station
 // rule, the solar-disk test and its Sun cache, the sidereal anchor memo, Tenet's failure messages,
 // the thread check and the numerical rates and refinements built on the ephemeris.
+#include "SharedTestValues.h"
 #include "Common/Exceptions.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisDataCheck.h"
@@ -27,7 +28,6 @@ using SwissEphemerisLibrary::Compute;
 using SwissEphemerisLibrary::ErrorBuffer;
 
 namespace {
-constexpr double J2000 = 2451545.0;
 const PlaceSnapshot NewYork{"America/New_York", 40.71278, -74.00597, 33.0};
 
 std::unique_ptr<Ephemeris> Build(ZodiacSystem z, CoordinateOrigin o, ReferencePlane p) {
@@ -35,20 +35,6 @@ std::unique_ptr<Ephemeris> Build(ZodiacSystem z, CoordinateOrigin o, ReferencePl
 }
 std::unique_ptr<Ephemeris> Geocentric() {
     return Build(ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
-}
-
-// Runs `work` on a new thread (no library state unless it sets one up) and rethrows its failure.
-void OnFreshThread(const std::function<void()>& work) {
-    std::exception_ptr error;
-    std::thread thread([&] {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    });
-    thread.join();
-    if (error) std::rethrow_exception(error);
 }
 
 // The library's six values for a body, straight from the library.

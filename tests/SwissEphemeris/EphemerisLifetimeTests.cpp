@@ -1,3 +1,4 @@
+#include "SharedTestValues.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
 #include "TestSupport/TestPaths.h"
@@ -11,13 +12,6 @@
 #include <thread>
 
 using namespace Lumo::SwissEphemeris;
-
-namespace {
-void OnFreshThread(const std::function<void()>& work) {
-    std::thread thread(work);
-    thread.join();
-}
-} // namespace
 
 TEST(EphemerisLifetimeTest, DataFolderIsBesideTheExecutable) {
     const std::filesystem::path expected =

@@ -43,14 +43,14 @@ const std::vector<Place>& Places() {
     return places;
 }
 
-struct Moment {
+struct AgreementMoment {
     double JulianDayUt;
     const Place* Where;
 };
 
 // 24 moments from 1800 to 2400, at varying times of day, cycling through the places.
-std::vector<Moment> Moments() {
-    std::vector<Moment> moments;
+std::vector<AgreementMoment> Moments() {
+    std::vector<AgreementMoment> moments;
     constexpr double First = 2378496.5; // 1800-01-01 0h UT
     constexpr double Last = 2597641.5;  // 2400-01-01 0h UT
     for (int i = 0; i < 24; ++i) {
@@ -104,7 +104,9 @@ std::vector<SwetestRow> BodyRows(double jd, const std::string& letters, std::int
     return rows;
 }
 
-double Tolerance(const Printed& printed, double floor) { return std::max(printed.LastDigit, floor); }
+double PrintedTolerance(const Printed& printed, double floor) {
+    return std::max(printed.LastDigit, floor);
+}
 
 struct FrameCase {
     const char* Name;
@@ -136,18 +138,18 @@ protected:
 
 void ExpectAgrees(const BodyPosition& ours, const SwetestRow& theirs, const std::string& what) {
     const Printed* v = theirs.Values;
-    EXPECT_NEAR(ZodiacMath::SignedSeparation(ours.Longitude, v[0].Value), 0.0, Tolerance(v[0], 1e-10)) << what;
-    EXPECT_NEAR(ours.Latitude, v[1].Value, Tolerance(v[1], 1e-10)) << what;
-    EXPECT_NEAR(ours.Distance, v[2].Value, Tolerance(v[2], 1e-12)) << what;
+    EXPECT_NEAR(ZodiacMath::SignedSeparation(ours.Longitude, v[0].Value), 0.0, PrintedTolerance(v[0], 1e-10)) << what;
+    EXPECT_NEAR(ours.Latitude, v[1].Value, PrintedTolerance(v[1], 1e-10)) << what;
+    EXPECT_NEAR(ours.Distance, v[2].Value, PrintedTolerance(v[2], 1e-12)) << what;
     if (ours.HasMotionState) {
         // Near a station the speed is the sampled rate, not the library's.
         EXPECT_LE(std::fabs(v[3].Value), 5e-5 + v[3].LastDigit) << what;
         EXPECT_NEAR(ours.LongitudeSpeed, v[3].Value, 1e-4) << what;
     } else {
-        EXPECT_NEAR(ours.LongitudeSpeed, v[3].Value, Tolerance(v[3], 1e-10)) << what;
+        EXPECT_NEAR(ours.LongitudeSpeed, v[3].Value, PrintedTolerance(v[3], 1e-10)) << what;
     }
-    EXPECT_NEAR(ours.LatitudeSpeed, v[4].Value, Tolerance(v[4], 1e-10)) << what;
-    EXPECT_NEAR(ours.DistanceSpeed, v[5].Value, Tolerance(v[5], 1e-12)) << what;
+    EXPECT_NEAR(ours.LatitudeSpeed, v[4].Value, PrintedTolerance(v[4], 1e-10)) << what;
+    EXPECT_NEAR(ours.DistanceSpeed, v[5].Value, PrintedTolerance(v[5], 1e-12)) << what;
 }
 } // namespace
 
@@ -158,7 +160,7 @@ TEST_P(EphemerisSwetestTest, EveryLibraryBodyAgreesAtEveryMoment) {
     ASSERT_EQ(ephemeris->Bodies().Bodies().size(), expectedCount);
 
     int compared = 0;
-    for (const Moment& moment : Moments()) {
+    for (const AgreementMoment& moment : Moments()) {
         const PlaceSnapshot& place = moment.Where->Snapshot;
         const bool topocentric = frame.Origin == CoordinateOrigin::Topocentric;
         if (topocentric) ephemeris->SetTopocentricLocation(place);
@@ -245,8 +247,8 @@ double Travel(double from, double to) {
 }
 
 // Some of the 24 moments, for the checks that need many swetest runs per moment.
-std::vector<Moment> EveryThirdMoment() {
-    std::vector<Moment> some;
+std::vector<AgreementMoment> EveryThirdMoment() {
+    std::vector<AgreementMoment> some;
     const auto all = Moments();
     for (std::size_t i = 0; i < all.size(); i += 3) some.push_back(all[i]);
     return some;
@@ -273,7 +275,7 @@ TEST_F(EphemerisSecondComputationTest, ChartAnglesAreTheLibrarysEqualHouseAngles
     auto ecliptic = EphemerisFactory::Build(ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
     auto equatorial =
         EphemerisFactory::Build(ZodiacSystem::Tropical, CoordinateOrigin::Geocentric, ReferencePlane::Equatorial);
-    for (const Moment& moment : EveryThirdMoment()) {
+    for (const AgreementMoment& moment : EveryThirdMoment()) {
         const double jd = moment.JulianDayUt;
         const PlaceSnapshot& place = moment.Where->Snapshot;
         const auto now = AnglesFromSwetest(jd, place);
@@ -308,7 +310,7 @@ TEST_F(EphemerisSecondComputationTest, ChartAnglesAreTheLibrarysEqualHouseAngles
 
 TEST_F(EphemerisSecondComputationTest, SiderealAnglesComeFromTheLibrarysSiderealHouses) {
     auto sidereal = EphemerisFactory::Build(ZodiacSystem::Sidereal, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
-    for (const Moment& moment : EveryThirdMoment()) {
+    for (const AgreementMoment& moment : EveryThirdMoment()) {
         const auto expected = AnglesFromSwetest(moment.JulianDayUt, moment.Where->Snapshot, {"-sid0"});
         for (int i = 0; i < 5; ++i) {
             const BodyPosition p = sidereal->GetBodyPos(Ephemeris::AscendantNbr + i, moment.JulianDayUt,
@@ -321,7 +323,7 @@ TEST_F(EphemerisSecondComputationTest, SiderealAnglesComeFromTheLibrarysSidereal
 
 TEST_F(EphemerisSecondComputationTest, ObliquityAndAyanamsaAgree) {
     auto ephemeris = EphemerisFactory::Build(ZodiacSystem::Sidereal, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
-    for (const Moment& moment : Moments()) {
+    for (const AgreementMoment& moment : Moments()) {
         EXPECT_NEAR(ephemeris->GetAyanamsa(moment.JulianDayUt), SpecialValue(moment.JulianDayUt, 'b'), 1e-10)
             << "ayanamsa at JD " << Number(moment.JulianDayUt);
         EXPECT_NEAR(ephemeris->GetTrueObliquity(moment.JulianDayUt), SpecialValue(moment.JulianDayUt, 'o'), 1e-10)
@@ -337,7 +339,7 @@ TEST_F(EphemerisSecondComputationTest, SiderealRightAscensionsAreTropicalOnesLes
     const std::vector<std::int32_t> bodies{0, 1, 2, 5, 9, 11, 13, 15, 17, 40};
     std::string letters;
     for (std::int32_t nbr : bodies) letters += SwetestLetter(nbr);
-    for (const Moment& moment : EveryThirdMoment()) {
+    for (const AgreementMoment& moment : EveryThirdMoment()) {
         const double jd = moment.JulianDayUt;
         const double anchor = AnchorFromSwetest(jd);
         const double rate = Travel(AnchorFromSwetest(jd - 0.5), AnchorFromSwetest(jd + 0.5));
@@ -430,7 +432,7 @@ TEST_P(TenetSwetestTest, TenetIsTheMassWeightedBarycentreSeenFromTheCentre) {
     const TenetCase& frame = GetParam();
     auto ephemeris = EphemerisFactory::Build(frame.Zodiac, frame.Origin, frame.Plane);
     constexpr double h = 0.01;
-    for (const Moment& moment : EveryThirdMoment()) {
+    for (const AgreementMoment& moment : EveryThirdMoment()) {
         const double jd = moment.JulianDayUt;
         const PlaceSnapshot& place = moment.Where->Snapshot;
         if (frame.Origin == CoordinateOrigin::Topocentric) ephemeris->SetTopocentricLocation(place);
@@ -489,7 +491,7 @@ TEST_P(HousesSwetestTest, CuspsAndAnglesAgreeAtLatitudesZeroFiftyAndSixtySix) {
     const FrameRow frames[] = {{ZodiacSystem::Tropical, {}}, {ZodiacSystem::Sidereal, {"-sid0"}}};
     for (const FrameRow& frame : frames) {
         auto ephemeris = EphemerisFactory::Build(frame.Zodiac, CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
-        for (const Moment& moment : EveryThirdMoment()) {
+        for (const AgreementMoment& moment : EveryThirdMoment()) {
             for (double latitude : {0.0, 50.0, 66.0}) {
                 PlaceSnapshot place = moment.Where->Snapshot;
                 place.Latitude = latitude;
@@ -506,7 +508,7 @@ TEST_P(HousesSwetestTest, CuspsAndAnglesAgreeAtLatitudesZeroFiftyAndSixtySix) {
                     ASSERT_TRUE(rows.count(name)) << what;
                     EXPECT_NEAR(ZodiacMath::SignedSeparation(houses.Cusps()[static_cast<std::size_t>(i)],
                                                              rows[name].Value.Value),
-                                0, Tolerance(rows[name].Value, 1e-10))
+                                0, PrintedTolerance(rows[name].Value, 1e-10))
                         << what << " cusp " << i + 1;
                 }
                 const double asc = rows["Ascendant"].Value.Value;

@@ -1,3 +1,4 @@
+#include "SharedTestValues.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisDataCheck.h"
 #include "SwissEphemeris/EphemerisNotInitializedException.h"
@@ -23,25 +24,9 @@ using SwissEphemerisLibrary::ErrorBuffer;
 namespace Flags = SwissEphemerisLibrary::Flags;
 
 namespace {
-constexpr double J2000 = 2451545.0;
-constexpr std::int32_t Moon = 1;
 constexpr std::int32_t Chiron = 15;
 constexpr std::int32_t Pholus = 16;
 constexpr std::int32_t PositionFlags = Flags::SEFLG_SWIEPH | Flags::SEFLG_SPEED;
-
-// Runs `work` on a new thread, which starts without any library state, and rethrows its failure.
-void OnFreshThread(const std::function<void()>& work) {
-    std::exception_ptr error;
-    std::thread thread([&] {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    });
-    thread.join();
-    if (error) std::rethrow_exception(error);
-}
 
 // Tests here store other data paths; later tests find the real folder stored again.
 class EphemerisTest : public ::testing::Test {

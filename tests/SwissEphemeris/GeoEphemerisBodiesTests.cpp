@@ -1,5 +1,6 @@
 // The geocentric body catalogue: its table as data, its scan-step rule and the operations whose
 // answers depend on its rows.
+#include "SharedTestValues.h"
 #include "SwissEphemeris/GeoEphemerisBodies.h"
 
 #include "BodyCatalogueChecks.h"
@@ -18,9 +19,7 @@ namespace {
 
 using namespace Lumo::SwissEphemeris;
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-
-const BodyStatistics& Row(int nbr) {
+const BodyStatistics& GeoRow(int nbr) {
     const BodyStatistics* row = GeoEphemerisBodies::Table().Find(nbr);
     if (row == nullptr) throw std::runtime_error("no geocentric row " + std::to_string(nbr));
     return *row;
@@ -51,7 +50,7 @@ TEST(GeoEphemerisBodiesTableTest, SpeedAndLatitudeBoundsAreOrdered) {
 class GeoEphemerisBodiesRowTest : public ::testing::TestWithParam<BodyStatistics> {};
 
 TEST_P(GeoEphemerisBodiesRowTest, RowHoldsTheHandCheckedFigures) {
-    EXPECT_EQ(Row(GetParam().Nbr), GetParam()) << Row(GetParam().Nbr).ToString();
+    EXPECT_EQ(GeoRow(GetParam().Nbr), GetParam()) << GeoRow(GetParam().Nbr).ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SpotRows, GeoEphemerisBodiesRowTest,
@@ -244,7 +243,7 @@ class GeoEphemerisBodiesPeriodTest : public ::testing::TestWithParam<PeriodCase>
 
 TEST_P(GeoEphemerisBodiesPeriodTest, PlanetPeriodsAgreeWithTheirOrbits) {
     const auto [nbr, sidereal, tolerance] = GetParam();
-    const BodyStatistics& row = Row(nbr);
+    const BodyStatistics& row = GeoRow(nbr);
     // Seen from the Earth an inner planet circles the zodiac in a year on average.
     const double zodiac = sidereal < SiderealYear ? SiderealYear : sidereal;
     EXPECT_NEAR(row.ZodiacCyclePeriod, zodiac, zodiac * tolerance) << row.Name;
@@ -258,16 +257,17 @@ INSTANTIATE_TEST_SUITE_P(Planets, GeoEphemerisBodiesPeriodTest,
                                            PeriodCase{8, 60189.0, 1e-4}, PeriodCase{9, 90560.0, 2e-3}));
 
 TEST(GeoEphemerisBodiesPeriodsTest, LunarPeriodsAgreeWithTheMoonsOrbit) {
-    EXPECT_NEAR(Row(1).ZodiacCyclePeriod, SiderealMonth, 1e-3);
-    EXPECT_NEAR(Row(0).ZodiacCyclePeriod, SiderealYear, 1e-3);
+    EXPECT_NEAR(GeoRow(1).ZodiacCyclePeriod, SiderealMonth, 1e-3);
+    EXPECT_NEAR(GeoRow(0).ZodiacCyclePeriod, SiderealYear, 1e-3);
     for (int node : {10, 11}) {
-        EXPECT_NEAR(Row(node).ZodiacCyclePeriod, NodalRegression, 0.05) << node;
-        EXPECT_NEAR(Row(node).SpeedCyclePeriod, EclipseYear, 0.02) << node;
+        EXPECT_NEAR(GeoRow(node).ZodiacCyclePeriod, NodalRegression, 0.05) << node;
+        EXPECT_NEAR(GeoRow(node).SpeedCyclePeriod, EclipseYear, 0.02) << node;
     }
     for (int apogee : {12, 13}) {
-        EXPECT_NEAR(Row(apogee).ZodiacCyclePeriod, ApsidalPrecession, 0.05) << apogee;
+        EXPECT_NEAR(GeoRow(apogee).ZodiacCyclePeriod, ApsidalPrecession, 0.05) << apogee;
         // The Sun meets the advancing apogee again after this many days.
-        EXPECT_NEAR(Row(apogee).SpeedCyclePeriod, 1.0 / (1.0 / SiderealYear - 1.0 / ApsidalPrecession), 0.02) << apogee;
+        EXPECT_NEAR(GeoRow(apogee).SpeedCyclePeriod, 1.0 / (1.0 / SiderealYear - 1.0 / ApsidalPrecession), 0.02)
+            << apogee;
     }
 }
 
@@ -320,12 +320,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, GeoEphemerisBodiesRateBoundTest,
                                            RateBoundCase{1004, ReferencePlane::Ecliptic, 0.0},
                                            RateBoundCase{14, ReferencePlane::Ecliptic, 0.0}));
 
-struct StepCase {
+struct GeoStepCase {
     std::vector<int> Numbers;
     double Expected;
 };
 
-class GeoEphemerisBodiesStepSizeTest : public ::testing::TestWithParam<StepCase> {};
+class GeoEphemerisBodiesStepSizeTest : public ::testing::TestWithParam<GeoStepCase> {};
 
 TEST_P(GeoEphemerisBodiesStepSizeTest, SmallestStepAnyBodyAsksFor) {
     const GeoEphemerisBodies catalogue;
@@ -336,11 +336,12 @@ TEST_P(GeoEphemerisBodiesStepSizeTest, SmallestStepAnyBodyAsksFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, GeoEphemerisBodiesStepSizeTest,
-                         ::testing::Values(StepCase{{3, 2}, 0.5}, StepCase{{6, 1000}, 0.01}, StepCase{{1, 13}, 0.125},
-                                           StepCase{{}, 1.0}, StepCase{{6, 9, 55, 40}, 1.0}, StepCase{{3}, 0.75},
-                                           StepCase{{13, 3}, 0.25}, StepCase{{2, 1, 3}, 0.125},
-                                           StepCase{{5, 1003}, 0.01}, StepCase{{1002, 1}, 0.01},
-                                           StepCase{{10, 11, 12}, 1.0}));
+                         ::testing::Values(GeoStepCase{{3, 2}, 0.5}, GeoStepCase{{6, 1000}, 0.01},
+                                           GeoStepCase{{1, 13}, 0.125}, GeoStepCase{{}, 1.0},
+                                           GeoStepCase{{6, 9, 55, 40}, 1.0}, GeoStepCase{{3}, 0.75},
+                                           GeoStepCase{{13, 3}, 0.25}, GeoStepCase{{2, 1, 3}, 0.125},
+                                           GeoStepCase{{5, 1003}, 0.01}, GeoStepCase{{1002, 1}, 0.01},
+                                           GeoStepCase{{10, 11, 12}, 1.0}));
 
 TEST(GeoEphemerisBodiesStepSizeTest, AnyBodyTypedAsAnAngleAsksForTheFinestStep) {
     // A body read from a file keeps its stored type even when the catalogue does not know it.

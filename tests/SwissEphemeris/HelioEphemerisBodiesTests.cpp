@@ -1,5 +1,6 @@
 // The heliocentric body catalogue: its table as data, its scan-step rule and the operations whose
 // answers depend on its rows.
+#include "SharedTestValues.h"
 #include "SwissEphemeris/HelioEphemerisBodies.h"
 
 #include "BodyCatalogueChecks.h"
@@ -15,9 +16,7 @@ namespace {
 
 using namespace Lumo::SwissEphemeris;
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-
-const BodyStatistics& Row(int nbr) {
+const BodyStatistics& HelioRow(int nbr) {
     const BodyStatistics* row = HelioEphemerisBodies::Table().Find(nbr);
     if (row == nullptr) throw std::runtime_error("no heliocentric row " + std::to_string(nbr));
     return *row;
@@ -50,7 +49,7 @@ TEST(HelioEphemerisBodiesTableTest, NoBodyGoesRetrogradeAndEverySpeedBoundIsPosi
 class HelioEphemerisBodiesRowTest : public ::testing::TestWithParam<BodyStatistics> {};
 
 TEST_P(HelioEphemerisBodiesRowTest, RowHoldsTheHandCheckedFigures) {
-    EXPECT_EQ(Row(GetParam().Nbr), GetParam()) << Row(GetParam().Nbr).ToString();
+    EXPECT_EQ(HelioRow(GetParam().Nbr), GetParam()) << HelioRow(GetParam().Nbr).ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SpotRows, HelioEphemerisBodiesRowTest,
@@ -144,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(SpotRows, HelioEphemerisBodiesRowTest,
 TEST(HelioEphemerisBodiesTableTest, UranianPointsKeepAPlainMarginHere) {
     // Unlike the geocentric catalogue, where the Uranian points carry a margin of 1.25.
     for (int nbr = 40; nbr <= 47; ++nbr)
-        EXPECT_EQ(Row(nbr).MotionMargin, 1.0) << nbr;
+        EXPECT_EQ(HelioRow(nbr).MotionMargin, 1.0) << nbr;
 }
 
 // Sidereal periods in days (NASA planetary fact sheets).
@@ -188,12 +187,12 @@ TEST(HelioEphemerisBodiesTest, RateBoundIsTheLargerSpeedBoundAndZeroForTenet) {
     EXPECT_EQ(catalogue.AzimuthalRateBound(0, ReferencePlane::Ecliptic), 0.0); // no Sun seen from the Sun
 }
 
-struct StepCase {
+struct HelioStepCase {
     std::vector<int> Numbers;
     double Expected;
 };
 
-class HelioEphemerisBodiesStepSizeTest : public ::testing::TestWithParam<StepCase> {};
+class HelioEphemerisBodiesStepSizeTest : public ::testing::TestWithParam<HelioStepCase> {};
 
 TEST_P(HelioEphemerisBodiesStepSizeTest, MercuryThenVenusDecideTheStep) {
     const HelioEphemerisBodies catalogue;
@@ -204,9 +203,10 @@ TEST_P(HelioEphemerisBodiesStepSizeTest, MercuryThenVenusDecideTheStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, HelioEphemerisBodiesStepSizeTest,
-                         ::testing::Values(StepCase{{2}, 0.25}, StepCase{{3, 2}, 0.25}, StepCase{{3}, 0.5},
-                                           StepCase{{14, 3, 47}, 0.5}, StepCase{{14}, 1.0}, StepCase{{}, 1.0},
-                                           StepCase{{55, 5, 9}, 1.0}));
+                         ::testing::Values(HelioStepCase{{2}, 0.25}, HelioStepCase{{3, 2}, 0.25},
+                                           HelioStepCase{{3}, 0.5}, HelioStepCase{{14, 3, 47}, 0.5},
+                                           HelioStepCase{{14}, 1.0}, HelioStepCase{{}, 1.0},
+                                           HelioStepCase{{55, 5, 9}, 1.0}));
 
 TEST(HelioEphemerisBodiesStepSizeTest, AnglesAndTheMoonAskForNothingFinerHere) {
     const HelioEphemerisBodies catalogue;

@@ -1,5 +1,6 @@
 // The JSON forms of bodies, times, locations, natal records and technique settings: what is
 // written, that it reads back, and how unusual documents are read or refused.
+#include "SharedTestValues.h"
 #include "Common/Exceptions.h"
 #include "Common/Json.h"
 #include "SwissEphemeris/JsonConverters/BodyJsonConverter.h"
@@ -23,8 +24,6 @@ using namespace Lumo::SwissEphemeris::JsonConverters;
 using Lumo::JsonException;
 using Lumo::Json::json;
 using Lumo::Json::ordered_json;
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // ---- written form ----------------------------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include "SharedTestValues.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 #include "TestSupport/Await.h"
@@ -27,8 +28,6 @@ namespace Flags = SwissEphemerisLibrary::Flags;
 using TestSupport::Await;
 
 namespace {
-constexpr double J2000 = 2451545.0;
-constexpr std::int32_t Moon = 1;
 
 template <class E, class F>
 void ExpectThrowsWithMessage(F&& f, const std::string& message) {
@@ -213,14 +212,14 @@ TEST_F(SwissEphemerisThreadPoolTest, NextItemFindsNoObserverLeftByAFailedOne) {
 
 namespace {
 // One item of a mixed batch: what it calculates, as every number the library gives back.
-using Numbers = std::vector<double>;
-using Item = std::function<Numbers()>;
+using PoolNumbers = std::vector<double>;
+using Item = std::function<PoolNumbers()>;
 
-Numbers Calc(double jd, std::int32_t body, std::int32_t flags) {
+PoolNumbers Calc(double jd, std::int32_t body, std::int32_t flags) {
     std::array<double, 6> xx{};
     ErrorBuffer error;
     const std::int32_t result = Compute::swe_calc_ut(jd, body, flags, xx, error);
-    Numbers numbers{static_cast<double>(result)};
+    PoolNumbers numbers{static_cast<double>(result)};
     numbers.insert(numbers.end(), xx.begin(), xx.end());
     return numbers;
 }
@@ -231,9 +230,9 @@ std::vector<std::pair<std::string, Item>> MixedItems() {
     for (int i = 0; i < 3; ++i) {
         const double jd = J2000 + 3652.5 * i + 0.3 * i;
         items.emplace_back("geocentric planets " + std::to_string(i), [=] {
-            Numbers all;
+            PoolNumbers all;
             for (std::int32_t body : {0, 1, 2, 4, 5, 9, 11}) {
-                const Numbers n = Calc(jd, body, swieph);
+                const PoolNumbers n = Calc(jd, body, swieph);
                 all.insert(all.end(), n.begin(), n.end());
             }
             return all;
@@ -245,15 +244,15 @@ std::vector<std::pair<std::string, Item>> MixedItems() {
         items.emplace_back("topocentric without an observer " + std::to_string(i),
                            [=] { return Calc(jd, Moon, swieph | Flags::SEFLG_TOPOCTR); });
         items.emplace_back("heliocentric and sidereal " + std::to_string(i), [=] {
-            Numbers all = Calc(jd, 4, swieph | Flags::SEFLG_HELCTR);
-            const Numbers sidereal = Calc(jd, 0, swieph | Flags::SEFLG_SIDEREAL);
+            PoolNumbers all = Calc(jd, 4, swieph | Flags::SEFLG_HELCTR);
+            const PoolNumbers sidereal = Calc(jd, 0, swieph | Flags::SEFLG_SIDEREAL);
             all.insert(all.end(), sidereal.begin(), sidereal.end());
             return all;
         });
         items.emplace_back("asteroid, centaur and Uranian point " + std::to_string(i), [=] {
-            Numbers all;
+            PoolNumbers all;
             for (std::int32_t body : {15, 17, 43, 47}) {
-                const Numbers n = Calc(jd, body, swieph);
+                const PoolNumbers n = Calc(jd, body, swieph);
                 all.insert(all.end(), n.begin(), n.end());
             }
             return all;
@@ -264,7 +263,7 @@ std::vector<std::pair<std::string, Item>> MixedItems() {
             ErrorBuffer error;
             const std::int32_t result = Compute::swe_houses_ex2(jd, Flags::SEFLG_SWIEPH, 51.5 - 10 * i, -0.1 + 20 * i,
                                                                'P', cusps, ascmc, cuspSpeeds, ascmcSpeeds, error);
-            Numbers all{static_cast<double>(result)};
+            PoolNumbers all{static_cast<double>(result)};
             all.insert(all.end(), cusps.begin(), cusps.end());
             all.insert(all.end(), ascmc.begin(), ascmc.end());
             return all;
@@ -279,7 +278,7 @@ std::vector<std::pair<std::string, Item>> MixedItems() {
 // every kind, must give bit for bit what each item gives on a fresh library state.
 TEST_F(SwissEphemerisThreadPoolTest, AMixedBatchGivesBitForBitWhatFreshLibraryStatesGive) {
     const auto items = MixedItems();
-    std::vector<Numbers> fresh(items.size());
+    std::vector<PoolNumbers> fresh(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::thread([&] {
             Ephemeris::InitializeThread();
@@ -292,7 +291,7 @@ TEST_F(SwissEphemerisThreadPoolTest, AMixedBatchGivesBitForBitWhatFreshLibrarySt
         for (std::size_t k = 0; k < items.size(); ++k) {
             // Each round visits the items in another order: 0, 1, 2, ... then by strides of 5 and 7.
             const std::size_t i = (k * (round == 0 ? 1 : round == 1 ? 5 : 7)) % items.size();
-            const Numbers pooled = Await(SwissEphemerisThreadPool::RunAsync<Numbers>(items[i].second));
+            const PoolNumbers pooled = Await(SwissEphemerisThreadPool::RunAsync<PoolNumbers>(items[i].second));
             ASSERT_EQ(pooled.size(), fresh[i].size()) << items[i].first;
             EXPECT_EQ(std::memcmp(pooled.data(), fresh[i].data(), pooled.size() * sizeof(double)), 0)
                 << items[i].first << " in round " << round;

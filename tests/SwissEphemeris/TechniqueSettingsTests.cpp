@@ -1,4 +1,5 @@
 // The technique settings of the directed chart kinds: rate checks, value equality, text form.
+#include "SharedTestValues.h"
 #include "Common/Exceptions.h"
 #include "SwissEphemeris/PrimaryDirectionSettings.h"
 #include "SwissEphemeris/SecondaryProgressionSettings.h"
@@ -14,9 +15,6 @@
 namespace {
 
 using namespace Lumo::SwissEphemeris;
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 PrimaryDirectionSettings Primary(DirectionKey key, double rate) {
     return PrimaryDirectionSettings(DirectionMethod::SemiArc, DirectionFrame::Zodiacal, DirectionLatitudeMode::None,

@@ -18,7 +18,7 @@
 namespace Lumo::SwissEphemeris {
 namespace {
 
-struct EdgeCase {
+struct ZodiacEdgeCase {
     const char* name;
     std::function<std::string()> actual;
     std::string expected;
@@ -62,7 +62,7 @@ std::string Throws(Action action) {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const EdgeCase kEdgeCases[] = {
+const ZodiacEdgeCase kEdgeCases[] = {
     // Normalisation.
     {"Norm360 of a tiny negative is 0, not 360", [] { return Num(ZodiacMath::Norm360(-1e-20)); }, "0"},
     {"Norm360 of 720", [] { return Num(ZodiacMath::Norm360(720)); }, "0"},
@@ -190,7 +190,7 @@ const EdgeCase kEdgeCases[] = {
 };
 
 TEST(ZodiacMathEdgeCases, EachCaseGivesItsExpectedResult) {
-    for (const EdgeCase& edge : kEdgeCases) {
+    for (const ZodiacEdgeCase& edge : kEdgeCases) {
         std::string actual;
         try {
             actual = edge.actual();

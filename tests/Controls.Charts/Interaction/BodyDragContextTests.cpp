@@ -16,7 +16,7 @@ using FakeHosts::FakeDirectionHost;
 
 namespace {
 
-ScenePtr Lay(const ChartData& data, double size = 800) {
+ScenePtr LayForDrag(const ChartData& data, double size = 800) {
     static ChartLayoutEngine engine;
     return engine.Layout(data, ChartAppearance::Default(), ChartDisplayOptions::Default(), size, size, 1, nullptr,
                          ChartSceneSections::All);
@@ -49,7 +49,7 @@ struct Drag {
 
     Drag(ChartData data, const ChartPoint& dragged, ChartBodyDragMode mode = ChartBodyDragMode::TransitJump,
          std::shared_ptr<IDirectionDragHost> host = nullptr)
-        : Scene(Lay(data)), Data(std::move(data)) {
+        : Scene(LayForDrag(data)), Data(std::move(data)) {
         const QPointF press = DotOf(Scene, dragged);
         Angle = ChartWheelMath::CanvasAngleFromPoint(Scene->Center(), press);
         Context = BodyDragContext::TryArm(mode, Scene, Data, ChartAppearance::Default(), ChartDisplayOptions::Default(),
@@ -273,22 +273,26 @@ TEST(BodyDragContext, FollowingARecalculatedChartNeedsTheSameWheel) {
     Drag drag(Chart({sun, mars}), sun, ChartBodyDragMode::AspectJump);
     drag.Turn(10.0);
     const ChartData moved = Chart({Named(0, 103.0, "Sun"), Named(4, 41.0, "Mars")});
-    EXPECT_TRUE(drag.Context->TryFollow(Lay(moved), moved, ChartAppearance::Default(), ChartDisplayOptions::Default()));
+    EXPECT_TRUE(
+        drag.Context->TryFollow(LayForDrag(moved), moved, ChartAppearance::Default(), ChartDisplayOptions::Default()));
     EXPECT_EQ(drag.Context->DraggedEntity().Point.Longitude, 103.0);
     EXPECT_NEAR(drag.Context->Accumulator().AccumulatedRotation, 10.0, 1e-9);
-    EXPECT_FALSE(drag.Context->TryFollow(Lay(moved, 700), moved, ChartAppearance::Default(), ChartDisplayOptions::Default()));
+    EXPECT_FALSE(drag.Context->TryFollow(LayForDrag(moved, 700), moved, ChartAppearance::Default(),
+                                         ChartDisplayOptions::Default()));
     const ChartData without = Chart({Named(4, 41.0, "Mars")});
-    EXPECT_FALSE(drag.Context->TryFollow(Lay(without), without, ChartAppearance::Default(), ChartDisplayOptions::Default()));
+    EXPECT_FALSE(drag.Context->TryFollow(LayForDrag(without), without, ChartAppearance::Default(),
+                                         ChartDisplayOptions::Default()));
 
     Drag transit(Chart({sun, mars}), sun);
-    EXPECT_FALSE(transit.Context->TryFollow(Lay(moved), moved, ChartAppearance::Default(), ChartDisplayOptions::Default()));
+    EXPECT_FALSE(transit.Context->TryFollow(LayForDrag(moved), moved, ChartAppearance::Default(),
+                                            ChartDisplayOptions::Default()));
 }
 
 TEST(BodyDragContext, ThePinnedGhostStandsAtTheDisplayedDirection) {
     const ChartPoint sun = Named(0, 100.0, "Sun");
     const ChartPoint natalMoon = Named(1, 40.0, "Moon", ChartPointGroup::Natal);
     const ChartData data = Chart({natalMoon, sun});
-    const ScenePtr scene = Lay(data);
+    const ScenePtr scene = LayForDrag(data);
     const ChartDirectionDragRoles roles{MakeBodyNbrSet({0}), MakeBodyNbrSet({1}), ChartPointGroup::Natal};
     const Lumo::ChartContracts::DirectionTuple square(sun.Body, natalMoon.Body, 90.0,
                                                       Lumo::SwissEphemeris::DirectionMode::Direct);

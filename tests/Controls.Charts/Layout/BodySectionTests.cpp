@@ -12,7 +12,7 @@ using namespace HandBuilt;
 
 namespace {
 
-ScenePtr Lay(const ChartData& data, ChartDisplayOptions options = {}) {
+ScenePtr LayBodies(const ChartData& data, ChartDisplayOptions options = {}) {
     static ChartLayoutEngine engine;
     return engine.Layout(data, ChartAppearance::Default(), options, 800, 800, 1, nullptr, ChartSceneSections::All);
 }
@@ -24,7 +24,7 @@ QPointF GlyphCentre(const GlyphElement& glyph) { return glyph.Transform.mapRect(
 } // namespace
 
 TEST(BodySection, ASinglePointSitsAtItsLongitudeWithoutAConnector) {
-    const ScenePtr scene = Lay(Chart({Point(0, 40)}));
+    const ScenePtr scene = LayBodies(Chart({Point(0, 40)}));
     const auto& bodies = *scene->Bodies();
     ASSERT_EQ(bodies.Dots->size(), 1u);
     ASSERT_EQ(bodies.Glyphs->size(), 1u);
@@ -40,7 +40,7 @@ TEST(BodySection, ASinglePointSitsAtItsLongitudeWithoutAConnector) {
 }
 
 TEST(BodySection, EqualLongitudesAreSpreadAndTiedBackToTheirDots) {
-    const ScenePtr scene = Lay(Chart({Point(0, 100), Point(1, 100), Point(2, 100)}));
+    const ScenePtr scene = LayBodies(Chart({Point(0, 100), Point(1, 100), Point(2, 100)}));
     const auto& glyphs = *scene->Bodies()->Glyphs;
     ASSERT_EQ(glyphs.size(), 3u);
     const double a0 = AngleOf(scene, GlyphCentre(glyphs[0]));
@@ -53,7 +53,7 @@ TEST(BodySection, EqualLongitudesAreSpreadAndTiedBackToTheirDots) {
 }
 
 TEST(BodySection, RetrogradeLabelsEndInRAndNatalPointsAreHollowAndMuted) {
-    const ScenePtr scene = Lay(Chart({Point(4, 200, ChartPointGroup::Natal, true), Point(5, 20)}));
+    const ScenePtr scene = LayBodies(Chart({Point(4, 200, ChartPointGroup::Natal, true), Point(5, 20)}));
     EXPECT_EQ((*scene->Labels())[0].PlainText, "20\u00B0Lib00'R");
     const auto& natalDot = (*scene->Bodies()->Dots)[0];
     const auto& primaryDot = (*scene->Bodies()->Dots)[1];
@@ -68,7 +68,7 @@ TEST(BodySection, RetrogradeLabelsEndInRAndNatalPointsAreHollowAndMuted) {
 }
 
 TEST(BodySection, ABodyWithoutAGlyphShowsItsShortName) {
-    const ScenePtr scene = Lay(Chart({Point(900, 10)}));
+    const ScenePtr scene = LayBodies(Chart({Point(900, 10)}));
     ASSERT_TRUE(scene->Bodies()->Glyphs->empty());
     ASSERT_EQ(scene->Bodies()->TextGlyphs->size(), 1u);
     const auto& text = (*scene->Bodies()->TextGlyphs)[0];
@@ -81,10 +81,10 @@ TEST(BodySection, ABodyWithoutAGlyphShowsItsShortName) {
 
 TEST(BodySection, LatitudeLabelsOnlyWithTheBandAndPointingOutward) {
     const ChartData data = Chart({Point(0, 10, ChartPointGroup::Primary, false, -1.5), Point(1, 200)});
-    EXPECT_TRUE(Lay(data)->LatitudeLabels()->empty());
+    EXPECT_TRUE(LayBodies(data)->LatitudeLabels()->empty());
     ChartDisplayOptions options;
     options.ShowBodyLatitude = true;
-    const ScenePtr scene = Lay(data, options);
+    const ScenePtr scene = LayBodies(data, options);
     ASSERT_EQ(scene->LatitudeLabels()->size(), 2u);
     const auto& label = (*scene->LatitudeLabels())[0];
     EXPECT_EQ(label.PlainText, "-1\u00B030'");
@@ -98,7 +98,7 @@ TEST(BodySection, LatitudeLabelsOnlyWithTheBandAndPointingOutward) {
 
 TEST(BodySection, PositionLabelsReadInwardOnTheLeftAndOutwardOnTheRight) {
     // Longitude 0 is drawn on the left, 180 on the right.
-    const ScenePtr scene = Lay(Chart({Point(0, 0), Point(1, 180)}));
+    const ScenePtr scene = LayBodies(Chart({Point(0, 0), Point(1, 180)}));
     const QPointF c = scene->Center();
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& label = (*scene->Labels())[i];

@@ -12,7 +12,7 @@ namespace {
 
 EntityPtr Entity(ChartEntity entity) { return std::make_shared<const ChartEntity>(std::move(entity)); }
 
-Geometry Square() {
+Geometry UnitSquare() {
     QPainterPath path;
     path.addRect(0, 0, 10, 10);
     return std::make_shared<const QPainterPath>(path);
@@ -20,7 +20,8 @@ Geometry Square() {
 
 // A glyph whose box is the 10 x 10 square at (x, y).
 GlyphElement GlyphAt(double x, double y, EntityPtr entity) {
-    return {Square(), QTransform::fromTranslate(x, y), MakeBrush(0xFF000000), std::move(entity), std::nullopt, nullptr};
+    return {UnitSquare(), QTransform::fromTranslate(x, y), MakeBrush(0xFF000000), std::move(entity), std::nullopt,
+            nullptr};
 }
 
 struct SceneParts {

@@ -12,8 +12,8 @@ using namespace HandBuilt;
 
 namespace {
 
-ScenePtr Lay(const ChartData& data, ChartDisplayOptions options = {},
-             AppearancePtr appearance = ChartAppearance::Default()) {
+ScenePtr LayChords(const ChartData& data, ChartDisplayOptions options = {},
+                   AppearancePtr appearance = ChartAppearance::Default()) {
     static ChartLayoutEngine engine;
     return engine.Layout(data, appearance, options, 800, 800, 1, nullptr, ChartSceneSections::All);
 }
@@ -21,7 +21,7 @@ ScenePtr Lay(const ChartData& data, ChartDisplayOptions options = {},
 ScenePtr WithInfo(const std::string& text) {
     ChartDisplayOptions options;
     options.ChartInfoText = text;
-    return Lay(Chart({Point(0, 10)}), options);
+    return LayChords(Chart({Point(0, 10)}), options);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ TEST(ChordSection, ConjunctionsHaveNoPenAndOtherAnglesTakeTheirColour) {
     appearance->AspectColors = AspectColorMap(std::map<double, QRgb>{{90.0, 0xFFFF0000}});
     const Case cases[] = {{0, false}, {359.5, false}, {0.5, false}, {1, true}, {90, true}, {72, true}};
     for (const Case& c : cases) {
-        const ScenePtr scene = Lay(Chart({a, b}, {Hit(a, b, c.angle)}), {}, appearance);
+        const ScenePtr scene = LayChords(Chart({a, b}, {Hit(a, b, c.angle)}), {}, appearance);
         ASSERT_EQ(scene->Chords()->size(), 1u) << c.angle;
         const auto& chord = (*scene->Chords())[0];
         EXPECT_EQ(chord.Pen != nullptr, c.drawn) << c.angle;
@@ -51,8 +51,8 @@ TEST(ChordSection, ConjunctionsHaveNoPenAndOtherAnglesTakeTheirColour) {
 
 TEST(ChordSection, ParallelsAreDashedInTheirOwnColoursWithSymbolLabels) {
     const ChartPoint a = Point(0, 10), b = Point(1, 100);
-    const ScenePtr scene = Lay(Chart({a, b}, {Hit(a, b, std::nullopt, ChartAspectKind::Parallel),
-                                              Hit(a, b, std::nullopt, ChartAspectKind::Contraparallel)}));
+    const ScenePtr scene = LayChords(Chart({a, b}, {Hit(a, b, std::nullopt, ChartAspectKind::Parallel),
+                                                    Hit(a, b, std::nullopt, ChartAspectKind::Contraparallel)}));
     ASSERT_EQ(scene->Chords()->size(), 2u);
     const auto& parallel = (*scene->Chords())[0];
     const auto& contra = (*scene->Chords())[1];
@@ -67,7 +67,7 @@ TEST(ChordSection, ParallelsAreDashedInTheirOwnColoursWithSymbolLabels) {
 
 TEST(ChordSection, ChordLabelsReadLeftToRight) {
     const ChartPoint a = Point(0, 0), b = Point(1, 180);  // from the left to the right of the wheel
-    const ScenePtr scene = Lay(Chart({b, a}, {Hit(b, a, 180.0)}));
+    const ScenePtr scene = LayChords(Chart({b, a}, {Hit(b, a, 180.0)}));
     const auto& chord = (*scene->Chords())[0];
     ASSERT_GT(chord.Start.x(), chord.End.x()) << "the chord runs right to left";
     const auto label = ChartLayoutEngine::ChordLabel(chord, scene->Radius(), *ChartAppearance::Default());
@@ -79,13 +79,13 @@ TEST(ChordSection, ChordLabelsReadLeftToRight) {
 
 TEST(ChordSection, ALongitudeHitWithoutItsAngleIsRefused) {
     const ChartPoint a = Point(0, 10), b = Point(1, 100);
-    EXPECT_THROW(Lay(Chart({a, b}, {Hit(a, b, std::nullopt)})), Lumo::InvalidOperationException);
+    EXPECT_THROW(LayChords(Chart({a, b}, {Hit(a, b, std::nullopt)})), Lumo::InvalidOperationException);
     EXPECT_THROW(ChartLayoutEngine::ChordLabelText(Hit(a, b, std::nullopt)), Lumo::InvalidOperationException);
 }
 
 TEST(ChordSection, HitsOfPointsWithoutDotsAreSkipped) {
     const ChartPoint a = Point(0, 10), b = Point(1, 100), stranger = Point(7, 50);
-    const ScenePtr scene = Lay(Chart({a, b}, {Hit(a, stranger, 90.0), Hit(a, b, 90.0)}));
+    const ScenePtr scene = LayChords(Chart({a, b}, {Hit(a, stranger, 90.0), Hit(a, b, 90.0)}));
     EXPECT_EQ(scene->Chords()->size(), 1u);
 }
 
@@ -118,5 +118,5 @@ TEST(ChartInfoSection, ALongLineShrinksTheBlockToEightButIsNeverCut) {
     EXPECT_EQ(info.FontSize, 8);
     EXPECT_EQ((*info.Lines)[0].Text->Text().size(), 400);
     EXPECT_EQ(WithInfo("")->ChartInfo(), nullptr);
-    EXPECT_EQ(Lay(Chart({Point(0, 10)}))->ChartInfo(), nullptr);
+    EXPECT_EQ(LayChords(Chart({Point(0, 10)}))->ChartInfo(), nullptr);
 }

@@ -13,7 +13,7 @@ using namespace HandBuilt;
 
 namespace {
 
-ScenePtr Lay(const ChartData& data, const ChartDisplayOptions& options, double size = 800) {
+ScenePtr LayWheel(const ChartData& data, const ChartDisplayOptions& options, double size = 800) {
     static ChartLayoutEngine engine;
     return engine.Layout(data, ChartAppearance::Default(), options, size, size, 1, nullptr, ChartSceneSections::All);
 }
@@ -33,7 +33,7 @@ const T& As(const EntityPtr& entity) {
 } // namespace
 
 TEST(WheelSection, ZodiacWheelHasFourCrossLinesAndUnturnedNotches) {
-    const ScenePtr scene = Lay(Chart({Point(0, 10)}), ChartDisplayOptions{});
+    const ScenePtr scene = LayWheel(Chart({Point(0, 10)}), ChartDisplayOptions{});
     const auto& wheel = *scene->Wheel();
     EXPECT_EQ(scene->Rotation(), 0);
     ASSERT_EQ(wheel.NotchBands->size(), 4u);
@@ -78,9 +78,9 @@ TEST(WheelSection, HorizonWheelTurnsTheSameNotchGeometries) {
 
 TEST(WheelSection, LatitudeBandAddsTwoCircles) {
     ChartDisplayOptions options;
-    EXPECT_EQ(Lay(Chart({Point(0, 10)}), options)->Wheel()->Circles->size(), 6u);
+    EXPECT_EQ(LayWheel(Chart({Point(0, 10)}), options)->Wheel()->Circles->size(), 6u);
     options.ShowBodyLatitude = true;
-    const ScenePtr scene = Lay(Chart({Point(0, 10)}), options);
+    const ScenePtr scene = LayWheel(Chart({Point(0, 10)}), options);
     ASSERT_EQ(scene->Wheel()->Circles->size(), 8u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE((*scene->Wheel()->Circles)[i].Fill && !(*scene->Wheel()->Circles)[i].Stroke);
     for (std::size_t i = 4; i < 8; ++i) EXPECT_TRUE(!(*scene->Wheel()->Circles)[i].Fill && (*scene->Wheel()->Circles)[i].Stroke);
@@ -89,7 +89,7 @@ TEST(WheelSection, LatitudeBandAddsTwoCircles) {
 TEST(WheelSection, EquatorialFrameNumbersItsSegments) {
     ChartData data = Chart({Point(0, 10)});
     data.Frame.ReferencePlane = Lumo::SwissEphemeris::ReferencePlane::Equatorial;
-    const ScenePtr scene = Lay(data, ChartDisplayOptions{});
+    const ScenePtr scene = LayWheel(data, ChartDisplayOptions{});
     const auto& wheel = *scene->Wheel();
     EXPECT_TRUE(wheel.SignGlyphs->empty());
     ASSERT_EQ(wheel.Texts->size(), 12u);
@@ -102,7 +102,7 @@ TEST(WheelSection, EquatorialFrameNumbersItsSegments) {
 }
 
 TEST(WheelSection, HouseRingCarriesCuspsLabelsNumbersAndHouseSegments) {
-    const ScenePtr scene = Lay(WithEqualHouses({Point(0, 10)}, 100.0), Horizon(true));
+    const ScenePtr scene = LayWheel(WithEqualHouses({Point(0, 10)}, 100.0), Horizon(true));
     const auto& wheel = *scene->Wheel();
     EXPECT_TRUE(wheel.SignGlyphs->empty());
     ASSERT_EQ(wheel.SeparatorLines->size(), 12u);
@@ -130,11 +130,11 @@ TEST(WheelSection, ACuspWithinAHundredthOfADegreeOfTheMidheavenDropsItsCrossLine
     ChartAngles angles;
     angles.Ascendant = 0;
     angles.Midheaven = 60.005;  // near cusp 3 but no axis sits on cusps 4 and 10
-    const ScenePtr nearScene = Lay(Chart({Point(0, 10)}, {}, cusps, angles), Horizon(true));
+    const ScenePtr nearScene = LayWheel(Chart({Point(0, 10)}, {}, cusps, angles), Horizon(true));
     const auto& near = *nearScene->Wheel();
     EXPECT_EQ(near.CuspCrossLines->size(), 4u);  // drops 1-7 (Ascendant) and 3-9 (Midheaven)
     angles.Midheaven = 60.02;
-    const ScenePtr farScene = Lay(Chart({Point(0, 10)}, {}, cusps, angles), Horizon(true));
+    const ScenePtr farScene = LayWheel(Chart({Point(0, 10)}, {}, cusps, angles), Horizon(true));
     const auto& far = *farScene->Wheel();
     EXPECT_EQ(far.CuspCrossLines->size(), 5u);
 }
@@ -145,7 +145,7 @@ TEST(WheelSection, AHouseRunningClockwiseLabelsAndSegmentsOnItsClockwiseSide) {
     ChartAngles angles;
     angles.Ascendant = 10;
     angles.Midheaven = 140;
-    const ScenePtr scene = Lay(Chart({Point(0, 5)}, {}, cusps, angles), Horizon(true));
+    const ScenePtr scene = LayWheel(Chart({Point(0, 5)}, {}, cusps, angles), Horizon(true));
     const auto& segment = (*scene->Wheel()->BandSegments)[0];
     const double kappaNext = std::fmod(300 + 180 - 10 + 360, 360.0);
     EXPECT_NEAR(segment.StartCanvasAngle, kappaNext, 1e-9) << "starts at the next cusp";
@@ -159,7 +159,7 @@ TEST(WheelSection, AHouseRunningClockwiseLabelsAndSegmentsOnItsClockwiseSide) {
 }
 
 TEST(WheelSection, CuspLabelsReadOutwardOnTheRightAndInwardOnTheLeft) {
-    const ScenePtr scene = Lay(WithEqualHouses({Point(0, 10)}, 0.0), Horizon(true));
+    const ScenePtr scene = LayWheel(WithEqualHouses({Point(0, 10)}, 0.0), Horizon(true));
     for (std::size_t h = 0; h < 12; ++h) {
         const auto& label = (*scene->Wheel()->Texts)[2 * h];
         const QPointF start = label.Transform->map(QPointF(0, 0));

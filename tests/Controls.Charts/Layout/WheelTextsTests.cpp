@@ -29,7 +29,7 @@ namespace {
 constexpr auto Sign = CoordinateDisplayFormat::SignCoordinates;
 constexpr auto Cycle = CoordinateDisplayFormat::CycleAngles;
 
-Body MakeBody(int nbr, const char* name, BodyType type) {
+Body TypedBody(int nbr, const char* name, BodyType type) {
     Body body;
     body.Nbr = nbr;
     body.Name = name;
@@ -107,7 +107,7 @@ TEST(DirectionText, AnglesDegreesPairsAndRows) {
     EXPECT_EQ(DirectionText::FormatAngle(22.5), "22.5\u00B0");
     EXPECT_EQ(DirectionText::FormatAngle(51.4285714), "51.428\u00B0");
     EXPECT_EQ(DirectionText::FormatDegrees(90), "90.000\u00B0");
-    const Body sun = MakeBody(0, "Sun", BodyType::Planet), moon = MakeBody(1, "Moon", BodyType::Planet);
+    const Body sun = TypedBody(0, "Sun", BodyType::Planet), moon = TypedBody(1, "Moon", BodyType::Planet);
     EXPECT_EQ(DirectionText::FormatPair(sun, moon, 90), "Sun to Moon at 90\u00B0");
     const DirectionTuple converse(sun, moon, 90, DirectionMode::Converse);
     EXPECT_EQ(DirectionText::RowPair(converse, true), "Sun to Moon at 90.000\u00B0 (converse)");
@@ -144,14 +144,14 @@ TEST(BodyMetricsFormatter, RowsFollowTheBodyType) {
     EXPECT_EQ(BodyMetricsFormatter::FormatSpeed(-0.1), "-0.10000\u00B0/day");
     EXPECT_EQ(BodyMetricsFormatter::FormatDistance(1.0167234), "1.01672 AU");
     EXPECT_EQ(BodyMetricsFormatter::FormatPosition(123.4567891, true, Sign), "3\u00B0Leo27'24\"R");
-    ChartPoint ascendant = PointOf(MakeBody(1000, "Ascendant", BodyType::DiurnalAngle));
+    ChartPoint ascendant = PointOf(TypedBody(1000, "Ascendant", BodyType::DiurnalAngle));
     EXPECT_EQ(BodyMetricsFormatter::SpeedRow(ascendant), "\u2014");
-    ChartPoint node = PointOf(MakeBody(11, "North Node", BodyType::LunarAxis));
+    ChartPoint node = PointOf(TypedBody(11, "North Node", BodyType::LunarAxis));
     node.Distance = 0.0025;
     node.LongitudeSpeed = -0.05;
     EXPECT_EQ(BodyMetricsFormatter::DistanceRow(node), "\u2014");
     EXPECT_EQ(BodyMetricsFormatter::SpeedRow(node), "-0.05000\u00B0/day");
-    ChartPoint mars = PointOf(MakeBody(4, "Mars", BodyType::Planet));
+    ChartPoint mars = PointOf(TypedBody(4, "Mars", BodyType::Planet));
     EXPECT_EQ(BodyMetricsFormatter::DistanceRow(mars), "\u2014");
     mars.Distance = 1.5;
     EXPECT_EQ(BodyMetricsFormatter::DistanceRow(mars), "1.50000 AU");
@@ -169,21 +169,22 @@ TEST(ChartEntityDescriber, BodiesAndAspectsReadAsOneLine) {
     context.PrimaryMoment = WallClockDateTime(2024, 1, 15, 12, 0, 0);
     context.NatalMoment = WallClockDateTime(1990, 6, 15, 14, 30, 0);
     context.ShowBodyLatitude = true;
-    ChartPoint mars = PointOf(MakeBody(4, "Mars", BodyType::Planet), ChartPointGroup::Primary, 123.4567891, 1.2345678, -0.2, true);
+    ChartPoint mars =
+        PointOf(TypedBody(4, "Mars", BodyType::Planet), ChartPointGroup::Primary, 123.4567891, 1.2345678, -0.2, true);
     EXPECT_EQ(ChartEntityDescriber::Describe(BodyEntity{mars}, context),
               Culture(context.PrimaryMoment) + " Mars is at 3\u00B0Leo27'R +1\u00B014'");
-    ChartPoint moon = PointOf(MakeBody(1, "Moon", BodyType::Planet), ChartPointGroup::Natal, 10.0);
+    ChartPoint moon = PointOf(TypedBody(1, "Moon", BodyType::Planet), ChartPointGroup::Natal, 10.0);
     EXPECT_EQ(ChartEntityDescriber::PointName(moon, context), "Moon (natal)");
     EXPECT_EQ(ChartEntityDescriber::DescribeBody(moon, context),
               Culture(*context.NatalMoment) + " Moon (natal) is at 10\u00B0Ari00' +0\u00B000'");
     context.PrimaryQualifier = "directed";
-    ChartPoint sun = PointOf(MakeBody(0, "Sun", BodyType::Planet), ChartPointGroup::Primary, 251.75, 0, 1.0);
+    ChartPoint sun = PointOf(TypedBody(0, "Sun", BodyType::Planet), ChartPointGroup::Primary, 251.75, 0, 1.0);
     EXPECT_EQ(ChartEntityDescriber::PointName(sun, context), "Sun (directed)");
     context.PrimaryQualifier.reset();
     context.ShowBodyLatitude = false;
 
     // Sun applying to a trine of the faster Moon, one named and one unnamed angle.
-    ChartPoint transitMoon = PointOf(MakeBody(1, "Moon", BodyType::Planet), ChartPointGroup::Primary, 10.0, 0, 13.0);
+    ChartPoint transitMoon = PointOf(TypedBody(1, "Moon", BodyType::Planet), ChartPointGroup::Primary, 10.0, 0, 13.0);
     AspectHit trine{sun, transitMoon, 120.0, 118.25, -1.75, ChartAspectKind::Longitude, 241.75};
     context.AspectNamesByAngle = EquatableDictionary<double, std::string>(std::map<double, std::string>{{120.0, "Trine"}});
     const std::string expected = Culture(context.PrimaryMoment) + " Sun Trine Moon (241.750\u00B0)";

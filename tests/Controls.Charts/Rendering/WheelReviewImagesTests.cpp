@@ -17,7 +17,7 @@ using Lumo::PresentationServices::ThemeVariant;
 
 namespace {
 
-AppearancePtr AppearanceFor(ThemeVariant variant) {
+AppearancePtr ReviewAppearanceFor(ThemeVariant variant) {
     Orrivel::AppTheme look(variant);
     const auto colors = std::make_shared<const std::map<double, QRgb>>(std::map<double, QRgb>{
         {60, 0xFF2E86DE}, {300, 0xFF2E86DE}, {90, 0xFFD63031}, {270, 0xFFD63031}, {120, 0xFF27AE60},
@@ -38,8 +38,8 @@ struct Review {
 TEST(WheelReviewImages, EveryKindInBothThemesAtBothRatios) {
     WheelFixtures::StartPool();
     const auto fixtures = WheelFixtures::AllKinds();
-    const AppearancePtr light = AppearanceFor(ThemeVariant::Light);
-    const AppearancePtr dark = AppearanceFor(ThemeVariant::Dark);
+    const AppearancePtr light = ReviewAppearanceFor(ThemeVariant::Light);
+    const AppearancePtr dark = ReviewAppearanceFor(ThemeVariant::Dark);
     EXPECT_FALSE(*light == *dark);
 
     std::vector<Review> reviews;
@@ -79,7 +79,7 @@ TEST(WheelReviewImages, HoverEmphasisAndDragGhost) {
     WheelFixtures::StartPool();
     const auto data = WheelFixtures::Natal();
     for (const auto& [theme, variant] : {std::pair{"light", ThemeVariant::Light}, std::pair{"dark", ThemeVariant::Dark}}) {
-        const AppearancePtr appearance = AppearanceFor(variant);
+        const AppearancePtr appearance = ReviewAppearanceFor(variant);
         ChartDisplayOptions options;
         options.Orientation = Lumo::ChartContracts::ChartOrientation::Horizon;
         options.ShowHouses = true;
