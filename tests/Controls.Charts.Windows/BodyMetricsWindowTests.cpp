@@ -15,6 +15,7 @@
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "TestSupport/WindowTest.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
