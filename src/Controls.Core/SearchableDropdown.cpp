@@ -113,7 +113,12 @@ void SearchableDropdown::SetSelectedItem(const QVariant& item) {
 void SearchableDropdown::SetText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
-    if (m_textBox->text() != text) m_textBox->setText(text);
+    if (m_textBox->text() != text) {
+        m_textBox->setText(text);
+        // setText leaves the caret at the end, which scrolls a long name so that its start is cut
+        // off; a box the user is not typing in shows the name from its beginning.
+        if (!m_textBox->hasFocus()) m_textBox->setCursorPosition(0);
+    }
     emit TextChanged(m_text);
 }
 
@@ -127,6 +132,7 @@ void SearchableDropdown::SetIsLocked(bool locked) {
 bool SearchableDropdown::IsDropDownOpen() const { return m_popup->IsOpen(); }
 
 bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == m_textBox && !m_editing) m_textBox->setCursorPosition(0);
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     try {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -255,6 +255,14 @@ TEST_F(SearchableDropdownTest, TheHostsSelectionSetsTheFace) {
     EXPECT_EQ(d().TextBoxPart()->text(), "");
 }
 
+TEST_F(SearchableDropdownTest, ALongNameShowsFromItsStartWhileTheBoxHasNoFocus) {
+    const QString longName = QStringLiteral("NYSE Buttonwood Agreement, signed under a buttonwood tree");
+    d().SetText(longName);
+    ProcessEvents();
+    EXPECT_EQ(d().TextBoxPart()->cursorPosition(), 0);
+    EXPECT_EQ(d().TextBoxPart()->text(), longName);
+}
+
 TEST_F(SearchableDropdownTest, ALockedDropDownDoesNotEnterEditing) {
     d().SetIsLocked(true);
     d().ComboBoxPart()->setFocus();
