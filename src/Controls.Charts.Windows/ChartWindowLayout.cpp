@@ -13,7 +13,6 @@
 #include "Controls.Charts.Windows/EnumDropdownBinding.h"
 #include "Controls.Charts.Windows/LineClampedText.h"
 #include "Controls.Charts.Windows/PressRepeater.h"
-#include "Controls.Charts.Windows/ScopedGlyphIcon.h"
 #include "Common/Exceptions.h"
 #include "Controls.Charts/ChartControl.h"
 #include "Controls.Charts/Styles/ChartsStyleSheet.h"
@@ -198,9 +197,9 @@ QWidget* ChartWindow::BuildToolbar(QWidget* parent) {
     m_saveAsButton =
         ToolbarButton(panel, "SaveChartAsButton", Core::GlyphIcon::Create(QStringLiteral("SaveAsGeometry"), glyph));
     m_chartSettingsButton = ToolbarButton(panel, "ChartSettingsButton",
-                                          ScopedGlyphIcon::Create(this, QStringLiteral("SettingsGeometry"), glyph));
+                                          Core::GlyphIcon::Create(this, QStringLiteral("SettingsGeometry"), glyph));
     m_aspectSettingsButton = ToolbarButton(
-        panel, "AspectSettingsButton", ScopedGlyphIcon::Create(this, QStringLiteral("AspectSettingsGeometry"), glyph));
+        panel, "AspectSettingsButton", Core::GlyphIcon::Create(this, QStringLiteral("AspectSettingsGeometry"), glyph));
     buttons->addSpacing(1);
     buttons->addWidget(m_saveButton);
     buttons->addSpacing(3);
@@ -575,7 +574,7 @@ void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
     layout->addSpacing(10);
     layout->addWidget(time, 0, Qt::AlignVCenter);
     auto* now = ToolbarButton(m_momentHost, "ChartSetMomentToNowButton",
-                              ScopedGlyphIcon::Create(this, QStringLiteral("ClockGeometry"), QStringLiteral("glyphType8")));
+                              Core::GlyphIcon::Create(this, QStringLiteral("ClockGeometry"), QStringLiteral("glyphType8")));
     now->setFixedSize(24, 24);
     // A margin of 1 inside the 24-square face.
     now->setIconSize(QSize(14, 14));

@@ -5,7 +5,9 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -17,14 +19,16 @@ namespace {
 
 class GlyphIconEngine final : public QIconEngine {
 public:
-    GlyphIconEngine(QString geometryKey, QString glyphClass)
-        : m_geometryKey(std::move(geometryKey)), m_glyphClass(std::move(glyphClass)) {}
+    GlyphIconEngine(const QWidget* scope, QString geometryKey, QString glyphClass)
+        : m_scope(const_cast<QWidget*>(scope)), m_geometryKey(std::move(geometryKey)),
+          m_glyphClass(std::move(glyphClass)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         const ThemeManager* theme = ThemeManager::Current();
         if (!theme) return;
         try {
-            const auto geometry = theme->FindGeometry(m_geometryKey);
+            const QWidget* scope = m_scope.data();
+            const auto geometry = scope ? theme->FindGeometry(scope, m_geometryKey) : theme->FindGeometry(m_geometryKey);
             if (!geometry) return;
             const QRectF bounds = geometry->boundingRect();
             if (!(bounds.width() > 0) || !(bounds.height() > 0)) return;
@@ -59,10 +63,11 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new GlyphIconEngine(m_geometryKey, m_glyphClass); }
+    QIconEngine* clone() const override { return new GlyphIconEngine(m_scope.data(), m_geometryKey, m_glyphClass); }
     QString key() const override { return QStringLiteral("GlyphIconEngine"); }
 
 private:
+    QPointer<QWidget> m_scope;
     QString m_geometryKey;
     QString m_glyphClass;
 };
@@ -78,7 +83,11 @@ QString GlyphIcon::ColorKeyFor(const QString& glyphClass, bool enabled) {
 }
 
 QIcon GlyphIcon::Create(const QString& geometryKey, const QString& glyphClass) {
-    return QIcon(new GlyphIconEngine(geometryKey, glyphClass));
+    return QIcon(new GlyphIconEngine(nullptr, geometryKey, glyphClass));
+}
+
+QIcon GlyphIcon::Create(const QWidget* scope, const QString& geometryKey, const QString& glyphClass) {
+    return QIcon(new GlyphIconEngine(scope, geometryKey, glyphClass));
 }
 
 } // namespace Lumo::Controls::Core

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QString>
 
+class QWidget;
+
 namespace Lumo::Controls::Core {
 
 class GlyphIcon {
@@ -15,6 +17,10 @@ public:
     GlyphIcon() = delete;
 
     static QIcon Create(const QString& geometryKey, const QString& glyphClass);
+    // The same, with the geometry looked up from `scope`'s own resources first (a window that attaches
+    // a resource dictionary of its own, such as the chart window's clock). `scope` may go away before
+    // the icon; the icon then looks in the application's resources only.
+    static QIcon Create(const QWidget* scope, const QString& geometryKey, const QString& glyphClass);
     // The palette key of the colour for a glyph class, enabled or disabled.
     static QString ColorKeyFor(const QString& glyphClass, bool enabled);
 };
