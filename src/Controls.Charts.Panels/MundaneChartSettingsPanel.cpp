@@ -23,12 +23,7 @@ void MundaneChartSettingsPanel::InitializeComponent(bool build) {
         form.AddBlock(BuildBodiesAndAspectsBlock(m_timers).Block);
     }
     m_location = findChild<Core::Dropdown*>(QStringLiteral("ChartLocationDropdown"));
-    m_zodiac = findChild<Core::Dropdown*>(QStringLiteral("ChartZodiacDropdown"));
-    m_coordinateOrigin = findChild<Core::Dropdown*>(QStringLiteral("ChartCoordinateOriginDropdown"));
-    m_referencePlane = findChild<Core::Dropdown*>(QStringLiteral("ChartReferencePlaneDropdown"));
-    m_orientation = findChild<Core::Dropdown*>(QStringLiteral("ChartOrientationDropdown"));
-    m_houseSystem = findChild<Core::Dropdown*>(QStringLiteral("ChartHouseSystemDropdown"));
-    m_parallelAspects = findChild<Core::Dropdown*>(QStringLiteral("ChartParallelAspectsDropdown"));
+    m_frame = FindFrameRows(*this);
     m_bodies = findChild<SwissEph::GroupedSelectableBodiesListBox*>(QStringLiteral("ChartBodiesListBox"));
     m_aspects = findChild<SwissEph::NumericDataGrid*>(QStringLiteral("ChartAspectsNumericDataGrid"));
 }
@@ -47,8 +42,7 @@ void MundaneChartSettingsPanel::SetDataContext(MundaneChartViewModel* viewModel)
     m_bindings.BindLocationRow(m_location, *viewModel, {MundaneChartViewModel::LocationsProperty()},
                                {MundaneChartViewModel::SelectedLocationProperty()},
                                {MundaneChartViewModel::LocationProperty()});
-    m_bindings.BindFrameRows({m_zodiac, m_coordinateOrigin, m_referencePlane, m_orientation, m_houseSystem,
-                              m_parallelAspects},
+    m_bindings.BindFrameRows(m_frame,
                              *viewModel);
     m_bindings.BindBodies(m_bodies, *viewModel, {ViewModels::ChartViewModelBase::BodiesProperty()});
     m_bindings.BindAspects(m_aspects, *viewModel);

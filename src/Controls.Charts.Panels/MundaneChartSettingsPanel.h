@@ -33,12 +33,12 @@ public:
     ViewModels::MundaneChartViewModel* DataContext() const;
 
     Core::Dropdown* ChartLocationDropdown() const { return m_location; }
-    Core::Dropdown* ChartZodiacDropdown() const { return m_zodiac; }
-    Core::Dropdown* ChartCoordinateOriginDropdown() const { return m_coordinateOrigin; }
-    Core::Dropdown* ChartReferencePlaneDropdown() const { return m_referencePlane; }
-    Core::Dropdown* ChartOrientationDropdown() const { return m_orientation; }
-    Core::Dropdown* ChartHouseSystemDropdown() const { return m_houseSystem; }
-    Core::Dropdown* ChartParallelAspectsDropdown() const { return m_parallelAspects; }
+    Core::Dropdown* ChartZodiacDropdown() const { return m_frame.Zodiac; }
+    Core::Dropdown* ChartCoordinateOriginDropdown() const { return m_frame.CoordinateOrigin; }
+    Core::Dropdown* ChartReferencePlaneDropdown() const { return m_frame.ReferencePlane; }
+    Core::Dropdown* ChartOrientationDropdown() const { return m_frame.Orientation; }
+    Core::Dropdown* ChartHouseSystemDropdown() const { return m_frame.HouseSystem; }
+    Core::Dropdown* ChartParallelAspectsDropdown() const { return m_frame.ParallelAspects; }
     SwissEph::GroupedSelectableBodiesListBox* ChartBodiesListBox() const { return m_bodies; }
     SwissEph::NumericDataGrid* ChartAspectsNumericDataGrid() const { return m_aspects; }
 
@@ -47,12 +47,7 @@ private:
     PanelBindings m_bindings;
     QPointer<QObject> m_viewModel;
     Core::Dropdown* m_location = nullptr;
-    Core::Dropdown* m_zodiac = nullptr;
-    Core::Dropdown* m_coordinateOrigin = nullptr;
-    Core::Dropdown* m_referencePlane = nullptr;
-    Core::Dropdown* m_orientation = nullptr;
-    Core::Dropdown* m_houseSystem = nullptr;
-    Core::Dropdown* m_parallelAspects = nullptr;
+    FrameRows m_frame;
     SwissEph::GroupedSelectableBodiesListBox* m_bodies = nullptr;
     SwissEph::NumericDataGrid* m_aspects = nullptr;
 };

@@ -27,12 +27,7 @@ void NatalChartSettingsPanel::InitializeComponent(bool build) {
     m_natalRecord = findChild<Core::SearchableDropdown*>(QStringLiteral("ChartNatalRecordDropdown"));
     m_natalDate = findChild<Core::MaskedDatePicker*>(QStringLiteral("ChartNatalDatePicker"));
     m_natalTime = findChild<Core::MaskedTimePicker*>(QStringLiteral("ChartNatalTimePicker"));
-    m_zodiac = findChild<Core::Dropdown*>(QStringLiteral("ChartZodiacDropdown"));
-    m_coordinateOrigin = findChild<Core::Dropdown*>(QStringLiteral("ChartCoordinateOriginDropdown"));
-    m_referencePlane = findChild<Core::Dropdown*>(QStringLiteral("ChartReferencePlaneDropdown"));
-    m_orientation = findChild<Core::Dropdown*>(QStringLiteral("ChartOrientationDropdown"));
-    m_houseSystem = findChild<Core::Dropdown*>(QStringLiteral("ChartHouseSystemDropdown"));
-    m_parallelAspects = findChild<Core::Dropdown*>(QStringLiteral("ChartParallelAspectsDropdown"));
+    m_frame = FindFrameRows(*this);
     m_bodies = findChild<SwissEph::GroupedSelectableBodiesListBox*>(QStringLiteral("ChartBodiesListBox"));
     m_aspects = findChild<SwissEph::NumericDataGrid*>(QStringLiteral("ChartAspectsNumericDataGrid"));
 }
@@ -50,8 +45,7 @@ void NatalChartSettingsPanel::SetDataContext(NatalChartViewModel* viewModel) {
     m_bindings.KeepAlive(viewModel->Aspects());
     m_bindings.BindNatalDataRows({m_natalRecord, m_natalDate, m_natalTime}, *viewModel,
                                  {ViewModels::NatalMomentChartViewModelBase::NatalMomentProperty()});
-    m_bindings.BindFrameRows({m_zodiac, m_coordinateOrigin, m_referencePlane, m_orientation, m_houseSystem,
-                              m_parallelAspects},
+    m_bindings.BindFrameRows(m_frame,
                              *viewModel);
     m_bindings.BindBodies(m_bodies, *viewModel, {ViewModels::ChartViewModelBase::BodiesProperty()});
     m_bindings.BindAspects(m_aspects, *viewModel);

@@ -124,4 +124,10 @@ BodiesAndAspects BuildBodiesAndAspectsBlock(ITimerFactory* timers) {
     return block;
 }
 
+FrameRows FindFrameRows(const QWidget& panel) {
+    const auto find = [&panel](const char* name) { return panel.findChild<Core::Dropdown*>(QString::fromLatin1(name)); };
+    return {find("ChartZodiacDropdown"),      find("ChartCoordinateOriginDropdown"), find("ChartReferencePlaneDropdown"),
+            find("ChartOrientationDropdown"), find("ChartHouseSystemDropdown"),      find("ChartParallelAspectsDropdown")};
+}
+
 } // namespace Lumo::Controls::Charts::Panels

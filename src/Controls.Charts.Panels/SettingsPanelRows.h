@@ -78,6 +78,8 @@ struct FrameRows {
 // ChartReferencePlaneDropdown, "Orientation" ChartOrientationDropdown, "House System"
 // ChartHouseSystemDropdown and, when asked for, "Paral. Aspects" ChartParallelAspectsDropdown.
 FrameRows AddFrameRows(SettingsPanelForm& form, bool withParallelAspects);
+// The frame rows a panel built earlier, found by their names (a row the panel lacks stays null).
+FrameRows FindFrameRows(const QWidget& panel);
 
 // The three natal-data rows: "Natal Record" ChartNatalRecordDropdown, "Natal Date" ChartNatalDatePicker
 // and "Natal Time" ChartNatalTimePicker. `timers` runs the record search's delay (null: real timers).

@@ -92,12 +92,7 @@ void TransitChartSettingsPanel::InitializeComponent(bool build) {
     m_ephemerisNatalTabs = findChild<QTabWidget*>(QStringLiteral("ChartEphemerisNatalTabControl"));
     m_ephemerisTab = findChild<QWidget*>(QStringLiteral("ChartEphemerisSettingsTabItem"));
     m_location = findChild<Core::Dropdown*>(QStringLiteral("ChartLocationDropdown"));
-    m_zodiac = findChild<Core::Dropdown*>(QStringLiteral("ChartZodiacDropdown"));
-    m_coordinateOrigin = findChild<Core::Dropdown*>(QStringLiteral("ChartCoordinateOriginDropdown"));
-    m_referencePlane = findChild<Core::Dropdown*>(QStringLiteral("ChartReferencePlaneDropdown"));
-    m_orientation = findChild<Core::Dropdown*>(QStringLiteral("ChartOrientationDropdown"));
-    m_houseSystem = findChild<Core::Dropdown*>(QStringLiteral("ChartHouseSystemDropdown"));
-    m_parallelAspects = findChild<Core::Dropdown*>(QStringLiteral("ChartParallelAspectsDropdown"));
+    m_frame = FindFrameRows(*this);
     m_natalDataTab = findChild<QWidget*>(QStringLiteral("ChartNatalDataTabItem"));
     m_natalRecord = findChild<Core::SearchableDropdown*>(QStringLiteral("ChartNatalRecordDropdown"));
     m_natalDate = findChild<Core::MaskedDatePicker*>(QStringLiteral("ChartNatalDatePicker"));
@@ -129,7 +124,7 @@ void TransitChartSettingsPanel::SetDataContext(TransitChartViewModel* viewModel)
                                {TransitChartViewModel::SelectedLocationProperty()},
                                {TransitChartViewModel::LocationProperty()});
     m_bindings.BindFrameRows(
-        {m_zodiac, m_coordinateOrigin, m_referencePlane, m_orientation, m_houseSystem, m_parallelAspects}, *viewModel);
+        m_frame, *viewModel);
     // Natal Data: through the natal moment the transit chart keeps itself.
     m_bindings.BindNatalDataRows({m_natalRecord, m_natalDate, m_natalTime}, *viewModel,
                                  {TransitChartViewModel::NatalMomentProperty()});

@@ -48,12 +48,12 @@ public:
     QTabWidget* ChartEphemerisNatalTabControl() const { return m_ephemerisNatalTabs; }
     QWidget* ChartEphemerisSettingsTabItem() const { return m_ephemerisTab; }
     Core::Dropdown* ChartLocationDropdown() const { return m_location; }
-    Core::Dropdown* ChartZodiacDropdown() const { return m_zodiac; }
-    Core::Dropdown* ChartCoordinateOriginDropdown() const { return m_coordinateOrigin; }
-    Core::Dropdown* ChartReferencePlaneDropdown() const { return m_referencePlane; }
-    Core::Dropdown* ChartOrientationDropdown() const { return m_orientation; }
-    Core::Dropdown* ChartHouseSystemDropdown() const { return m_houseSystem; }
-    Core::Dropdown* ChartParallelAspectsDropdown() const { return m_parallelAspects; }
+    Core::Dropdown* ChartZodiacDropdown() const { return m_frame.Zodiac; }
+    Core::Dropdown* ChartCoordinateOriginDropdown() const { return m_frame.CoordinateOrigin; }
+    Core::Dropdown* ChartReferencePlaneDropdown() const { return m_frame.ReferencePlane; }
+    Core::Dropdown* ChartOrientationDropdown() const { return m_frame.Orientation; }
+    Core::Dropdown* ChartHouseSystemDropdown() const { return m_frame.HouseSystem; }
+    Core::Dropdown* ChartParallelAspectsDropdown() const { return m_frame.ParallelAspects; }
     QWidget* ChartNatalDataTabItem() const { return m_natalDataTab; }
     Core::SearchableDropdown* ChartNatalRecordDropdown() const { return m_natalRecord; }
     Core::MaskedDatePicker* ChartNatalDatePicker() const { return m_natalDate; }
@@ -74,12 +74,7 @@ private:
     QTabWidget* m_ephemerisNatalTabs = nullptr;
     QWidget* m_ephemerisTab = nullptr;
     Core::Dropdown* m_location = nullptr;
-    Core::Dropdown* m_zodiac = nullptr;
-    Core::Dropdown* m_coordinateOrigin = nullptr;
-    Core::Dropdown* m_referencePlane = nullptr;
-    Core::Dropdown* m_orientation = nullptr;
-    Core::Dropdown* m_houseSystem = nullptr;
-    Core::Dropdown* m_parallelAspects = nullptr;
+    FrameRows m_frame;
     QWidget* m_natalDataTab = nullptr;
     Core::SearchableDropdown* m_natalRecord = nullptr;
     Core::MaskedDatePicker* m_natalDate = nullptr;
