@@ -13,6 +13,7 @@
 #include "SwissEphemeris/Location.h"
 #include "SwissEphemeris/NatalRecord.h"
 #include "TestSupport/FakeClock.h"
+#include "TestSupport/MemoryChartServices.h"
 #include "TestSupport/RecordingLogger.h"
 
 #include <memory>
@@ -26,45 +27,12 @@ namespace SE = Lumo::SwissEphemeris;
 namespace CE = Lumo::ChartEngine;
 namespace AS = Lumo::AppServices::SwissEph;
 
-template <class TDocument, class TInterface>
-class MemoryDocument : public TInterface {
-public:
-    explicit MemoryDocument(TDocument document = TDocument()) : m_current(std::make_shared<TDocument>(std::move(document))) {}
-    std::shared_ptr<TDocument> Current() const override { return m_current; }
-    Lumo::Event<>& Changed() override { return m_changed; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-    QCoro::Task<void> ApplyAsync(std::function<void(TDocument&)> change) override {
-        change(*m_current);
-        m_changed.Raise();
-        co_return;
-    }
-    QCoro::Task<void> SaveAsync() override { co_return; }
-
-private:
-    std::shared_ptr<TDocument> m_current;
-    Lumo::Event<> m_changed;
-};
-
-class MemoryAspectSettings final
-    : public MemoryDocument<std::vector<AS::AspectSetting>, AS::Interfaces::IChartAspectSettingsService> {
-public:
-    explicit MemoryAspectSettings(AS::ChartType type)
-        : MemoryDocument(AS::ChartAspectSettingsService::CreateDefaults(type)), m_type(type) {}
-    AS::ChartType ChartType() const override { return m_type; }
-
-private:
-    AS::ChartType m_type;
-};
-
-class MemoryParallelSettings final
-    : public MemoryDocument<AS::ParallelAspectSettings, AS::Interfaces::IParallelAspectSettingsService> {
-public:
-    explicit MemoryParallelSettings(AS::ChartType type) : m_type(type) {}
-    AS::ChartType ChartType() const override { return m_type; }
-
-private:
-    AS::ChartType m_type;
-};
+using TestSupport::MemoryAspectSettings;
+using TestSupport::MemoryDocument;
+using TestSupport::MemoryLocations;
+using TestSupport::MemoryNatalRecords;
+using TestSupport::MemoryParallelSettings;
+using TestSupport::MemoryPresetManager;
 
 class MemoryCatalog final : public AS::Interfaces::IChartAspectSettingsCatalog {
 public:
@@ -75,54 +43,6 @@ public:
         return std::make_shared<MemoryParallelSettings>(type);
     }
     QCoro::Task<void> LoadAllAsync() override { co_return; }
-};
-
-// Presets held in memory; the commands' storage steps do what a real manager does to the list.
-template <class T>
-class MemoryPresetManager final : public Lumo::Controls::Contracts::Interfaces::IPresetManager<T> {
-public:
-    using PresetPtr = std::shared_ptr<T>;
-    Lumo::ObservableList<PresetPtr>& Presets() override { return m_presets; }
-    QCoro::Task<void> AddPresetAsync(PresetPtr preset) override {
-        m_presets.Add(std::move(preset));
-        co_return;
-    }
-    QCoro::Task<void> SetDefaultPreset(PresetPtr preset) override {
-        preset->SetIsDefault(true);
-        co_return;
-    }
-    QCoro::Task<void> ClearDefaultPreset() override { co_return; }
-    QCoro::Task<void> DeletePresetAsync(PresetPtr preset) override {
-        m_presets.Remove(preset);
-        co_return;
-    }
-    QCoro::Task<void> RenamePreset(std::string, PresetPtr) override { co_return; }
-    QCoro::Task<void> ReplacePreset(PresetPtr) override { co_return; }
-    QCoro::Task<void> SaveAsync() override { co_return; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-
-private:
-    Lumo::ObservableList<PresetPtr> m_presets;
-};
-
-class MemoryNatalRecords final : public AS::ReferenceData::Interfaces::INatalRecordsDataService {
-public:
-    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>>& Items() override { return m_items; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-    QCoro::Task<ItemList> SaveAsync(ItemList items) override { co_return items; }
-
-private:
-    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>> m_items;
-};
-
-class MemoryLocations final : public AS::ReferenceData::Interfaces::ILocationsDataService {
-public:
-    Lumo::ObservableList<std::shared_ptr<SE::Location>>& Items() override { return m_items; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-    QCoro::Task<ItemList> SaveAsync(ItemList items) override { co_return items; }
-
-private:
-    Lumo::ObservableList<std::shared_ptr<SE::Location>> m_items;
 };
 
 // Answers every name prompt with the next of its names (none left: the prompt is cancelled).

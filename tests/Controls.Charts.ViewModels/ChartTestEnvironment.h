@@ -12,6 +12,7 @@
 #include "Controls.Charts.ViewModels/NatalMomentChartViewModelBase.h"
 #include "SwissEphemeris/NatalRecord.h"
 #include "TestSupport/FakeClock.h"
+#include "TestSupport/MemoryChartServices.h"
 #include "TestSupport/RecordingLogger.h"
 
 #include <deque>
@@ -29,51 +30,10 @@ namespace AS = Lumo::AppServices::SwissEph;
 
 // --- Settings documents ---------------------------------------------------------------------------
 template <class TDocument, class TInterface>
-class FakeDocument : public TInterface {
-public:
-    explicit FakeDocument(TDocument document = TDocument()) : m_current(std::make_shared<TDocument>(std::move(document))) {}
-    std::shared_ptr<TDocument> Current() const override { return m_current; }
-    Lumo::Event<>& Changed() override { return m_changed; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-    QCoro::Task<void> ApplyAsync(std::function<void(TDocument&)> change) override {
-        change(*m_current);
-        m_changed.Raise();
-        co_return;
-    }
-    QCoro::Task<void> SaveAsync() override { co_return; }
-    // Changes the document and raises Changed, as ApplyAsync does.
-    void Apply(const std::function<void(TDocument&)>& change) {
-        change(*m_current);
-        m_changed.Raise();
-    }
-
-private:
-    std::shared_ptr<TDocument> m_current;
-    Lumo::Event<> m_changed;
-};
-
-class FakeChartSettings final : public FakeDocument<AS::ChartSettings, AS::Interfaces::IChartSettingsService> {};
-
-class FakeAspectSettings final
-    : public FakeDocument<std::vector<AS::AspectSetting>, AS::Interfaces::IChartAspectSettingsService> {
-public:
-    explicit FakeAspectSettings(AS::ChartType type)
-        : FakeDocument(AS::ChartAspectSettingsService::CreateDefaults(type)), m_type(type) {}
-    AS::ChartType ChartType() const override { return m_type; }
-
-private:
-    AS::ChartType m_type;
-};
-
-class FakeParallelSettings final
-    : public FakeDocument<AS::ParallelAspectSettings, AS::Interfaces::IParallelAspectSettingsService> {
-public:
-    explicit FakeParallelSettings(AS::ChartType type) : m_type(type) {}
-    AS::ChartType ChartType() const override { return m_type; }
-
-private:
-    AS::ChartType m_type;
-};
+using FakeDocument = TestSupport::MemoryDocument<TDocument, TInterface>;
+using FakeChartSettings = TestSupport::MemoryChartSettings;
+using FakeAspectSettings = TestSupport::MemoryAspectSettings;
+using FakeParallelSettings = TestSupport::MemoryParallelSettings;
 
 class FakeCatalog final : public AS::Interfaces::IChartAspectSettingsCatalog {
 public:
@@ -90,38 +50,8 @@ public:
 
 // --- Presets and records ---------------------------------------------------------------------------
 template <class T>
-class FakePresetManager final : public Lumo::Controls::Contracts::Interfaces::IPresetManager<T> {
-public:
-    using PresetPtr = std::shared_ptr<T>;
-    Lumo::ObservableList<PresetPtr>& Presets() override { return m_presets; }
-    QCoro::Task<void> AddPresetAsync(PresetPtr preset) override {
-        m_presets.Add(std::move(preset));
-        co_return;
-    }
-    QCoro::Task<void> SetDefaultPreset(PresetPtr preset) override {
-        preset->SetIsDefault(true);
-        co_return;
-    }
-    QCoro::Task<void> ClearDefaultPreset() override { co_return; }
-    QCoro::Task<void> DeletePresetAsync(PresetPtr) override { co_return; }
-    QCoro::Task<void> RenamePreset(std::string, PresetPtr) override { co_return; }
-    QCoro::Task<void> ReplacePreset(PresetPtr) override { co_return; }
-    QCoro::Task<void> SaveAsync() override { co_return; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-
-private:
-    Lumo::ObservableList<PresetPtr> m_presets;
-};
-
-class FakeNatalRecords final : public AS::ReferenceData::Interfaces::INatalRecordsDataService {
-public:
-    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>>& Items() override { return m_items; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-    QCoro::Task<ItemList> SaveAsync(ItemList items) override { co_return items; }
-
-private:
-    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>> m_items;
-};
+using FakePresetManager = TestSupport::MemoryPresetManager<T>;
+using FakeNatalRecords = TestSupport::MemoryNatalRecords;
 
 // --- Chart calculator -----------------------------------------------------------------------------
 // Every calculation waits until the test completes it (CompleteNext / CompleteAll) or fails it, unless
