@@ -36,14 +36,11 @@ void MundaneChartSettingsPanel::SetDataContext(MundaneChartViewModel* viewModel)
     m_bindings.Clear();
     m_viewModel = viewModel;
     if (!viewModel) return;
-    m_bindings.SetLogger(viewModel->Logger());
-    m_bindings.KeepAlive(viewModel->Bodies());
-    m_bindings.KeepAlive(viewModel->Aspects());
+    m_bindings.BeginChart(*viewModel);
     m_bindings.BindLocationRow(m_location, *viewModel, {MundaneChartViewModel::LocationsProperty()},
                                {MundaneChartViewModel::SelectedLocationProperty()},
                                {MundaneChartViewModel::LocationProperty()});
-    m_bindings.BindFrameRows(m_frame,
-                             *viewModel);
+    m_bindings.BindFrameRows(m_frame, *viewModel);
     m_bindings.BindBodies(m_bodies, *viewModel, {ViewModels::ChartViewModelBase::BodiesProperty()});
     m_bindings.BindAspects(m_aspects, *viewModel);
 }

@@ -40,13 +40,10 @@ void NatalChartSettingsPanel::SetDataContext(NatalChartViewModel* viewModel) {
     m_bindings.Clear();
     m_viewModel = viewModel;
     if (!viewModel) return;
-    m_bindings.SetLogger(viewModel->Logger());
-    m_bindings.KeepAlive(viewModel->Bodies());
-    m_bindings.KeepAlive(viewModel->Aspects());
+    m_bindings.BeginChart(*viewModel);
     m_bindings.BindNatalDataRows({m_natalRecord, m_natalDate, m_natalTime}, *viewModel,
                                  {ViewModels::NatalMomentChartViewModelBase::NatalMomentProperty()});
-    m_bindings.BindFrameRows(m_frame,
-                             *viewModel);
+    m_bindings.BindFrameRows(m_frame, *viewModel);
     m_bindings.BindBodies(m_bodies, *viewModel, {ViewModels::ChartViewModelBase::BodiesProperty()});
     m_bindings.BindAspects(m_aspects, *viewModel);
 }

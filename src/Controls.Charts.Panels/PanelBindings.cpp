@@ -43,6 +43,12 @@ QVariant PanelBindings::SourceOf(ChartViewModelBase& viewModel) {
     return QVariant::fromValue(static_cast<QObject*>(&viewModel));
 }
 
+void PanelBindings::BeginChart(ViewModels::ChartViewModelBase& viewModel) {
+    SetLogger(viewModel.Logger());
+    KeepAlive(viewModel.Bodies());
+    KeepAlive(viewModel.Aspects());
+}
+
 void PanelBindings::Clear() {
     for (auto& object : m_objects) delete object.data();
     m_objects.clear();

@@ -97,6 +97,9 @@ public:
     void Clear();
     void SetLogger(std::shared_ptr<Logging::ILogger> logger) { m_logger = std::move(logger); }
     void KeepAlive(std::shared_ptr<void> object) { m_keepAlive.push_back(std::move(object)); }
+    // What every panel does first when it is given a chart: failures go to the chart's logger, and
+    // the chart's body and aspect editors stay alive while the panel is bound to them.
+    void BeginChart(ViewModels::ChartViewModelBase& viewModel);
     // Runs `detach` in Clear, before the kept objects are let go (a control lets go of their rows).
     void OnClear(std::function<void()> detach) { m_detach.push_back(std::move(detach)); }
 

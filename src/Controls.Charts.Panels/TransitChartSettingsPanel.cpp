@@ -114,17 +114,14 @@ void TransitChartSettingsPanel::SetDataContext(TransitChartViewModel* viewModel)
     m_bindings.Clear();
     m_viewModel = viewModel;
     if (!viewModel) return;
-    m_bindings.SetLogger(viewModel->Logger());
-    m_bindings.KeepAlive(viewModel->Bodies());
-    m_bindings.KeepAlive(viewModel->Aspects());
+    m_bindings.BeginChart(*viewModel);
     m_bindings.KeepAlive(viewModel->NatalBodies());
 
     // Ephemeris: the place, then the frame.
     m_bindings.BindLocationRow(m_location, *viewModel, {TransitChartViewModel::LocationsProperty()},
                                {TransitChartViewModel::SelectedLocationProperty()},
                                {TransitChartViewModel::LocationProperty()});
-    m_bindings.BindFrameRows(
-        m_frame, *viewModel);
+    m_bindings.BindFrameRows(m_frame, *viewModel);
     // Natal Data: through the natal moment the transit chart keeps itself.
     m_bindings.BindNatalDataRows({m_natalRecord, m_natalDate, m_natalTime}, *viewModel,
                                  {TransitChartViewModel::NatalMomentProperty()});
