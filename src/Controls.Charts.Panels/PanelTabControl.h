@@ -21,16 +21,13 @@ namespace Lumo::Controls::Charts::Panels {
 
 class PanelTabControl final : public QTabWidget {
 public:
-    // The room the tab style leaves above the headers.
-    static constexpr int HeaderTopSpace = 7;
-
     PanelTabControl(const QString& automationId, bool fitsCurrentTab, QWidget* parent = nullptr);
 
     // Adds a tab item: its page, named after the item, under its header; a "&" in the header is
     // shown as it is, not taken for a keyboard mnemonic. The page has no layout yet.
     QWidget* AddTabItem(const QString& automationId, const QString& header);
     // The margins of a page's layout that put its content right below the headers.
-    static QMargins PageMargins() { return QMargins(0, HeaderTopSpace, 0, 0); }
+    static QMargins PageMargins() { return QMargins(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -246,7 +246,7 @@ TEST_F(TransitPanelTest, TheUpperTabsFitTheirTabAndTheLowerTabsTakeTheRestNineBe
         EXPECT_EQ(lowerRect.width(), panel->width());
         // The headers stand 7 below the top of each tab control.
         for (QTabWidget* tabs : {&upper, &lower})
-            EXPECT_EQ(tabs->tabBar()->geometry().top(), 7);
+            EXPECT_EQ(tabs->tabBar()->geometry().top() + tabs->tabBar()->tabRect(0).height() - 30, 7);
         // The upper tab control ends 2 below the last row of the tab it shows.
         const QRect last = RectIn(Require<QWidget>(*panel, lastInput), upper);
         EXPECT_EQ(upperRect.height() - (last.bottom() + 1), 2) << lastInput;

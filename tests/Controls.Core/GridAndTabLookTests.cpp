@@ -184,7 +184,9 @@ TEST_P(GridLook, TabsShowTheAccentPipeUnderTheSelectedTabOnly) {
     ProcessEvents();
     QTabBar& bar = *tabs->tabBar();
     EXPECT_EQ(bar.font().pixelSize(), 16);
-    EXPECT_EQ(bar.tabRect(0).height(), 30);
+    // Each header is 30 high below its 7 of room, and the page starts below the headers, not under them.
+    EXPECT_EQ(bar.tabRect(0).height(), 7 + 30);
+    EXPECT_GE(tabs->currentWidget()->mapTo(&window, QPoint(0, 0)).y(), bar.mapTo(&window, QPoint(0, bar.height())).y());
     const QRect selected = bar.tabRect(1);
     const QRect other = bar.tabRect(0);
     const QColor accent = theme.Color("SystemAccentColor");

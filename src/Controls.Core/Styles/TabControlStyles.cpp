@@ -14,16 +14,17 @@ void TabControlStyles::Populate(PresentationServices::StyleCollection& styles) {
     const QString bar = QStringLiteral("QTabBar[classes~=\"regularTabItem\"]");
     const QString transparent = QStringLiteral("transparent");
 
-    // 1: no margin, a transparent and borderless strip with 7 above the headers.
+    // 1: no margin, a transparent and borderless strip with 7 above the headers. The 7 is each
+    // header's own top margin, so the strip is that much taller and the page starts below it; moving
+    // the strip down instead ("top" on the tab bar) leaves the page where it was, under the headers.
     styles.Add(StyleRule{control, {Literal("margin", "0px"), Literal("background", transparent), Literal("border", "none")}});
     styles.Add(StyleRule{control + "::pane", {Literal("border", "none"), Literal("background", transparent), Literal("top", "0px")}});
-    styles.Add(StyleRule{control + "::tab-bar", {Literal("top", "7px")}});
     styles.Add(StyleRule{control + " > QTabBar", {Literal("background", transparent), Literal("border", "none")}});
 
     // 2: headers 30 high at size 13, transparent, primary text, no frame (Qt's tab strip is a tab stop already).
     styles.Add(StyleRule{bar, {Literal("font-size", "13px"), Literal("background", transparent), Literal("border", "none"),
                                Literal("qproperty-drawBase", "false")}});
-    styles.Add(StyleRule{bar + "::tab", {Literal("margin", "0px"), Literal("min-height", "28px"), Literal("max-height", "28px"),
+    styles.Add(StyleRule{bar + "::tab", {Literal("margin", "0px"), Literal("margin-top", "7px"), Literal("min-height", "28px"), Literal("max-height", "28px"),
                                          Literal("padding", "0px 12px"), Literal("background", transparent),
                                          Dynamic("color", "TextFillColorPrimary"), Literal("border", "none"),
                                          Literal("border-bottom", "2px solid transparent")}});
