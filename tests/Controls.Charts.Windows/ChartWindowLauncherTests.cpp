@@ -7,6 +7,7 @@
 #include "Controls.Charts.Windows/ChartWindowLauncher.h"
 #include "Controls.Charts.Windows/OwnedWindows.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,13 @@ public:
             made = window.get();
             return window;
         };
+    }
+    // A disposed chart's cancelled recalculation resumes from the event queue; let it end here rather
+    // than leave its frame behind when this is the last test of the run.
+    ~LauncherTest() override {
+        delete made.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
     std::unique_ptr<VM::ChartViewModelBase> Chart() {
         return VM::NatalChartViewModel::Create(
