@@ -20,9 +20,14 @@ bool IsWindows() {
 }
 
 // The plus and minus keys by what they type; on Windows also by their virtual keys (VK_OEM_PLUS,
-// VK_OEM_MINUS), which name the keys whatever Shift makes them type.
+// VK_OEM_MINUS), which name the keys whatever Shift makes them type. Elsewhere the plus key pressed
+// without Shift reports what it types there, "=" on most layouts: that unshifted "=" is the plus key
+// too. A shifted "=" is another key (Shift+0 on German layouts) and stays alone.
 bool IsPlusKey(const QKeyEvent& event) {
-    return event.key() == Qt::Key_Plus || (IsWindows() && !IsKeypad(event) && event.nativeVirtualKey() == 0xBB);
+    if (event.key() == Qt::Key_Plus) return true;
+    if (IsKeypad(event)) return false;
+    if (IsWindows()) return event.nativeVirtualKey() == 0xBB;
+    return event.key() == Qt::Key_Equal && HeldModifiers(event) == Qt::NoModifier;
 }
 bool IsMinusKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Minus || (IsWindows() && !IsKeypad(event) && event.nativeVirtualKey() == 0xBD);

@@ -269,6 +269,7 @@ TEST_F(ChartWindowBehaviourTest, StepKeysAndTypedSignsStepTheMomentOutsideTextBo
         {"plus", Qt::Key_Plus, "+", Qt::NoModifier, +1},
         {"shift plus", Qt::Key_Plus, "+", Qt::ShiftModifier, +1},
         {"keypad add", Qt::Key_Plus, "+", Qt::KeypadModifier, +1},
+        {"the plus key without shift", Qt::Key_Equal, "=", Qt::NoModifier, +1},
         {"minus", Qt::Key_Minus, "-", Qt::NoModifier, -1},
         {"keypad subtract", Qt::Key_Minus, "-", Qt::KeypadModifier, -1},
         {"shift minus types an underscore", Qt::Key_Minus, "_", Qt::ShiftModifier, 0},

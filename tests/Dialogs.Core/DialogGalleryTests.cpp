@@ -8,13 +8,11 @@
 #include "DialogServices/IconHelper.h"
 #include "MessageDialogs/IconResources.h"
 #include "MessageDialogs/MessageDialog.h"
-#include "PresentationServices/Styling/EntranceAnimations.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPropertyAnimation>
 
 #include <gtest/gtest.h>
 
@@ -31,16 +29,6 @@ namespace {
 class DialogGallery : public ::testing::Test {
 protected:
     Orrivel::AppTheme app{ThemeVariant::Light};
-
-    // Ends every entrance fade now running as if its time had passed, so that the grab shows the
-    // dialog at full opacity without waiting for the fade on the wall clock.
-    static void FinishEntranceFades() {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if (QPropertyAnimation* fade = Lumo::PresentationServices::EntranceAnimations::RunningFade(widget))
-                fade->setCurrentTime(fade->totalDuration());
-        }
-        ProcessEvents();
-    }
 
     void Shoot(QWidget& window, const QString& name) {
         ShowAndWait(window);

@@ -4,7 +4,6 @@
 #include "App/ViewModels/MainViewModel.h"
 #include "App/Views/MainWindow.h"
 #include "Controls.Core/ThemeSwitch.h"
-#include "PresentationServices/Styling/EntranceAnimations.h"
 #include "Infrastructure/StartupDataGate.h"
 #include "ShellFakes.h"
 #include "TestSupport/RecordingLogger.h"
@@ -16,7 +15,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +93,7 @@ TEST_F(MainWindowTest, HasFiveMenusNineToolbarButtonsAndNoUpdateButtonYet) {
     EXPECT_EQ(FindActionByAutomationId("NewSecondaryProgressionsChartMenuItem", window.get())->text(),
               "Secondar&y Progressions Chart");
     // The content fades in on first showing; grab it once the fade has ended.
-    QTest::qWait(Lumo::PresentationServices::EntranceAnimations::AppEntranceMilliseconds + 100);
+    FinishEntranceFades();
     GrabToPngInBothThemes(*window, look.Theme(), "main-window");
 }
 

@@ -3,6 +3,7 @@
 #include "Common/UiThread.h"
 #include "PresentationServices/Styling/ApplicationFont.h"
 #include "PresentationServices/Styling/ApplicationStyleSheet.h"
+#include "PresentationServices/Styling/EntranceAnimations.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -91,6 +93,14 @@ void ProcessEvents() {
         const bool processed = dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
         if (!processed && Lumo::UiThread::PendingCount() == 0) return;
     }
+}
+
+void FinishEntranceFades() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (QPropertyAnimation* fade = Lumo::PresentationServices::EntranceAnimations::RunningFade(widget))
+            fade->setCurrentTime(fade->totalDuration());
+    }
+    ProcessEvents();
 }
 
 void PressKey(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -78,6 +78,9 @@ void ShowAndWait(QWidget& window);
 // Runs the event loop until nothing is queued: posted events, UI-thread jobs (Common/UiThread.h),
 // resumed coroutines and deferred deletes.
 void ProcessEvents();
+// Ends every entrance fade now running as if its time had passed, so that a grab shows windows at
+// full opacity without waiting for their fades on the wall clock.
+void FinishEntranceFades();
 
 // --- Keys -----------------------------------------------------------------------------------
 
