@@ -1,6 +1,5 @@
 // The mundane settings panel against a real mundane chart, driven by pointer.
-#include "PanelTestEnvironment.h"
-#include "PanelTestSupport.h"
+#include "PanelFixture.h"
 
 #include "App/Resources/AppTheme.h"
 #include "Controls.Charts.Panels/MundaneChartSettingsPanel.h"
@@ -24,31 +23,13 @@ using Lumo::PresentationServices::ThemeVariant;
 
 namespace {
 
-struct MundanePanelTest : ::testing::Test {
-    Orrivel::AppTheme look{ThemeVariant::Light};
-    PanelEnvironment env;
-    std::unique_ptr<VM::MundaneChartViewModel> chart;
-    std::unique_ptr<MundaneChartSettingsPanel> panel;
-
+struct MundanePanelTest : PanelFixture<MundaneChartSettingsPanel, VM::MundaneChartViewModel> {
     void Show(std::shared_ptr<SE::Location> place = nullptr) {
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
         Lumo::ChartContracts::MundaneChartParams params(SE::WallClockDateTime(2024, 3, 20, 12, 0, 0),
                                                         place ? place : env.Place, SE::ZodiacSystem::Tropical,
                                                         SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic);
-        chart = VM::MundaneChartViewModel::Create(env.Services(), params, std::nullopt, std::vector<double>{0, 90, 180});
-        env.Settle();
-        panel = std::make_unique<MundaneChartSettingsPanel>(nullptr, env.Clock.get());
-        panel->setObjectName(MundaneChartSettingsPanel::AutomationId);
-        panel->SetDataContext(chart.get());
-        panel->resize(300, 600);
-        ShowAndWait(*panel);
-        ProcessEvents();
-    }
-    void TearDown() override {
-        panel.reset();
-        if (chart) chart->Dispose();
-        chart.reset();
-        ProcessEvents();
+        ShowPanel(VM::MundaneChartViewModel::Create(env.Services(), params, std::nullopt, std::vector<double>{0, 90, 180}),
+                  600);
     }
     Dropdown& Location() { return Widget<Dropdown>(*panel, QStringLiteral("ChartLocationDropdown")); }
 };

@@ -1,6 +1,5 @@
 // The natal settings panel against a real natal chart, driven by pointer and keys.
-#include "PanelTestEnvironment.h"
-#include "PanelTestSupport.h"
+#include "PanelFixture.h"
 
 #include "App/Resources/AppTheme.h"
 #include "Controls.Charts.Panels/ChartListEditors.h"
@@ -44,38 +43,15 @@ QStringList DisplayNames(std::initializer_list<E> values) {
     return names;
 }
 
-struct NatalPanelTest : ::testing::Test {
-    Orrivel::AppTheme look{ThemeVariant::Light};
-    PanelEnvironment env;
-    std::unique_ptr<VM::NatalChartViewModel> chart;
-    std::unique_ptr<NatalChartSettingsPanel> panel;
-
+struct NatalPanelTest : PanelFixture<NatalChartSettingsPanel, VM::NatalChartViewModel> {
     void Show(std::shared_ptr<SE::NatalRecord> record = nullptr) {
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-        if (record) {
-            Lumo::ChartContracts::NatalChartParams params(record, record->NatalDateTime(), SE::ZodiacSystem::Tropical,
-                                                          SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic);
-            chart = VM::NatalChartViewModel::Create(env.Services(), params, std::nullopt, std::vector<double>{0, 90});
-        } else {
-            chart = env.Natal();
+        if (!record) {
+            ShowPanel(env.Natal(), 640);
+            return;
         }
-        env.Settle();
-        panel = std::make_unique<NatalChartSettingsPanel>(nullptr, env.Clock.get());
-        panel->setObjectName(NatalChartSettingsPanel::AutomationId);
-        panel->SetDataContext(chart.get());
-        panel->resize(300, 640);
-        ShowAndWait(*panel);
-        ProcessEvents();
-    }
-    void TearDown() override {
-        panel.reset();
-        if (chart) chart->Dispose();
-        chart.reset();
-        ProcessEvents();
-    }
-    template <class T = Dropdown>
-    T& Input(const char* id) {
-        return Widget<T>(*panel, QString::fromLatin1(id));
+        Lumo::ChartContracts::NatalChartParams params(record, record->NatalDateTime(), SE::ZodiacSystem::Tropical,
+                                                      SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic);
+        ShowPanel(VM::NatalChartViewModel::Create(env.Services(), params, std::nullopt, std::vector<double>{0, 90}), 640);
     }
     QLineEdit& DateBox() { return Require<QLineEdit>(Input<MaskedDatePicker>("ChartNatalDatePicker"), "PART_MaskedTextBox"); }
     QLineEdit& TimeBox() { return Require<QLineEdit>(Input<MaskedTimePicker>("ChartNatalTimePicker"), "PART_MaskedTextBox"); }

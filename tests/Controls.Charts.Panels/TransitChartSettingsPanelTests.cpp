@@ -1,8 +1,7 @@
 // The transit settings panel against a real transit chart, driven by pointer and keys: its two tab
 // controls and what each tab holds, the two independent body lists, the natal record choice, the
 // place row, the measured layout, and the descriptors the panel binds through.
-#include "PanelTestEnvironment.h"
-#include "PanelTestSupport.h"
+#include "PanelFixture.h"
 
 #include "App/Resources/AppTheme.h"
 #include "ChartContracts/TransitChartParams.h"
@@ -69,12 +68,7 @@ QCheckBox* TransitCheckBoxOf(GroupedSelectableBodiesListBox& list, int nbr) {
     return nullptr;
 }
 
-struct TransitPanelTest : ::testing::Test {
-    Orrivel::AppTheme look{ThemeVariant::Light};
-    PanelEnvironment env;
-    std::unique_ptr<VM::TransitChartViewModel> chart;
-    std::unique_ptr<TransitChartSettingsPanel> panel;
-
+struct TransitPanelTest : PanelFixture<TransitChartSettingsPanel, VM::TransitChartViewModel> {
     std::unique_ptr<VM::TransitChartViewModel> MakeChart(std::shared_ptr<SE::Location> place = nullptr) const {
         Lumo::ChartContracts::TransitChartParams params(
             SE::WallClockDateTime(2024, 3, 20, 12, 0, 0), place ? place : env.Place, SE::ZodiacSystem::Tropical,
@@ -82,24 +76,7 @@ struct TransitPanelTest : ::testing::Test {
         return VM::TransitChartViewModel::Create(env.Services(), params, std::nullopt, std::nullopt,
                                                  std::vector<double>{0, 90, 180});
     }
-    void Show(std::shared_ptr<SE::Location> place = nullptr) {
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-        chart = MakeChart(std::move(place));
-        env.Settle();
-        panel = std::make_unique<TransitChartSettingsPanel>(nullptr, env.Clock.get());
-        panel->setObjectName(TransitChartSettingsPanel::AutomationId);
-        panel->SetDataContext(chart.get());
-        panel->resize(300, 700);
-        ShowAndWait(*panel);
-        ProcessEvents();
-    }
-    void TearDown() override {
-        panel.reset();
-        if (chart) chart->Dispose();
-        chart.reset();
-        ProcessEvents();
-    }
-    template <class T = Dropdown> T& Input(const char* id) { return Widget<T>(*panel, QString::fromLatin1(id)); }
+    void Show(std::shared_ptr<SE::Location> place = nullptr) { ShowPanel(MakeChart(std::move(place)), 700); }
     QTabWidget& Upper() { return Require<QTabWidget>(*panel, "ChartEphemerisNatalTabControl"); }
     QTabWidget& Lower() { return Require<QTabWidget>(*panel, "ChartBodiesAspectsTabControl"); }
     // Clicks a tab's header, as the user switches tabs.

@@ -1,0 +1,51 @@
+#pragma once
+// A settings panel showing one chart, as the panel tests open it: light theme, the pointer parked in
+// the screen's far corner (so no hover changes what a test sees), the chart calculated before the
+// panel binds to it.
+#include "PanelTestEnvironment.h"
+#include "PanelTestSupport.h"
+
+#include "App/Resources/AppTheme.h"
+#include "Controls.Core/Dropdown.h"
+#include "TestSupport/WindowTest.h"
+
+#include <QCursor>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace PanelTests {
+
+template <class TPanel, class TChart>
+struct PanelFixture : ::testing::Test {
+    Orrivel::AppTheme look{Lumo::PresentationServices::ThemeVariant::Light};
+    PanelEnvironment env;
+    std::unique_ptr<TChart> chart;
+    std::unique_ptr<TPanel> panel;
+
+    void ShowPanel(std::unique_ptr<TChart> shown, int height) {
+        using namespace TestSupport;
+        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
+        chart = std::move(shown);
+        env.Settle();
+        panel = std::make_unique<TPanel>(nullptr, env.Clock.get());
+        panel->setObjectName(TPanel::AutomationId);
+        panel->SetDataContext(chart.get());
+        panel->resize(300, height);
+        ShowAndWait(*panel);
+        ProcessEvents();
+    }
+    void TearDown() override {
+        panel.reset();
+        if (chart) chart->Dispose();
+        chart.reset();
+        TestSupport::ProcessEvents();
+    }
+    template <class T = Lumo::Controls::Core::Dropdown>
+    T& Input(const char* id) {
+        return Widget<T>(*panel, QString::fromLatin1(id));
+    }
+};
+
+} // namespace PanelTests
