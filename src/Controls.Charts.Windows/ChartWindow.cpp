@@ -403,12 +403,7 @@ void ChartWindow::AttachBodyMetrics(ViewModels::ChartBodyMetrics* metrics) {
             }
             if (!attached) continue;
             const auto& open = attached->Popups();
-            if (std::find(open.begin(), open.end(), popup) == open.end()) continue;
-            try {
-                attached->Close(popup);
-            } catch (...) {
-                Log("A body-metrics pop-up could not be closed", std::current_exception());
-            }
+            if (std::find(open.begin(), open.end(), popup) != open.end()) ClosePopupInChart(popup);
         }
         m_metricsOpened = {};
         m_metricsActivation = {};
@@ -449,13 +444,7 @@ void ChartWindow::BodyMetrics_Opened(const ViewModels::ChartBodyMetrics::PopupPt
         window->show();
     } catch (...) {
         m_popups.erase(popup);
-        if (ViewModels::ChartBodyMetrics* attached = AttachedMetrics()) {
-            try {
-                attached->Close(popup);
-            } catch (...) {
-                Log("A body-metrics pop-up could not be closed", std::current_exception());
-            }
-        }
+        ClosePopupInChart(popup);
         if (window) {
             disconnect(window, nullptr, this, nullptr);
             window->close();
@@ -494,12 +483,16 @@ void ChartWindow::BodyMetricsWindow_Closed(Windows::BodyMetricsWindow* window) {
     disconnect(window, nullptr, this, nullptr);
     const auto popup = window->DataContext();
     m_popups.erase(popup);
-    if (ViewModels::ChartBodyMetrics* attached = AttachedMetrics()) {
-        try {
-            attached->Close(popup);
-        } catch (...) {
-            Log("A body-metrics pop-up could not be closed", std::current_exception());
-        }
+    ClosePopupInChart(popup);
+}
+
+void ChartWindow::ClosePopupInChart(const ViewModels::ChartBodyMetrics::PopupPtr& popup) {
+    ViewModels::ChartBodyMetrics* attached = AttachedMetrics();
+    if (!attached) return;
+    try {
+        attached->Close(popup);
+    } catch (...) {
+        Log("A body-metrics pop-up could not be closed", std::current_exception());
     }
 }
 

@@ -166,6 +166,8 @@ private:
     void BodyMetricsWindow_Closed(Windows::BodyMetricsWindow* window);
     // The attached body metrics, while the chart that holds them exists.
     ViewModels::ChartBodyMetrics* AttachedMetrics() const;
+    // Tells the attached chart that the pop-up is gone; a failure is logged, never thrown.
+    void ClosePopupInChart(const ViewModels::ChartBodyMetrics::PopupPtr& popup);
     void Log(const char* message, std::exception_ptr failure) const;
 
     // Layout.
