@@ -7,7 +7,7 @@ tools/setup.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRIVEL_TSAN=ON -DORRIVEL_BUILD_BENCH=OFF
 # Only the test executables labelled "tsan" (keep this list in step with the labels): the whole
 # instrumented build is heavy. ORRIVEL_TSAN_JOBS limits its parallel jobs on a shared machine.
-cmake --build build-tsan -j"${ORRIVEL_TSAN_JOBS:-$(nproc)}" --target SwissEphemerisTests EventFindersTests
+cmake --build build-tsan -j"${ORRIVEL_TSAN_JOBS:-$(nproc)}" --target SwissEphemerisTests EventFindersTests CommonTests ChartIpcTests
 cd build-tsan
 # The accuracy tests that run swetest start a child process; ThreadSanitizer does not follow a
 # fork in a threaded program and then reports races that are not there (ordinary mutex hand-overs

@@ -69,21 +69,34 @@ struct ThreadReceiver {
 } // namespace Detail
 
 namespace {
+// Destroys the thread's receiver, on that thread; a later poster finds it gone.
+void ReleaseReceiver(Detail::ThreadReceiver& receiver) {
+    QObject* object = nullptr;
+    {
+        std::lock_guard lock(receiver.Mutex);
+        object = receiver.Object;
+        receiver.Object = nullptr;
+    }
+    delete object;
+}
+
 // One receiver per thread that runs an event loop; it lives (and dies) with its thread.
 class ThreadReceiverOwner {
 public:
     ThreadReceiverOwner() : m_receiver(std::make_shared<Detail::ThreadReceiver>()) {
         m_receiver->Object = new ResumeReceiver;
-    }
-    ~ThreadReceiverOwner() {
-        QObject* object = nullptr;
-        {
-            std::lock_guard lock(m_receiver->Mutex);
-            object = m_receiver->Object;
-            m_receiver->Object = nullptr;
+        // A QThread deletes its event dispatcher when it finishes, before its thread_local objects
+        // go. Posting wakes that dispatcher, so the receiver goes first, as the thread finishes:
+        // a poster then either wakes a dispatcher that still exists or finds the receiver gone.
+        // (The application's thread never finishes this way; its receiver goes at exit.)
+        QThread* thread = QThread::currentThread();
+        const auto* app = QCoreApplication::instance();
+        if (!app || thread != app->thread()) {
+            QObject::connect(thread, &QThread::finished, thread,
+                             [receiver = m_receiver] { ReleaseReceiver(*receiver); }, Qt::DirectConnection);
         }
-        delete object;
     }
+    ~ThreadReceiverOwner() { ReleaseReceiver(*m_receiver); }
     ThreadReceiverOwner(const ThreadReceiverOwner&) = delete;
     ThreadReceiverOwner& operator=(const ThreadReceiverOwner&) = delete;
     const std::shared_ptr<Detail::ThreadReceiver>& Receiver() const { return m_receiver; }

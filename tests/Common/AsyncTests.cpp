@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,22 +36,28 @@ TEST(TaskCompletionSourceTest, AwaiterResumesOnItsOwnThreadNotOnTheCompletingOne
 
 // Regression: a completing worker checked a guarded pointer to the waiting thread's receiver and
 // then posted to it, while that thread could be destroying the receiver on its way out. Posting
-// now either reaches the receiver before it goes or is dropped, never touching it half destroyed.
+// now either reaches the receiver before it goes or is dropped, never touching it half destroyed,
+// nor waking the thread's event dispatcher after the finishing thread has deleted it (the
+// ThreadSanitizer run sees that as a write to the dispatcher's closed wake-up descriptor).
 TEST(ResumeContextTest, PostingWhileTheWaitingThreadEndsNeverTouchesItsReceiver) {
     for (int round = 0; round < 40; ++round) {
+        // The context is captured inside the thread's event loop and handed over through a
+        // promise: a hand-over through Qt's own locks would be invisible to ThreadSanitizer.
+        std::promise<ResumeContext> captured;
         QThread thread;
+        QObject::connect(&thread, &QThread::started, [&captured] {
+            QTimer::singleShot(0, [&captured] { captured.set_value(ResumeContext::Capture()); });
+        });
         thread.start();
-        QObject anchor;
-        anchor.moveToThread(&thread);
-        std::optional<ResumeContext> context;
-        QMetaObject::invokeMethod(&anchor, [&] { context = ResumeContext::Capture(); }, Qt::BlockingQueuedConnection);
-        ASSERT_TRUE(context);
-        ASSERT_FALSE(context->IsThreadPool());
+        const ResumeContext context = captured.get_future().get();
+        ASSERT_FALSE(context.IsThreadPool());
         std::atomic<int> ran{0};
         std::thread poster([&] {
-            for (int i = 0; i < 300; ++i) context->Post([&ran] { ran.fetch_add(1); });
+            for (int i = 0; i < 300; ++i) context.Post([&ran] { ran.fetch_add(1); });
         });
-        thread.quit();
+        // The thread is ended from inside its own loop: QThread::quit would wake it through Qt's
+        // own locks, which ThreadSanitizer cannot see.
+        context.Post([] { QThread::currentThread()->quit(); });
         thread.wait();
         poster.join();
         EXPECT_LE(ran.load(), 300);
