@@ -1,10 +1,11 @@
 #pragma once
-// What the chart view-model benchmarks share: chart window services over in-memory settings, presets
-// and natal records, a presentation that composes nothing, and delays that end at once.
+// What the chart view-model benchmarks share: chart window services over the tests' in-memory
+// settings, presets and natal records, a presentation that composes nothing, and delays that end at once.
 #include "AppServices.SwissEph/ChartAspectSettingsService.h"
 #include "ChartEngine/ChartCalculator.h"
 #include "Common/Timers.h"
 #include "Controls.Charts.ViewModels/ChartWindowServices.h"
+#include "TestSupport/MemoryChartServices.h"
 
 #include <QColor>
 
@@ -30,72 +31,20 @@ public:
     }
 };
 
-template <class TDocument, class TInterface>
-class Document : public TInterface {
-public:
-    explicit Document(TDocument document = TDocument()) : m_current(std::make_shared<TDocument>(std::move(document))) {}
-    std::shared_ptr<TDocument> Current() const override { return m_current; }
-    Lumo::Event<>& Changed() override { return m_changed; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-    QCoro::Task<void> ApplyAsync(std::function<void(TDocument&)> change) override {
-        change(*m_current);
-        m_changed.Raise();
-        co_return;
-    }
-    QCoro::Task<void> SaveAsync() override { co_return; }
-
-private:
-    std::shared_ptr<TDocument> m_current;
-    Lumo::Event<> m_changed;
-};
-
-class AspectDocument final : public Document<std::vector<AS::AspectSetting>, AS::Interfaces::IChartAspectSettingsService> {
-public:
-    AspectDocument() : Document(AS::ChartAspectSettingsService::CreateDefaults(AS::ChartType::Natal)) {}
-    AS::ChartType ChartType() const override { return AS::ChartType::Natal; }
-};
-
-class ParallelDocument final : public Document<AS::ParallelAspectSettings, AS::Interfaces::IParallelAspectSettingsService> {
-public:
-    AS::ChartType ChartType() const override { return AS::ChartType::Natal; }
-};
-
+// The natal aspect and parallel settings, whatever kind is asked for.
 class Catalog final : public AS::Interfaces::IChartAspectSettingsCatalog {
 public:
-    std::shared_ptr<AspectDocument> Aspects = std::make_shared<AspectDocument>();
-    std::shared_ptr<ParallelDocument> Parallels = std::make_shared<ParallelDocument>();
-    std::shared_ptr<AS::Interfaces::IChartAspectSettingsService> GetAspectSettings(AS::ChartType) const override { return Aspects; }
+    std::shared_ptr<AS::Interfaces::IChartAspectSettingsService> GetAspectSettings(AS::ChartType) const override { return m_aspects; }
     std::shared_ptr<AS::Interfaces::IParallelAspectSettingsService> GetParallelSettings(AS::ChartType) const override {
-        return Parallels;
+        return m_parallels;
     }
     QCoro::Task<void> LoadAllAsync() override { co_return; }
-};
-
-template <class T> class PresetList final : public Lumo::Controls::Contracts::Interfaces::IPresetManager<T> {
-public:
-    using PresetPtr = std::shared_ptr<T>;
-    Lumo::ObservableList<PresetPtr>& Presets() override { return m_presets; }
-    QCoro::Task<void> AddPresetAsync(PresetPtr) override { co_return; }
-    QCoro::Task<void> SetDefaultPreset(PresetPtr) override { co_return; }
-    QCoro::Task<void> ClearDefaultPreset() override { co_return; }
-    QCoro::Task<void> DeletePresetAsync(PresetPtr) override { co_return; }
-    QCoro::Task<void> RenamePreset(std::string, PresetPtr) override { co_return; }
-    QCoro::Task<void> ReplacePreset(PresetPtr) override { co_return; }
-    QCoro::Task<void> SaveAsync() override { co_return; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
 
 private:
-    Lumo::ObservableList<PresetPtr> m_presets;
-};
-
-class Records final : public AS::ReferenceData::Interfaces::INatalRecordsDataService {
-public:
-    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>>& Items() override { return m_items; }
-    QCoro::Task<void> LoadAsync() override { co_return; }
-    QCoro::Task<ItemList> SaveAsync(ItemList items) override { co_return items; }
-
-private:
-    Lumo::ObservableList<std::shared_ptr<SE::NatalRecord>> m_items;
+    std::shared_ptr<TestSupport::MemoryAspectSettings> m_aspects =
+        std::make_shared<TestSupport::MemoryAspectSettings>(AS::ChartType::Natal);
+    std::shared_ptr<TestSupport::MemoryParallelSettings> m_parallels =
+        std::make_shared<TestSupport::MemoryParallelSettings>(AS::ChartType::Natal);
 };
 
 class Presentation final : public VM::IChartPresentation {
@@ -149,14 +98,13 @@ inline std::shared_ptr<SE::NatalRecord> Record() {
 inline VM::ChartWindowServices Services(std::shared_ptr<CE::IChartCalculator> calculator, std::shared_ptr<SE::NatalRecord> record,
                                  std::shared_ptr<Lumo::ITimerFactory> timers) {
     VM::ChartWindowServices services;
-    auto records = std::make_shared<Records>();
+    auto records = std::make_shared<TestSupport::MemoryNatalRecords>();
     records->Items().Add(std::move(record));
     services.ChartCalculator = std::move(calculator);
     services.NatalRecordsDataService = records;
-    services.BodiesPresetManager = std::make_shared<PresetList<AS::SelectableBodiesPreset>>();
-    services.AspectsPresetManager = std::make_shared<PresetList<AS::ChartAspectsPreset>>();
-    services.ChartSettingsService =
-        std::make_shared<Document<AS::ChartSettings, AS::Interfaces::IChartSettingsService>>();
+    services.BodiesPresetManager = std::make_shared<TestSupport::MemoryPresetManager<AS::SelectableBodiesPreset>>();
+    services.AspectsPresetManager = std::make_shared<TestSupport::MemoryPresetManager<AS::ChartAspectsPreset>>();
+    services.ChartSettingsService = std::make_shared<TestSupport::MemoryChartSettings>();
     services.AspectSettingsCatalog = std::make_shared<Catalog>();
     services.TimeProvider = std::make_shared<SystemClock>();
     services.Timers = std::move(timers);
