@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORRIVEL_BUILD_TESTS=OFF -DORRIVEL_BUILD_BENCH=OFF
-cmake --build build-release -j"$(nproc)"
+cmake --build build-release -j"$(tools/jobs.sh)"
 if [ -x build-release/bin/Orrivel ]; then
   exec build-release/bin/Orrivel "$@"
 else

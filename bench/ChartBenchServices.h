@@ -1,6 +1,7 @@
 #pragma once
 // What the chart view-model benchmarks share: chart window services over the tests' in-memory
 // settings, presets and natal records, a presentation that composes nothing, and delays that end at once.
+#include "ChartEngine/AspectMatcher.h"
 #include "AppServices.SwissEph/ChartAspectSettingsService.h"
 #include "ChartEngine/ChartCalculator.h"
 #include "Common/Timers.h"
@@ -45,6 +46,30 @@ private:
         std::make_shared<TestSupport::MemoryAspectSettings>(AS::ChartType::Natal);
     std::shared_ptr<TestSupport::MemoryParallelSettings> m_parallels =
         std::make_shared<TestSupport::MemoryParallelSettings>(AS::ChartType::Natal);
+};
+
+// A calculator that costs nothing: body i at 9·i degrees, aspects matched as the real one does.
+class ZeroCostCalculator final : public CE::IChartCalculator {
+public:
+    QCoro::Task<CE::ChartData> CalculateAsync(CE::ChartCalculationRequest request, std::stop_token) const override {
+        CE::ChartData data;
+        data.Frame = request.Frame;
+        std::vector<CE::ChartPoint> points;
+        for (std::size_t i = 0; i < request.Bodies->size(); ++i) {
+            CE::ChartPoint point;
+            point.Body = (*request.Bodies)[i];
+            point.Longitude = 9.0 * static_cast<double>(i);
+            point.Latitude = 0.1 * static_cast<double>(i % 7);
+            point.LongitudeSpeed = 1.0;
+            points.push_back(point);
+        }
+        data.Points = CE::MakeList(std::move(points));
+        data.AspectDefinitions = request.Aspects;
+        data.ParallelAspectDefinitions = request.ParallelAspects;
+        data.Aspects = CE::MakeList(CE::AspectMatcher::Match(*data.Points, false, *request.Aspects,
+                                                             *request.ParallelAspects, data.Frame));
+        co_return data;
+    }
 };
 
 class Presentation final : public VM::IChartPresentation {
@@ -106,6 +131,8 @@ inline VM::ChartWindowServices Services(std::shared_ptr<CE::IChartCalculator> ca
     services.AspectsPresetManager = std::make_shared<TestSupport::MemoryPresetManager<AS::ChartAspectsPreset>>();
     services.ChartSettingsService = std::make_shared<TestSupport::MemoryChartSettings>();
     services.AspectSettingsCatalog = std::make_shared<Catalog>();
+    services.NameEntryDialogService = std::make_shared<TestSupport::UnansweredNameEntry>();
+    services.ShowMessageDialogService = std::make_shared<TestSupport::SilentMessageDialogs>();
     services.TimeProvider = std::make_shared<SystemClock>();
     services.Timers = std::move(timers);
     services.Presentation = std::make_shared<Presentation>();

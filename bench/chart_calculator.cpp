@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <exception>
 
 using namespace Lumo::ChartEngine;
@@ -138,6 +140,13 @@ void BareChartCalls(double jd, const std::vector<std::int32_t>& bodies) {
     benchmark::DoNotOptimize(xx);
 }
 
+// The CPU time the whole process has used so far, in microseconds (every thread, user and system).
+double ProcessCpuMicroseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+}
+
 std::vector<std::int32_t> LibraryBodies() {
     std::vector<std::int32_t> bodies;
     for (const auto& body : Catalogue().Bodies())
@@ -156,6 +165,7 @@ static void BM_ChartsPerSecondOnPool(benchmark::State& state) {
     const int inFlight = 8 * workers;
     double jd = 2448058.0625;
     std::int64_t charts = 0;
+    const double cpuStart = ProcessCpuMicroseconds();
     for (auto _ : state) {
         std::vector<QCoro::Task<ChartData>> tasks;
         tasks.reserve(static_cast<std::size_t>(inFlight));
@@ -163,6 +173,7 @@ static void BM_ChartsPerSecondOnPool(benchmark::State& state) {
         for (auto& task : tasks) benchmark::DoNotOptimize(Wait(std::move(task)));
         charts += inFlight;
     }
+    state.counters["cpu_us_per_chart"] = (ProcessCpuMicroseconds() - cpuStart) / static_cast<double>(charts);
     state.SetItemsProcessed(charts);
     SwissEphemerisThreadPool::Shutdown();
     WaitVoid(SwissEphemerisThreadPool::InitializeAsync(1));
@@ -175,7 +186,12 @@ static void BM_ChartsPerSecondRawThreads(benchmark::State& state) {
     Ephemeris::InitializeThread();
     const auto bodies = LibraryBodies();
     double jd = 2448058.0625 + 1000.0 * state.thread_index();
+    const double cpuStart = ProcessCpuMicroseconds();
     for (auto _ : state) BareChartCalls(jd += 0.37, bodies);
+    // Every thread runs as long as the others: the first one's view of the process is the whole run.
+    if (state.thread_index() == 0)
+        state.counters["cpu_us_per_chart"] = benchmark::Counter(
+            (ProcessCpuMicroseconds() - cpuStart) / static_cast<double>(state.iterations() * state.threads()));
     state.SetItemsProcessed(state.iterations());
     Ephemeris::CloseThread();
 }
@@ -192,6 +208,7 @@ static void BM_BareChartsPerSecondOnPool(benchmark::State& state) {
     const int inFlight = 8 * workers;
     double jd = 2448058.0625;
     std::int64_t charts = 0;
+    const double cpuStart = ProcessCpuMicroseconds();
     for (auto _ : state) {
         std::vector<QCoro::Task<void>> tasks;
         tasks.reserve(static_cast<std::size_t>(inFlight));
@@ -202,6 +219,7 @@ static void BM_BareChartsPerSecondOnPool(benchmark::State& state) {
         for (auto& task : tasks) WaitVoid(std::move(task));
         charts += inFlight;
     }
+    state.counters["cpu_us_per_chart"] = (ProcessCpuMicroseconds() - cpuStart) / static_cast<double>(charts);
     state.SetItemsProcessed(charts);
     SwissEphemerisThreadPool::Shutdown();
     WaitVoid(SwissEphemerisThreadPool::InitializeAsync(1));

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "ChartBenchServices.h"
+#include "EphemerisBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,30 +26,6 @@
 namespace {
 
 using namespace ChartBench;
-
-// A calculator that costs nothing: body i at 9·i degrees, aspects matched as the real one does.
-class ZeroCostCalculator final : public CE::IChartCalculator {
-public:
-    QCoro::Task<CE::ChartData> CalculateAsync(CE::ChartCalculationRequest request, std::stop_token) const override {
-        CE::ChartData data;
-        data.Frame = request.Frame;
-        std::vector<CE::ChartPoint> points;
-        for (std::size_t i = 0; i < request.Bodies->size(); ++i) {
-            CE::ChartPoint point;
-            point.Body = (*request.Bodies)[i];
-            point.Longitude = 9.0 * static_cast<double>(i);
-            point.Latitude = 0.1 * static_cast<double>(i % 7);
-            point.LongitudeSpeed = 1.0;
-            points.push_back(point);
-        }
-        data.Points = CE::MakeList(std::move(points));
-        data.AspectDefinitions = request.Aspects;
-        data.ParallelAspectDefinitions = request.ParallelAspects;
-        data.Aspects = CE::MakeList(CE::AspectMatcher::Match(*data.Points, false, *request.Aspects,
-                                                             *request.ParallelAspects, data.Frame));
-        co_return data;
-    }
-};
 
 // Counts the calculations in flight around the real calculator.
 class CountingCalculator final : public CE::IChartCalculator {
@@ -188,19 +165,5 @@ BENCHMARK(BM_StepKeyHeld30Hz)->Unit(benchmark::kSecond)->Iterations(1)->UseRealT
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SE::EphemerisLifetime lifetime;
-    if (!lifetime.Initialize().IsComplete()) return 1;
-    bool started = false;
-    // The coroutine refers to its lambda, so the lambda must outlive it: named, not a temporary.
-    auto startPool = [&]() -> QCoro::Task<void> {
-        co_await SE::SwissEphemerisThreadPool::InitializeAsync(4);
-        started = true;
-    };
-    auto start = startPool();
-    SpinUntil([&] { return started; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SE::SwissEphemerisThreadPool::Shutdown();
-    return 0;
+    return BenchLoop::RunOnEphemerisPool(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include "SwissEphemeris/GeoEphemerisBodies.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QApplication>
 #include <QPainter>
@@ -57,6 +58,8 @@ T Wait(QCoro::Task<T> task) {
 struct TransitFixture {
     ChartData Data;
     ChartDisplayOptions Options;
+    // A day later with the same wheel: new points and aspects, the first chart's angles and cusps.
+    ChartData Stepped;
 };
 
 const TransitFixture& Transit() {
@@ -77,7 +80,15 @@ const TransitFixture& Transit() {
         auto parallels = MakeList<ParallelAspectDefinition>(
             {{ChartAspectKind::Parallel, 1.0, 1.0}, {ChartAspectKind::Contraparallel, 1.0, 1.0}});
         const auto request = ChartCalculationRequest::From(params, list, list, aspects, HouseSystem::Placidus, parallels);
-        TransitFixture f{Wait(ChartCalculator().CalculateAsync(request, {})), {}};
+        TransitFixture f{Wait(ChartCalculator().CalculateAsync(request, {})), {}, {}};
+        const Lumo::ChartContracts::TransitChartParams later(WallClockDateTime(2025, 3, 2, 9, 0), paris,
+                                                             ZodiacSystem::Tropical, CoordinateOrigin::Geocentric,
+                                                             ReferencePlane::Ecliptic, record, record->NatalDateTime());
+        const ChartData next = Wait(ChartCalculator().CalculateAsync(
+            ChartCalculationRequest::From(later, list, list, aspects, HouseSystem::Placidus, parallels), {}));
+        f.Stepped = f.Data;
+        f.Stepped.Points = next.Points;
+        f.Stepped.Aspects = next.Aspects;
         f.Options.Orientation = Lumo::ChartContracts::ChartOrientation::Horizon;
         f.Options.ShowHouses = true;
         f.Options.ChartInfoText = ChartInfoComposer::ComposeTransit(
@@ -85,6 +96,15 @@ const TransitFixture& Transit() {
         return f;
     }();
     return fixture;
+}
+
+// Runs the warm-up pass once, untimed by the benchmark, and reports its time as the cold figure.
+template <class Pass>
+void ReportCold(benchmark::State& state, Pass&& pass) {
+    QElapsedTimer timer;
+    timer.start();
+    pass();
+    state.counters["cold_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 void Describe(benchmark::State& state, const ChartData& data) {
@@ -199,28 +219,87 @@ struct Layers {
 
 } // namespace
 
-// Every layer invalidated and drawn anew into its cache at 800 x 800.
+// Every layer invalidated and drawn anew into its cache at 800 x 800, at the device pixel ratio given
+// by the argument (1 or 2). Warm: the layers' images exist and the glyph caches have seen the texts.
 static void BM_RepaintAllSevenLayerCaches(benchmark::State& state) {
+    const qreal ratio = static_cast<qreal>(state.range(0));
     Layers layers(TransitScene());
+    ReportCold(state, [&] {
+        for (auto* layer : layers.All()) layer->UpdateCache(ratio);
+    });
     for (auto _ : state) {
         for (auto* layer : layers.All()) {
             layer->Invalidate();
-            benchmark::DoNotOptimize(layer->UpdateCache(1.0));
+            benchmark::DoNotOptimize(layer->UpdateCache(ratio));
         }
     }
+    state.counters["aspects"] = static_cast<double>(Transit().Data.Aspects->size());
 }
-BENCHMARK(BM_RepaintAllSevenLayerCaches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAllSevenLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// One layer's cache drawn anew (0 wheel, 1 aspect lines, 2 labels, 3 bodies, 4 chart information).
+// One layer's cache drawn anew (first argument: 0 wheel, 1 aspect lines, 2 labels, 3 bodies, 4 chart
+// information; second: the device pixel ratio).
 static void BM_RepaintOneLayerCache(benchmark::State& state) {
+    const qreal ratio = static_cast<qreal>(state.range(1));
     Layers layers(TransitScene());
     auto* layer = layers.All()[static_cast<std::size_t>(state.range(0))];
+    layer->UpdateCache(ratio);
     for (auto _ : state) {
         layer->Invalidate();
-        benchmark::DoNotOptimize(layer->UpdateCache(1.0));
+        benchmark::DoNotOptimize(layer->UpdateCache(ratio));
     }
 }
-BENCHMARK(BM_RepaintOneLayerCache)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintOneLayerCache)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->Unit(benchmark::kMillisecond);
+
+// The first repaint of a new window's layers: fresh layer images at the ratio given by the argument,
+// every layer drawn once. The process has drawn charts before (its glyph caches are warm), as when
+// a second chart window opens.
+static void BM_RepaintFreshLayerCaches(benchmark::State& state) {
+    const qreal ratio = static_cast<qreal>(state.range(0));
+    ReportCold(state, [&] {
+        Layers warmup(TransitScene());
+        for (auto* layer : warmup.All()) layer->UpdateCache(ratio);
+    });
+    for (auto _ : state) {
+        Layers layers(TransitScene());
+        for (auto* layer : layers.All()) benchmark::DoNotOptimize(layer->UpdateCache(ratio));
+    }
+}
+BENCHMARK(BM_RepaintFreshLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A time step: the transiting bodies and the aspects move while the wheel and its cusps stay, so
+// the aspect-line, label and body layers are drawn anew (ratio given by the argument).
+static void BM_RepaintStepLayers(benchmark::State& state) {
+    const qreal ratio = static_cast<qreal>(state.range(0));
+    const auto& f = Transit();
+    ChartLayoutEngine engine;
+    const ScenePtr first =
+        engine.Layout(f.Data, ChartAppearance::Default(), f.Options, 800, 800, 1, nullptr, ChartSceneSections::All);
+    const auto sections = ChartSceneSections::Bodies | ChartSceneSections::Chords | ChartSceneSections::LatitudeLabels;
+    const ScenePtr second = engine.Layout(f.Stepped, ChartAppearance::Default(), f.Options, 800, 800, 1, first, sections);
+    Layers layers(first);
+    for (auto* layer : layers.All()) layer->UpdateCache(ratio);
+    ReportCold(state, [&] {
+        for (auto* layer : layers.All()) layer->SetScene(second);
+        for (auto* layer : std::initializer_list<Lumo::Controls::Charts::Rendering::ChartRenderLayer*>{
+                 &layers.AspectLines, &layers.Labels, &layers.Bodies}) {
+            layer->Invalidate();
+            layer->UpdateCache(ratio);
+        }
+    });
+    bool odd = true;
+    for (auto _ : state) {
+        odd = !odd;
+        for (auto* layer : layers.All()) layer->SetScene(odd ? second : first);
+        for (auto* layer : std::initializer_list<Lumo::Controls::Charts::Rendering::ChartRenderLayer*>{
+                 &layers.AspectLines, &layers.Labels, &layers.Bodies}) {
+            layer->Invalidate();
+            benchmark::DoNotOptimize(layer->UpdateCache(ratio));
+        }
+    }
+    state.counters["aspects"] = static_cast<double>(f.Stepped.Aspects->size());
+}
+BENCHMARK(BM_RepaintStepLayers)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Drawing the cached layer images over the background, as a repaint without stale layers does (the
 // blank drag and hover-label layers are left out, as the layers themselves do).
@@ -238,7 +317,8 @@ static void BM_CompositeCachedLayers(benchmark::State& state) {
 BENCHMARK(BM_CompositeCachedLayers)->Unit(benchmark::kMillisecond);
 
 // One frame of a transit drag of the Sun: the pointer's rotation, the snap, the ghost matched against
-// the 20 natal points under 10 aspect definitions, composed, and the drag layer drawn anew.
+// the 20 natal points under 10 aspect definitions, composed, and the drag layer drawn anew at the
+// ratio given by the argument.
 static void BM_TransitDragFrame(benchmark::State& state) {
     using namespace Lumo::Controls::Charts;
     const ScenePtr scene = TransitScene();
@@ -252,20 +332,26 @@ static void BM_TransitDragFrame(benchmark::State& state) {
         state.SkipWithError("the Sun could not be picked up");
         return;
     }
+    const qreal ratio = static_cast<qreal>(state.range(0));
     Rendering::DragLayer layer;
     layer.resize(800, 800);
     layer.SetScene(scene);
     double angle = 0;
+    ReportCold(state, [&] {
+        layer.DragState = context->Advance(ChartWheelMath::PointOnCircle(scene->Center(), scene->Radius() * 0.6, angle));
+        layer.Invalidate();
+        layer.UpdateCache(ratio);
+    });
     for (auto _ : state) {
         angle += 0.7;
         layer.DragState = context->Advance(ChartWheelMath::PointOnCircle(scene->Center(), scene->Radius() * 0.6, angle));
         layer.Invalidate();
-        benchmark::DoNotOptimize(layer.UpdateCache(1.0));
+        benchmark::DoNotOptimize(layer.UpdateCache(ratio));
     }
     state.counters["partners"] = static_cast<double>(context->ChordPartners().size());
     state.counters["definitions"] = static_cast<double>(data.AspectDefinitions->size());
 }
-BENCHMARK(BM_TransitDragFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransitDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Snapping a pointer degree against 100 targets, one linear scan.
 static void BM_SnapResolve100Targets(benchmark::State& state) {

@@ -4,10 +4,10 @@
 #include "App/App.h"
 #include "App/ViewModels/MainViewModel.h"
 #include "App/Views/MainWindow.h"
-#include "ChartIpc/ISingleInstanceLock.h"
-#include "Infrastructure/Interfaces/IUpdateCheckService.h"
 #include "Infrastructure/StartupDataGate.h"
 #include "SwissEphemeris/EphemerisDataCheck.h"
+
+#include "BenchEventLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +19,7 @@
 
 namespace {
 
-class HeldLock final : public Orrivel::Services::ISingleInstanceLock {
-public:
-    bool TryAcquire() override { return true; }
-};
-
-class CurrentVersion final : public Lumo::Infrastructure::Interfaces::IUpdateCheckService {
-public:
-    QCoro::Task<void> CheckForUpdatesAsync() override { co_return; }
-    bool IsUpToDate() const override { return true; }
-    std::string LatestVersion() const override { return {}; }
-    std::string DownloadPageUrl() const override { return {}; }
-};
+using namespace BenchEventLoop;
 
 void StartupToShownWindow(benchmark::State& state) {
     QTemporaryDir data;

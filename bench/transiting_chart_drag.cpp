@@ -15,6 +15,7 @@
 #include <QEventLoop>
 
 #include "ChartBenchServices.h"
+#include "EphemerisBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,16 +29,7 @@ using namespace ChartBench;
 
 namespace CC = Lumo::Controls::Charts;
 
-// Spins the event loop until done or the time is up; false on time-out.
-bool SpinUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-    }
-    return true;
-}
+using BenchLoop::SpinUntil;
 
 std::unique_ptr<VM::MundaneChartViewModel> Chart() {
     auto services = Services(std::make_shared<CE::ChartCalculator>(), Record(), std::make_shared<ImmediateTimers>());
@@ -51,10 +43,7 @@ std::unique_ptr<VM::MundaneChartViewModel> Chart() {
     return chart;
 }
 
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
+using BenchLoop::Percentile;
 
 // Pointer steps of `step` degrees along the course; each sample runs from FollowAspectDrag to the
 // chart's moment changing.
@@ -132,19 +121,5 @@ BENCHMARK(BM_StationDiscoveryPerLeg_Mars)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SE::EphemerisLifetime lifetime;
-    if (!lifetime.Initialize().IsComplete()) return 1;
-    bool started = false;
-    // The coroutine refers to its lambda, so the lambda must outlive it: named, not a temporary.
-    auto startPool = [&]() -> QCoro::Task<void> {
-        co_await SE::SwissEphemerisThreadPool::InitializeAsync(4);
-        started = true;
-    };
-    auto start = startPool();
-    SpinUntil([&] { return started; }, 60000);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SE::SwissEphemerisThreadPool::Shutdown();
-    return 0;
+    return BenchLoop::RunOnEphemerisPool(argc, argv);
 }

@@ -65,6 +65,12 @@ function(orrivel_component name)
     set(sources "${CMAKE_CURRENT_BINARY_DIR}/empty_component.cpp")
   endif()
   add_library(${target} STATIC ${sources})
+  if(ORRIVEL_UNITY)
+    # Most of a small source's compile time goes to the headers every source repeats; a batch pays
+    # for them once. Batches are the order of the sources, so one added file moves few of them.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)

@@ -13,73 +13,23 @@
 #      moment moves forward.
 #   4. Ctrl+Shift+S, a path typed into the file dialog; the window is closed; File > Open Chart reopens
 #      the file: the wheel comes back the same.
+#   5. A copy of that file whose place is null, opened with File > Open Chart, is reported in an error
+#      box; a chart request without a place, sent by a second start, is logged; the application lives.
 # Then the natal, mundane and transit windows are photographed in the light and the dark theme.
 #
 # Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+. "$repo/tools/e2e-lib.sh"
 
 # --- Inside the application's run (called by tools/screenshot.sh --action) ------------------------
 if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
   mode="$1"; out="$2"; shift 2
-  failures=0
-  check() { # check <description> <command...>
-    local what="$1"; shift
-    if "$@"; then echo "ok      $what"; else echo "FAILED  $what"; failures=$((failures + 1)); fi
-  }
-  main_window() { xdotool search --onlyvisible --name '^Orrivel$' | head -n1; }
-  # The newest visible window whose title contains the text; waits up to 20 s for it.
-  window_titled() {
-    local found=""
-    for _ in $(seq 200); do
-      found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 || true)"
-      [ -n "$found" ] && { echo "$found"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
-  title_of() { xdotool getwindowname "$1"; }
-  # A picture of one window (its own pixels, not the screen's).
-  shoot() { import -window "$1" "$out/$2.png"; }
   # The wheel region of a chart window's picture: the square right of the settings column.
   wheel_region() { # wheel_region <picture> <cropped>
     local w h
     w="$(identify -format '%w' "$1")"; h="$(identify -format '%h' "$1")"
     convert "$1" -crop "$((w - 330))x$((h - 120))+330+60" +repage "$2"
-  }
-  # Number of pixels that differ between two pictures (beyond a small colour tolerance).
-  pixels_differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 || true; }
-  focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
-  # Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW): the
-  # application sees the user's own close request. Xvfb runs no window manager to do it.
-  close_window() {
-    python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
-display = x.XOpenDisplay(None)
-event = Event()
-event.message.type = 33  # ClientMessage
-event.message.window = int(sys.argv[1])
-event.message.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.message.format = 32
-event.message.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-event.message.data[1] = 0  # CurrentTime
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
-x.XFlush(display)
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay(display)
-PY
   }
   # Opens the natal settings panel's house system drop-down ("House System", at (210, 302) in the
   # window) with a click, so that the keyboard works on its list.
@@ -87,13 +37,14 @@ PY
     xdotool mousemove --window "$1" 210 302 click 1
     sleep 0.8
   }
-  window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-  choose_chart() { # choose_chart <mnemonic of the Charts menu item>
+  # File > Open Chart (Ctrl+O) on the main window, the path typed into the file dialog.
+  open_chart_file() {
     local main; main="$(main_window)"
     focus "$main"
-    xdotool key --window "$main" alt+c
-    sleep 0.5
-    xdotool key "$1"
+    xdotool key --window "$main" ctrl+o
+    sleep 1.5
+    xdotool type --delay 20 "$1"
+    xdotool key Return
   }
   # The moment in a transit window's title ("... — 17 Dec 2026 01:45:14"), as seconds since 1970 in
   # the chart's zone (the default location's, New York).
@@ -224,12 +175,7 @@ PY
   for _ in $(seq 50); do window_gone 'Transit Chart' && break; sleep 0.1; done
   check "the saved chart's window closes without a question" window_gone 'Transit Chart'
 
-  main="$(main_window)"
-  focus "$main"
-  xdotool key --window "$main" ctrl+o
-  sleep 1.5
-  xdotool type --delay 20 "$saved"
-  xdotool key Return
+  open_chart_file "$saved"
   reopened="$(window_titled 'e2e-transit')" || reopened=""
   check "File > Open Chart reopens the saved chart" test -n "$reopened"
   if [ -n "$reopened" ]; then
@@ -243,33 +189,47 @@ PY
     check "the reopened chart has the saved moment" test "$(moment_of "$reopened")" = "$after"
   fi
 
+  # 5. Charts that cannot be built: a chart file whose "Location" is null, and another program's
+  # request whose parameters are empty. Each is refused before a chart is made; the program lives on.
+  exe="$1"
+  broken="$out/e2e-no-place.orrivel"
+  python3 - "$saved" "$broken" <<'PY'
+import json, sys
+document = json.load(open(sys.argv[1], encoding="utf-8"))
+document["Transit"]["Params"]["Location"] = None
+json.dump(document, open(sys.argv[2], "w", encoding="utf-8"))
+PY
+  open_chart_file "$broken"
+  box="$(window_titled '^Error$')" || box=""
+  check "a chart file without a place is reported as not opened" test -n "$box"
+  if [ -n "$box" ]; then
+    sleep 0.5
+    shoot "$box" error-chart-without-place
+    # Ok has the focus in the box: Return answers it.
+    focus "$box" || true
+    xdotool key Return || true
+    for _ in $(seq 50); do window_gone '^Error$' && break; sleep 0.1; done
+    check "the error box closes with Return" window_gone '^Error$'
+  fi
+  check "the program is still running after the file" test -n "$(main_window)"
+  request="$out/e2e-request-without-place.json"
+  printf '%s' '{"SchemaVersion":1,"Mundane":{"Params":{}}}' > "$request"
+  "$exe" --chart-request "$request" >/dev/null 2>&1 || true
+  log=""
+  for _ in $(seq 100); do
+    log="$(find "$XDG_DATA_HOME" -name Orrivel.log 2>/dev/null | head -n1)"
+    [ -n "$log" ] && grep -q 'could not open its chart window' "$log" && break
+    sleep 0.1
+  done
+  check "a chart request without a place is logged as one that could not open its window" \
+    grep -q 'The chart has no location' "${log:-/dev/null}"
+  check "the program is still running after the request" test -n "$(main_window)"
+  check "no chart window was made for either" window_gone 'Mundane Chart'
+
   echo "$failures" > "$out/failures"
   exit 0
 fi
 
 # --- Outside: start the application and let the steps run inside it -------------------------------
-build="$repo/build-test"
-out="$PWD/e2e-chart-window"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build="$2"; shift 2 ;;
-    --output) out="$2"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
-    *) echo "Unknown option: $1 (see --help)" >&2; exit 2 ;;
-  esac
-done
-case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
-mkdir -p "$out"
-rm -f "$out/failures"
-exe="$build/bin/Orrivel"
-[ -x "$exe" ] || { echo "Build Orrivel first: cmake --build $build --target Orrivel" >&2; exit 1; }
-
-"$repo/tools/screenshot.sh" --exe "$exe" --settle 2 --output "$out/main-window-at-end.png" \
-  --action "'$0' --steps '$out'"
-for theme in Light Dark; do
-  "$repo/tools/screenshot.sh" --exe "$exe" --theme "$theme" --settle 2 --output "$out/main-window-$theme.png" \
-    --action "'$0' --pictures '$out' $theme"
-done
-failures="$(cat "$out/failures" 2>/dev/null || echo 1)"
-echo "Pictures in $out"
-[ "$failures" = "0" ]
+e2e_options "$0" e2e-chart-window 18 "$@"
+e2e_steps_then_pictures "$0" 2 "$exe"

@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRIVEL_TSAN=ON -DORRIVEL_BUILD_BENCH=OFF
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRIVEL_TSAN=ON -DORRIVEL_BUILD_BENCH=OFF -DORRIVEL_UNITY=ON
 # Only the test executables labelled "tsan" (keep this list in step with the labels): the whole
 # instrumented build is heavy. ORRIVEL_TSAN_JOBS limits its parallel jobs on a shared machine.
-cmake --build build-tsan -j"${ORRIVEL_TSAN_JOBS:-$(nproc)}" --target SwissEphemerisTests EventFindersTests CommonTests ChartIpcTests
+cmake --build build-tsan -j"${ORRIVEL_TSAN_JOBS:-$(tools/jobs.sh)}" --target SwissEphemerisTests EventFindersTests CommonTests ChartIpcTests \
+  ControlsChartsViewModelsTests
 cd build-tsan
 # The accuracy tests that run swetest start a child process; ThreadSanitizer does not follow a
 # fork in a threaded program and then reports races that are not there (ordinary mutex hand-overs

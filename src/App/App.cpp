@@ -11,6 +11,7 @@
 #include "App/Services/SolarArcDirectionService.h"
 #include "App/Services/TransitSearchService.h"
 #include "App/Services/FileDialogStorageProvider.h"
+#include "App/Services/SettingsWindowLauncher.h"
 #include "App/Services/ShowWindowService.h"
 #include "App/Services/WindowSettingsService.h"
 #include "App/ViewModels/MainViewModel.h"
@@ -45,6 +46,8 @@
 #include "Infrastructure/ThemeSettingsService.h"
 #include "Infrastructure/UpdateCheckService.h"
 #include "MessageDialogs/OperationFailureReporter.h"
+#include "App/Services/ReferenceEditorLauncher.h"
+#include "Dialogs.SwissEph/Services/ShowAmbiguousTimeDialogService.h"
 #include "MessageDialogs/ShowMessageDialogService.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 #include "SwissEphemeris/Ephemeris.h"
@@ -95,6 +98,8 @@ struct App::Registry {
     std::shared_ptr<SwissEph::ReferenceData::LocationsExchangeService> LocationsExchange;
     std::shared_ptr<SwissEph::ReferenceData::NatalRecordsDataService> NatalRecords;
     std::shared_ptr<SwissEph::ReferenceData::NatalRecordsExchangeService> NatalRecordsExchange;
+    std::shared_ptr<Dialogs::SwissEph::Services::ShowAmbiguousTimeDialogService> AmbiguousTimeDialogs;
+    std::shared_ptr<Services::ReferenceEditorLauncher> ReferenceEditors;
     std::shared_ptr<Infrastructure::ThemeSettingsService> ThemeSettings;
     std::shared_ptr<Services::WindowSettingsService> WindowSettings;
     std::shared_ptr<SwissEph::ChartSettingsService> ChartSettings;
@@ -194,7 +199,7 @@ bool App::OnFrameworkInitializationCompleted() {
     dependencies.ThemeSettings = m_services->ThemeSettings;
     dependencies.WindowSettings = m_services->WindowSettings;
     dependencies.ChartFiles = m_services->ChartFileStore;
-    dependencies.Logger = Logger(LogCategory);
+    dependencies.Logger = Logger(ViewModels::MainViewModel::LoggerCategory);
     dependencies.StartupDataGate = m_startupDataGate;
     dependencies.FailureReporter = m_services->FailureReporter;
     dependencies.MainWindow = [this]() -> QWidget* { return m_mainWindow.data(); };
@@ -206,6 +211,10 @@ bool App::OnFrameworkInitializationCompleted() {
         return Services::DocumentHandlerService::OpenWebAddress(address);
     };
     dependencies.ChartWindows = m_services->ChartWindows;
+    dependencies.HasReferenceEditors = true;
+    dependencies.SettingsWindows = std::make_shared<Services::SettingsWindowLauncher>(Services::SettingsWindowLauncher::Dependencies{
+        m_services->ChartSettings, m_services->Locations, m_services->AspectSettings, m_services->MessageDialogs,
+        Logger("Lumo.Controls.Charts.ViewModels.SettingsEditorViewModel"), [this]() -> QWidget* { return m_mainWindow.data(); }});
     m_mainViewModel = std::make_shared<ViewModels::MainViewModel>(std::move(dependencies));
     m_mainViewModel->SetInitialTheme(theme);
     m_mainWindow = new Views::MainWindow(m_mainViewModel.get(), m_services->WindowSettings, m_logger);
@@ -213,7 +222,7 @@ bool App::OnFrameworkInitializationCompleted() {
 
     // 9. The chart request server, with the request of this start's command line queued.
     m_chartRequestServer = std::make_shared<Services::ChartRequestServer>(
-        m_startupDataGate, m_services->Windows, Logger(Services::ChartRequestServer::LoggerCategory),
+        m_startupDataGate, m_services->ChartWindows, Logger(Services::ChartRequestServer::LoggerCategory),
         [this] { ShowChartRequestNewerSchema(); }, m_options.PipeName);
     if (auto request = Services::OrrivelSingleInstance::ReadStartupRequest(m_options.Arguments))
         m_chartRequestServer->EnqueueStartupRequest(*request);
@@ -264,17 +273,15 @@ void App::BuildServices() {
         QWidget* window = mainWindow();
         return window ? std::make_shared<Services::FileDialogStorageProvider>(window) : nullptr;
     };
-    // The chart windows are built once the theme is known (BuildChartWindows); the window service finds
-    // them when it is asked to open one.
+    // The chart windows are built once the theme is known: BuildChartWindows hands the window service
+    // the one opener of chart windows then. The reference-data editors are found when one is asked for.
     Registry* registry = &r;
     r.Windows = std::make_shared<Services::ShowWindowService>(
         storageProvider,
         Services::ShowWindowService::Windows{
-            mainWindow,
-            [registry]() -> std::shared_ptr<Services::Interfaces::IChartWindowLauncher> { return registry->ChartWindows; },
-            {},
-            [registry]() -> std::shared_ptr<Services::IChartRequestWindowService> { return registry->ChartWindows; },
-            r.FailureReporter});
+            mainWindow, [registry]() -> std::shared_ptr<Services::Interfaces::IReferenceEditorLauncher> {
+                return registry->ReferenceEditors;
+            }});
     // 12. - 15. Reference collections.
     r.TimeZones = std::make_shared<GeoTimeZone::TimeZoneLookup>();
     r.Locations = std::make_shared<SwissEph::ReferenceData::LocationsDataService>(
@@ -283,6 +290,12 @@ void App::BuildServices() {
     r.NatalRecords = std::make_shared<SwissEph::ReferenceData::NatalRecordsDataService>(
         *r.AppData, r.TimeZones, Logger("Lumo.AppServices.SwissEph.NatalRecordsDataService"));
     r.NatalRecordsExchange = std::make_shared<SwissEph::ReferenceData::NatalRecordsExchangeService>(r.TimeZones);
+    // The reference-data editors and their question about repeated birth times.
+    r.AmbiguousTimeDialogs = std::make_shared<Dialogs::SwissEph::Services::ShowAmbiguousTimeDialogService>(
+        [mainWindow](QWidget* owner) { return DialogServices::DialogPlacement::StartupLocationFor(owner, mainWindow()); });
+    r.ReferenceEditors = std::make_shared<Services::ReferenceEditorLauncher>(Services::ReferenceEditorLauncher::Dependencies{
+        r.Locations, r.LocationsExchange, r.NatalRecords, r.NatalRecordsExchange, r.MessageDialogs, r.FailureReporter,
+        r.AmbiguousTimeDialogs, r.TimeZones, nullptr});
     // 16. - 17. Theme and window settings.
     r.ThemeSettings = std::make_shared<Infrastructure::ThemeSettingsService>(
         *r.AppData, Logger("Lumo.Infrastructure.ThemeSettingsService"));
@@ -365,9 +378,13 @@ void App::BuildChartWindows() {
 
     std::shared_ptr<Controls::Charts::IChartWindowFactory> windows = m_options.ChartWindowFactory;
     if (!windows) windows = std::make_shared<Services::ChartWindowFactory>();
+    // The one path to a chart window: the main window's New commands (through the main view model),
+    // Open Chart (through the window service), chart requests (through the request server) and
+    // saved states all go through this opener.
     r.ChartWindows = std::make_shared<Services::ChartWindowOpener>(
         std::move(chart), std::move(windows), [this]() -> QWidget* { return m_mainWindow.data(); },
-        Logger("Orrivel.ViewModels.MainViewModel"));
+        Logger(ViewModels::MainViewModel::LoggerCategory));
+    r.Windows->SetChartWindows(r.ChartWindows);
 }
 
 QString App::ReadTheme(Infrastructure::Interfaces::IThemeSettingsService& settings, Logging::ILogger& logger) {
@@ -380,11 +397,10 @@ QString App::ReadTheme(Infrastructure::Interfaces::IThemeSettingsService& settin
 }
 
 QCoro::Task<void> App::InitializeApplicationAsync() {
-    if (m_ephemerisFailure) {
-        auto report = ReportStartupErrorAsync(m_ephemerisFailure);
-        co_await report;
-    }
     AppServices::Core::StartupWork work;
+    // An ephemeris that could not start is reported first, while the data loads and the update check
+    // already run behind its box.
+    work.EarlierFailure = m_ephemerisFailure;
     work.LoadDataAsync = [this] { return LoadStartupDataAsync(); };
     work.DataSettled = [this] {
         m_startupDataGate->Open();

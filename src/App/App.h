@@ -5,12 +5,11 @@
 // loaded, the start-up sequence loads the data beside the update check and reports failures one at a
 // time. Closing the main window first resolves the unsaved chart windows.
 #include "App/Services/Interfaces/IChartFileStore.h"
-#include "App/Services/Interfaces/IChartWindowLauncher.h"
+#include "App/Services/Interfaces/IChartWindowOpener.h"
 #include "App/Services/Interfaces/IShowWindowService.h"
 #include "App/Services/Interfaces/IStorageProvider.h"
 #include "App/Services/Interfaces/IWindowSettingsService.h"
 #include "AppServices.Core/StartupSequence.h"
-#include "ChartIpc/IChartRequestWindowService.h"
 #include "ChartIpc/ISingleInstanceLock.h"
 #include "ChartIpc/OrrivelSingleInstance.h"
 #include "Common/Logging.h"

@@ -35,16 +35,21 @@ QCoro::Task<void> RunStep(std::function<QCoro::Task<void>()> step, std::function
     outcome->done.TrySetResult();
 }
 
-QCoro::Task<void> ReportIfFailed(const StartupWork& work, std::shared_ptr<StepOutcome> outcome) {
-    auto wait = outcome->done.Task();
-    co_await wait;
-    if (!outcome->failure) co_return;
+QCoro::Task<void> Report(const StartupWork& work, std::exception_ptr failure) {
     try {
-        auto report = work.ReportFailureAsync(outcome->failure);
+        auto report = work.ReportFailureAsync(failure);
         co_await report;
     } catch (...) {
         LastResortHooks::ReportUnobservedTaskException(std::current_exception());
     }
+}
+
+QCoro::Task<void> ReportIfFailed(const StartupWork& work, std::shared_ptr<StepOutcome> outcome) {
+    auto wait = outcome->done.Task();
+    co_await wait;
+    if (!outcome->failure) co_return;
+    auto report = Report(work, outcome->failure);
+    co_await report;
 }
 
 } // namespace
@@ -57,6 +62,10 @@ QCoro::Task<void> StartupSequence::RunAsync(StartupWork work) {
     auto loadTask = std::make_shared<QCoro::Task<void>>(RunStep(work.LoadDataAsync, work.DataSettled, dataLoad));
     auto updateTask = std::make_shared<QCoro::Task<void>>(RunStep(work.UpdateStatusAsync, nullptr, update));
 
+    if (work.EarlierFailure) {
+        auto reportEarlier = Report(work, work.EarlierFailure);
+        co_await reportEarlier;
+    }
     auto reportLoad = ReportIfFailed(work, dataLoad);
     co_await reportLoad;
     if (work.FollowUpAsync) {

@@ -16,6 +16,9 @@ struct StartupWork {
     std::function<QCoro::Task<void>()> FollowUpAsync;
     std::function<QCoro::Task<void>()> UpdateStatusAsync;
     std::function<QCoro::Task<void>(std::exception_ptr)> ReportFailureAsync;
+    // A failure from before the sequence (the ephemeris initialisation), or none: reported first,
+    // while the two steps already run.
+    std::exception_ptr EarlierFailure;
 };
 
 class StartupSequence {
@@ -24,7 +27,7 @@ public:
 
     // 1. starts the data load (then DataSettled) and, right after, the update step; neither waits
     //    for the other;
-    // 2. reports a failed data load, then runs the follow-up and reports its failure, then reports a
+    // 2. reports the earlier failure if there is one, then a failed data load, then runs the follow-up and reports its failure, then reports a
     //    failed update step; each report is awaited before the next step starts.
     // A report that itself fails is handed to the last-resort log, and the sequence goes on, so the
     // later reports still come. Completes when every step has run.

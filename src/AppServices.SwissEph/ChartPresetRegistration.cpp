@@ -18,8 +18,8 @@ std::shared_ptr<PresetRegistration<ChartAspectsPreset>> AddChartAspectsPresetMan
 std::shared_ptr<PresetRegistration<SelectableBodiesPreset>> AddChartBodiesPresetManager(
     std::shared_ptr<const PresetServiceCollection> services) {
     if (!services) throw ArgumentNullException("Value cannot be null.", "services");
-    auto storage = [services]() -> std::shared_ptr<Interfaces::IPresetStorage<SelectableBodiesPreset>> {
-        std::shared_ptr<Interfaces::IPresetStorage<SelectableBodiesPreset>> file =
+    auto storage = [services]() -> std::shared_ptr<Core::Interfaces::IPresetStorage<SelectableBodiesPreset>> {
+        std::shared_ptr<Core::Interfaces::IPresetStorage<SelectableBodiesPreset>> file =
             PresetServiceCollectionExtensions::CreateFileStorage<SelectableBodiesPreset>(
                 *services, BodyPresetsName, SharedPresetSerialization::Options(), false);
         return PresetServiceCollectionExtensions::WrapWithBaselines<SelectableBodiesPreset>(

@@ -79,12 +79,33 @@ public:
     }
 
     QCoro::Task<void> ApplyAsync(std::function<void(TDocument&)> change) override {
+        Apply(std::move(change));
+        return Detail::CompletedTask();
+    }
+
+    void Apply(std::function<void(TDocument&)> change) override {
         {
             std::lock_guard lock(m_documentMutex);
             change(*m_current);
         }
         RaiseChanged();
-        return Detail::CompletedTask();
+    }
+
+    void Save() override {
+        std::optional<TDocument> snapshot;
+        {
+            std::lock_guard lock(m_documentMutex);
+            // Blocking on the gate could wait for a save that needs this thread to finish; a save
+            // that cannot write now goes behind the others as an ordinary asynchronous save.
+            const bool loaded = IsLoaded();
+            if (!loaded || !m_saveGate.TryWait()) {
+                StartQueuedSave();
+                return;
+            }
+            snapshot.emplace(Clone(*m_current));
+        }
+        SemaphoreReleaser release(m_saveGate);
+        m_store->Save(std::move(*snapshot));
     }
 
     QCoro::Task<void> SaveAsync() override {
@@ -115,6 +136,26 @@ protected:
     virtual TDocument Clone(const TDocument& document) const = 0;
 
 private:
+    bool IsLoaded() {
+        std::lock_guard lock(m_cacheMutex);
+        // A failed load forgets itself before it completes, so a completed cached load succeeded.
+        return m_cachedLoad && m_cachedLoad->IsCompleted();
+    }
+
+    // Runs by itself (the task object is dropped); the service outlives it.
+    void StartQueuedSave() {
+        auto running = QueuedSaveAsync();
+    }
+
+    QCoro::Task<void> QueuedSaveAsync() {
+        try {
+            auto save = SaveAsync();
+            co_await save;
+        } catch (...) {
+            m_logger->LogError(std::current_exception(), "Saving the {SettingsDocument} failed", DocumentDescription());
+        }
+    }
+
     std::shared_ptr<TaskCompletionSource<void>> StartOrJoinLoad() {
         std::shared_ptr<TaskCompletionSource<void>> load;
         {

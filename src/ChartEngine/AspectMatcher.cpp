@@ -2,14 +2,12 @@
 
 #include "Common/Exceptions.h"
 #include "Library/EnumExtensions.h"
-#include "RecordGenerators/BodyPairsFactory.h"
 #include "SwissEphemeris/EphemerisBodiesFactory.h"
 #include "SwissEphemeris/ZodiacMath.h"
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 
 namespace Lumo::ChartEngine {
 
@@ -32,20 +30,15 @@ const SwissEphemeris::EphemerisBodies& CatalogueFor(SwissEphemeris::CoordinateOr
     return origin == SwissEphemeris::CoordinateOrigin::Heliocentric ? *helio : *geo;
 }
 
-std::uint64_t PairKey(std::int32_t first, std::int32_t second) noexcept {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) | static_cast<std::uint32_t>(second);
-}
-
-using PairSet = std::unordered_set<std::uint64_t>;
-
-PairSet ValidPairs(std::span<const ChartPoint> points, SwissEphemeris::CoordinateOrigin origin) {
-    std::vector<SwissEphemeris::Body> bodies;
-    bodies.reserve(points.size());
-    for (const auto& point : points) bodies.push_back(point.Body);
-    PairSet set;
-    for (const auto& pair : RecordGenerators::BodyPairsFactory::GetValidBodyPairs(CatalogueFor(origin), bodies, bodies))
-        set.insert(PairKey(pair.First.Nbr, pair.Second.Nbr));
-    return set;
+// The catalogue's pairing rule (two different bodies, the lower aspect rank first; a body the
+// catalogue does not know ranks 0) needs only each point's rank, so it is decided pair by pair from
+// these instead of building the catalogue's pair list for every chart.
+std::vector<std::int32_t> AspectRanks(std::span<const ChartPoint> points, SwissEphemeris::CoordinateOrigin origin) {
+    const auto& catalogue = CatalogueFor(origin);
+    std::vector<std::int32_t> ranks;
+    ranks.reserve(points.size());
+    for (const auto& point : points) ranks.push_back(catalogue.AspectRank(point.Body.Nbr));
+    return ranks;
 }
 
 bool IsEligiblePair(const ChartPoint& a, const ChartPoint& b) noexcept {
@@ -117,26 +110,32 @@ void MatchParallelPair(const ChartPoint& a, const ChartPoint& b,
     }
 }
 
-// Calls match(A, B) for every pair the pairing rule admits, in the order both matchers share.
+// Calls match(A, B) for every pair the pairing rule admits, in the order both matchers share, among
+// the points whose indexes are listed. ranks (one per point, or null for transit pairing) orient the
+// catalogue's pairs.
 template <class Match>
-void ForEachPair(std::span<const ChartPoint> points, const PairSet* pairs, Match&& match) {
-    if (pairs) {
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            for (std::size_t k = i + 1; k < points.size(); ++k) {
-                const ChartPoint& p = points[i];
-                const ChartPoint& q = points[k];
-                if (pairs->contains(PairKey(p.Body.Nbr, q.Body.Nbr)))
+void ForEachPair(std::span<const ChartPoint> points, std::span<const std::uint32_t> taking,
+                 const std::vector<std::int32_t>* ranks, Match&& match) {
+    if (ranks) {
+        for (std::size_t i = 0; i < taking.size(); ++i) {
+            const ChartPoint& p = points[taking[i]];
+            const std::int32_t rankP = (*ranks)[taking[i]];
+            for (std::size_t k = i + 1; k < taking.size(); ++k) {
+                const ChartPoint& q = points[taking[k]];
+                if (p.Body.Nbr == q.Body.Nbr) continue;
+                const std::int32_t rankQ = (*ranks)[taking[k]];
+                if (rankP < rankQ)
                     match(p, q);
-                else if (pairs->contains(PairKey(q.Body.Nbr, p.Body.Nbr)))
+                else if (rankQ < rankP)
                     match(q, p);
             }
         }
         return;
     }
-    for (const auto& primary : points) {
-        if (primary.Group != ChartPointGroup::Primary) continue;
-        for (const auto& natal : points)
-            if (natal.Group == ChartPointGroup::Natal) match(primary, natal);
+    for (const auto primary : taking) {
+        if (points[primary].Group != ChartPointGroup::Primary) continue;
+        for (const auto natal : taking)
+            if (points[natal].Group == ChartPointGroup::Natal) match(points[primary], points[natal]);
     }
 }
 
@@ -149,20 +148,24 @@ std::vector<AspectHit> AspectMatcher::Match(std::span<const ChartPoint> points, 
     std::vector<AspectHit> hits;
     if (points.size() < 2 || (aspects.empty() && parallels.empty())) return hits;
 
-    PairSet pairSet;
-    const PairSet* pairs = nullptr;
+    std::vector<std::int32_t> rankList;
+    const std::vector<std::int32_t>* ranks = nullptr;
     if (!transitPairing) {
-        pairSet = ValidPairs(points, frame.CoordinateOrigin);
-        pairs = &pairSet;
+        rankList = AspectRanks(points, frame.CoordinateOrigin);
+        ranks = &rankList;
     }
+    std::vector<std::uint32_t> taking;
+    taking.reserve(points.size());
 
     if (!aspects.empty()) {
         std::vector<AspectWindow> windows;
         windows.reserve(aspects.size());
         for (const auto& d : aspects)
             windows.push_back({d.Angle, d.Orb, ZodiacMath::Norm360(d.Angle - d.Orb), ZodiacMath::Norm360(d.Angle + d.Orb)});
+        for (std::uint32_t i = 0; i < points.size(); ++i) taking.push_back(i);
         std::vector<LongitudeMatch> matches;
-        ForEachPair(points, pairs, [&](const ChartPoint& a, const ChartPoint& b) { MatchPair(a, b, windows, matches); });
+        matches.reserve(points.size() * 2);
+        ForEachPair(points, taking, ranks, [&](const ChartPoint& a, const ChartPoint& b) { MatchPair(a, b, windows, matches); });
         hits.reserve(matches.size());
         for (const auto& match : matches) hits.push_back(LongitudeHit(match, windows[match.Definition]));
     }
@@ -175,11 +178,10 @@ std::vector<AspectHit> AspectMatcher::Match(std::span<const ChartPoint> points, 
             resolved.push_back({definition.Kind, equatorial ? definition.EquatorialOrb : definition.EclipticOrb});
 
         // In the ecliptic plane the angles have no latitude of their own.
-        std::vector<ChartPoint> takingPart;
-        takingPart.reserve(points.size());
-        for (const auto& point : points)
-            if (equatorial || !point.IsDiurnalAngle()) takingPart.push_back(point);
-        ForEachPair(std::span<const ChartPoint>(takingPart), pairs,
+        taking.clear();
+        for (std::uint32_t i = 0; i < points.size(); ++i)
+            if (equatorial || !points[i].IsDiurnalAngle()) taking.push_back(i);
+        ForEachPair(points, taking, ranks,
                     [&](const ChartPoint& a, const ChartPoint& b) { MatchParallelPair(a, b, resolved, hits); });
     }
     return hits;

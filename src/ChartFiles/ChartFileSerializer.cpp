@@ -4,6 +4,7 @@
 #include "Common/Exceptions.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace Orrivel::ChartFiles {
 
@@ -95,73 +96,38 @@ ordered_json WriteMaxYears(const std::optional<std::int32_t>& maxYears) {
 
 // --- Payloads ------------------------------------------------------------------------------------------
 
-ordered_json WritePayload(const std::optional<SavedMundaneChart>& p) {
-    if (!p) return nullptr;
-    ordered_json j = ordered_json::object();
-    j["Params"] = ChartFileJson::WriteMundaneChartParams(p->Params);
-    j["Bodies"] = ChartFileJson::WriteBodyList(p->Bodies);
-    j["AspectAngles"] = ChartFileJson::WriteRealList(p->AspectAngles, "AspectAngles");
-    j["Display"] = WriteDisplay(p->Display);
-    return j;
+// Each kind's parameter record has its writer.
+template <class Params> ordered_json WriteParams(const Params& p) {
+    namespace CC = ::Lumo::ChartContracts;
+    if constexpr (std::is_same_v<Params, CC::MundaneChartParams>) return ChartFileJson::WriteMundaneChartParams(p);
+    else if constexpr (std::is_same_v<Params, CC::NatalChartParams>) return ChartFileJson::WriteNatalChartParams(p);
+    else if constexpr (std::is_same_v<Params, CC::TransitChartParams>) return ChartFileJson::WriteTransitChartParams(p);
+    else if constexpr (std::is_same_v<Params, CC::PrimaryDirectionsChartParams>)
+        return ChartFileJson::WritePrimaryDirectionsChartParams(p);
+    else if constexpr (std::is_same_v<Params, CC::SolarArcDirectionsChartParams>)
+        return ChartFileJson::WriteSolarArcDirectionsChartParams(p);
+    else {
+        static_assert(std::is_same_v<Params, CC::SecondaryProgressionsChartParams>);
+        return ChartFileJson::WriteSecondaryProgressionsChartParams(p);
+    }
 }
 
-ordered_json WritePayload(const std::optional<SavedNatalChart>& p) {
+// One writer for the six payloads: the members a kind has, in the file's order. The second body list
+// is the natal ring's ("NatalBodies") or the significators ("Significators"); the directed kinds add
+// their directions and span of years.
+template <class Payload> ordered_json WritePayload(const std::optional<Payload>& p) {
     if (!p) return nullptr;
     ordered_json j = ordered_json::object();
-    j["Params"] = ChartFileJson::WriteNatalChartParams(p->Params);
+    j["Params"] = WriteParams(p->Params);
     j["Bodies"] = ChartFileJson::WriteBodyList(p->Bodies);
+    if constexpr (requires { p->NatalBodies; }) j["NatalBodies"] = ChartFileJson::WriteBodyList(p->NatalBodies);
+    if constexpr (requires { p->Significators; }) j["Significators"] = ChartFileJson::WriteBodyList(p->Significators);
     j["AspectAngles"] = ChartFileJson::WriteRealList(p->AspectAngles, "AspectAngles");
     j["Display"] = WriteDisplay(p->Display);
-    return j;
-}
-
-ordered_json WritePayload(const std::optional<SavedTransitChart>& p) {
-    if (!p) return nullptr;
-    ordered_json j = ordered_json::object();
-    j["Params"] = ChartFileJson::WriteTransitChartParams(p->Params);
-    j["Bodies"] = ChartFileJson::WriteBodyList(p->Bodies);
-    j["NatalBodies"] = ChartFileJson::WriteBodyList(p->NatalBodies);
-    j["AspectAngles"] = ChartFileJson::WriteRealList(p->AspectAngles, "AspectAngles");
-    j["Display"] = WriteDisplay(p->Display);
-    return j;
-}
-
-ordered_json WritePayload(const std::optional<SavedPrimaryDirectionsChart>& p) {
-    if (!p) return nullptr;
-    ordered_json j = ordered_json::object();
-    j["Params"] = ChartFileJson::WritePrimaryDirectionsChartParams(p->Params);
-    j["Bodies"] = ChartFileJson::WriteBodyList(p->Bodies);
-    j["Significators"] = ChartFileJson::WriteBodyList(p->Significators);
-    j["AspectAngles"] = ChartFileJson::WriteRealList(p->AspectAngles, "AspectAngles");
-    j["Display"] = WriteDisplay(p->Display);
-    j["Directions"] = ChartFileJson::WriteDirectionList(p->Directions);
-    j["MaxYears"] = WriteMaxYears(p->MaxYears);
-    return j;
-}
-
-ordered_json WritePayload(const std::optional<SavedSolarArcDirectionsChart>& p) {
-    if (!p) return nullptr;
-    ordered_json j = ordered_json::object();
-    j["Params"] = ChartFileJson::WriteSolarArcDirectionsChartParams(p->Params);
-    j["Bodies"] = ChartFileJson::WriteBodyList(p->Bodies);
-    j["NatalBodies"] = ChartFileJson::WriteBodyList(p->NatalBodies);
-    j["AspectAngles"] = ChartFileJson::WriteRealList(p->AspectAngles, "AspectAngles");
-    j["Display"] = WriteDisplay(p->Display);
-    j["Directions"] = ChartFileJson::WriteDirectionList(p->Directions);
-    j["MaxYears"] = WriteMaxYears(p->MaxYears);
-    return j;
-}
-
-ordered_json WritePayload(const std::optional<SavedSecondaryProgressionsChart>& p) {
-    if (!p) return nullptr;
-    ordered_json j = ordered_json::object();
-    j["Params"] = ChartFileJson::WriteSecondaryProgressionsChartParams(p->Params);
-    j["Bodies"] = ChartFileJson::WriteBodyList(p->Bodies);
-    j["NatalBodies"] = ChartFileJson::WriteBodyList(p->NatalBodies);
-    j["AspectAngles"] = ChartFileJson::WriteRealList(p->AspectAngles, "AspectAngles");
-    j["Display"] = WriteDisplay(p->Display);
-    j["Directions"] = ChartFileJson::WriteDirectionList(p->Directions);
-    j["MaxYears"] = WriteMaxYears(p->MaxYears);
+    if constexpr (requires { p->Directions; }) {
+        j["Directions"] = ChartFileJson::WriteDirectionList(p->Directions);
+        j["MaxYears"] = WriteMaxYears(p->MaxYears);
+    }
     return j;
 }
 

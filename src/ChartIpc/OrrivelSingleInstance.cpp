@@ -4,6 +4,7 @@
 #include "ChartIpc/LocalPipe.h"
 #include "ChartIpc/NamedMutexSingleInstanceLock.h"
 #include "Common/Exceptions.h"
+#include "Infrastructure/BoundedFileRead.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -77,20 +78,15 @@ std::optional<OrrivelSingleInstance::RequestFile> OrrivelSingleInstance::ReadReq
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
     if (st.st_size > MaxRequestFileBytes) return std::nullopt;
 
-    // The file may grow after the size was taken: never read more than one byte past the limit.
-    QByteArray bytes(static_cast<qsizetype>(MaxRequestFileBytes + 1), Qt::Uninitialized);
-    qsizetype total = 0;
-    while (total < bytes.size()) {
-        ssize_t n = ::read(fd.Get(), bytes.data() + total, static_cast<std::size_t>(bytes.size() - total));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        total += n;
+    // The file may grow after the size was taken: the read stops one byte past the limit.
+    Lumo::Infrastructure::BoundedRead read;
+    try {
+        read = Lumo::Infrastructure::ReadAtMost(fd.Get(), MaxRequestFileBytes, native.toStdString());
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
-    if (total > MaxRequestFileBytes) return std::nullopt;
-    bytes.truncate(total);
+    if (read.OverCap) return std::nullopt;
+    const QByteArray bytes = QByteArray::fromStdString(read.Bytes);
     std::shared_ptr<const int> handle(new int(fd.Release()), [](const int* open) {
         ::close(*open);
         delete open;

@@ -1,10 +1,11 @@
 #pragma once
-// A list that tells its subscribers about every change: insertions, removals, replacements and
-// resets (a clear). Views follow it to keep their rows in step without re-reading the whole list.
+// A list that tells its subscribers about every change: insertions, removals, replacements, moves
+// and resets (a clear). Views follow it to keep their rows in step without re-reading the whole list.
 // The list itself takes no lock; an owner that shares it between threads guards it.
 #include "Common/Event.h"
 #include "Common/Exceptions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -12,16 +13,18 @@
 
 namespace Lumo {
 
-enum class ListChangeAction { Add = 0, Remove = 1, Replace = 2, Reset = 3 };
+enum class ListChangeAction { Add = 0, Remove = 1, Replace = 2, Reset = 3, Move = 4 };
 
-// One change. `Index` is where it happened (unused for a reset); `OldItems` are the removed or
-// replaced items, `NewItems` the added or replacing ones.
+// One change. `Index` is where it happened (unused for a reset; for a move, where the item now
+// is); `OldItems` are the removed or replaced items, `NewItems` the added or replacing ones (a move
+// carries the moved item in both); `OldIndex` is where a moved item was.
 template <class T>
 struct ListChange {
     ListChangeAction Action = ListChangeAction::Reset;
     std::size_t Index = 0;
     std::vector<T> OldItems;
     std::vector<T> NewItems;
+    std::size_t OldIndex = 0;
 };
 
 template <class T>
@@ -80,6 +83,24 @@ public:
             throw ArgumentOutOfRangeException("Index was out of range. Must be non-negative and less than the size of the collection.", "index");
         T old = std::exchange(m_items[index], item);
         CollectionChanged.Raise(ListChange<T>{ListChangeAction::Replace, index, {std::move(old)}, {std::move(item)}});
+    }
+
+    // Moves the item at `from` so that it ends at `to`, with one notification (none when both are
+    // equal). The items between shift by one place.
+    void Move(std::size_t from, std::size_t to) {
+        if (from >= m_items.size() || to >= m_items.size())
+            throw ArgumentOutOfRangeException("Index was out of range. Must be non-negative and less than the size of the collection.",
+                                              from >= m_items.size() ? "oldIndex" : "newIndex");
+        if (from == to) return;
+        const auto first = m_items.begin();
+        if (from < to)
+            std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from) + 1,
+                        first + static_cast<std::ptrdiff_t>(to) + 1);
+        else
+            std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
+                        first + static_cast<std::ptrdiff_t>(from) + 1);
+        const T& moved = m_items[to];
+        CollectionChanged.Raise(ListChange<T>{ListChangeAction::Move, to, {moved}, {moved}, from});
     }
 
     void Clear() {

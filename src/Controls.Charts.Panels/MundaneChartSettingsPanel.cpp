@@ -1,7 +1,7 @@
 #include "Controls.Charts.Panels/MundaneChartSettingsPanel.h"
 
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
 
 namespace Lumo::Controls::Charts::Panels {

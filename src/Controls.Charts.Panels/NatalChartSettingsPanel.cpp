@@ -3,7 +3,7 @@
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
 
 namespace Lumo::Controls::Charts::Panels {

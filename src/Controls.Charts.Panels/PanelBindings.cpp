@@ -5,7 +5,7 @@
 #include "Controls.Core/Dropdown.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.Core/NumericTextBox.h"
 #include "Controls.Core/PositiveIntegerTextBox.h"
 #include "Controls.Core/SearchableDropdown.h"
@@ -74,6 +74,14 @@ Binding* PanelBindings::OneWay(QWidget* target, const QVariant& source, BindingP
                                std::function<void(const QVariant&)> write) {
     return Track(Binding::Bind(BindingTarget::Custom(target, std::move(write)), source, std::move(path),
                                Options(BindingMode::OneWay)));
+}
+
+Binding* PanelBindings::TwoWay(BindingTarget target, const QVariant& source, BindingPath path) {
+    return Track(Binding::Bind(std::move(target), source, std::move(path), Options(BindingMode::TwoWay)));
+}
+
+void PanelBindings::BindChecked(QAbstractButton* box, const QVariant& source, BindingPath path) {
+    TwoWay(BindingTarget::Property(box, "checked", SIGNAL(toggled(bool))), source, std::move(path));
 }
 
 void PanelBindings::BindEnabled(QWidget* target, const QVariant& source, BindingPath path, bool negate) {

@@ -26,6 +26,7 @@
 #include "Library/INamedItem.h"
 #include "PresentationServices/Binding/Binding.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -121,6 +122,7 @@ public:
     void BindAspects(SwissEph::NumericDataGrid* grid, ViewModels::ChartViewModelBase& viewModel);
 
     // --- The pieces ----------------------------------------------------------------------------
+    // `isLocked` may be empty where the view has no lock to follow (the settings windows).
     template <class TItem>
     void BindChoice(Core::Dropdown* dropdown, const QVariant& source, const BindingPath& items,
                     const BindingPath& selected, const BindingPath& text, const BindingPath& isLocked,
@@ -141,6 +143,11 @@ public:
     // One-way into a widget through `write`.
     PresentationServices::Binding* OneWay(QWidget* target, const QVariant& source, BindingPath path,
                                           std::function<void(const QVariant&)> write);
+    // Any target two-way (it must be able to read and watch itself).
+    PresentationServices::Binding* TwoWay(PresentationServices::BindingTarget target, const QVariant& source,
+                                          BindingPath path);
+    // A check box's state two-way against a flag.
+    void BindChecked(QAbstractButton* box, const QVariant& source, BindingPath path);
     // One-way into the widget's enabled state (negated when asked).
     void BindEnabled(QWidget* target, const QVariant& source, BindingPath path, bool negate = false);
     template <class TWidget>
@@ -222,7 +229,7 @@ void PanelBindings::BindChoice(Core::Dropdown* dropdown, const QVariant& source,
     OneWay(dropdown, source, text, [guarded](const QVariant& value) {
         if (guarded) guarded->SetText(value.toString());
     });
-    BindIsLocked(dropdown, source, isLocked);
+    if (!isLocked.empty()) BindIsLocked(dropdown, source, isLocked);
 }
 
 template <class TRecord, class TDropdown>
@@ -282,7 +289,7 @@ void PanelBindings::BindRecords(TDropdown* dropdown, const QVariant& source, con
         if (selectionBinding) selectionBinding->UpdateTarget();
         if (textBinding) textBinding->UpdateTarget();
     };
-    BindIsLocked(dropdown, source, isLocked);
+    if (!isLocked.empty()) BindIsLocked(dropdown, source, isLocked);
 }
 
 } // namespace Lumo::Controls::Charts::Panels

@@ -3,7 +3,7 @@
 #include "Controls.Core/Dropdown.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.Core/SearchableDropdown.h"
 #include "Controls.Core/Styles/LabelStyles.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"

@@ -4,7 +4,7 @@
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
 
 #include <QVBoxLayout>

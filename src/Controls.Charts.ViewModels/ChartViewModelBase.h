@@ -70,6 +70,7 @@ class QWidget;
 
 namespace Lumo::Controls::Charts::ViewModels {
 
+class IDirectionsList;
 class IEditableChartMoment;
 class TransitingChartViewModelBase;
 
@@ -138,10 +139,19 @@ public:
     static const PropertyDescriptorPtr& ShowBodyLatitudeProperty();
     static const PropertyDescriptorPtr& ShowChartInformationProperty();
     static const PropertyDescriptorPtr& HasDirectionsListProperty();
+    static const PropertyDescriptorPtr& DirectionsListProperty();
     // IsLockedProperty(), which the window binds too, is among the settings panels' descriptors.
 
     // --- Identity and services ---
     const ChartWindowServices& Services() const noexcept { return m_services; }
+    // The aspect and parallel-aspect settings documents of this chart's kind (the chart window's
+    // aspect settings button opens their editor).
+    const std::shared_ptr<AppServices::SwissEph::Interfaces::IChartAspectSettingsService>& AspectSettingsService() const noexcept {
+        return m_aspectSettings;
+    }
+    const std::shared_ptr<AppServices::SwissEph::Interfaces::IParallelAspectSettingsService>& ParallelSettingsService() const noexcept {
+        return m_parallelSettings;
+    }
     AppServices::SwissEph::ChartType ChartType() const noexcept { return m_chartType; }
     AppServices::SwissEph::AspectListCategory AspectListCategory() const noexcept { return m_aspectListCategory; }
     const std::shared_ptr<Logging::ILogger>& Logger() const noexcept { return m_services.Logger; }
@@ -170,6 +180,8 @@ public:
     // Whether the chart keeps a directions list (the directed kinds); the window's directions column
     // stays collapsed otherwise.
     virtual bool HasDirectionsList() const { return false; }
+    // The directions list of the directed kinds; none for the other kinds.
+    virtual IDirectionsList* DirectionsList() { return nullptr; }
 
     // --- Frame and display ---
     SwissEphemeris::ZodiacSystem ZodiacSystem() const noexcept { return m_zodiacSystem; }
@@ -368,6 +380,10 @@ protected:
     // The chart's own body list, for the kinds and the editors.
     std::vector<Body>& MutableChartBodies() noexcept { return m_chartBodies; }
     std::vector<double>& MutableAspectAngleList() noexcept { return m_aspectAngleList; }
+    // Takes a frame the kind cannot draw out of the coordinate-origin choice.
+    void RemoveCoordinateOriginItem(SwissEphemeris::CoordinateOrigin origin) {
+        std::erase_if(m_coordinateOriginItems, [origin](const auto& item) { return item.Value() == origin; });
+    }
 
     // --- Change entry points ---
     // A change of what the calculation depends on: once initialised, a delayed recalculation and
@@ -437,6 +453,11 @@ private:
     void ExecuteEntityContextRequested(const std::optional<ChartEntity>& entity);
     void ExecuteShowBodyMetrics(const std::optional<ChartEngine::ChartPoint>& point);
     void SetChartData(std::optional<ChartEngine::ChartData> data);
+    // Writes through the window's descriptors: stored and raised; the chart's own refreshes replace
+    // them again on the next change of what they are made from.
+    void SetTitle(std::string title);
+    void SetAppearance(QVariant appearance);
+    void SetDisplayOptions(std::optional<Layout::ChartDisplayOptions> options);
     void SubscribeToSettings();
     void RunOnUIThread(std::function<void()> action);
     ITimerFactory& Timers() const;
@@ -505,6 +526,8 @@ private:
     bool m_engineRetryScheduled = false;
     bool m_isSaving = false;
     bool m_isStepLoopRunning = false;
+    // The run of the newest step loop; a loop whose run is older has been superseded.
+    std::uint32_t m_stepLoopGeneration = 0;
 
     std::shared_ptr<RelayCommand<>> m_stepTimeBackCmd;
     std::shared_ptr<RelayCommand<>> m_stepTimeForwardCmd;

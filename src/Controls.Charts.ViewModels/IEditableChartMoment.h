@@ -3,6 +3,7 @@
 // and time of day in the chart's own zone, and the command that sets it to the present. The transiting
 // and directed-moment charts implement it; the window binds to it without knowing the kind.
 #include "Common/Command.h"
+#include "Controls.Charts.ViewModels/WallClockParts.h"
 #include "SwissEphemeris/WallClockDateTime.h"
 
 #include <chrono>
@@ -15,8 +16,7 @@ namespace Lumo::Controls::Charts::ViewModels {
 class IEditableChartMoment {
 public:
     // A time of day in 100-ns ticks, from 0 up to (not including) 24 hours.
-    using TimeOfDay =
-        std::chrono::duration<std::int64_t, std::ratio<1, SwissEphemeris::WallClockDateTime::TicksPerSecond>>;
+    using TimeOfDay = WallClockParts::TimeOfDay;
 
     virtual ~IEditableChartMoment() = default;
 

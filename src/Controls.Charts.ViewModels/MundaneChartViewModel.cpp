@@ -11,18 +11,8 @@ MundaneChartViewModel::MundaneChartViewModel(ChartWindowServices services, const
                                              std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay,
                                              const std::optional<ChartDisplayState>& displayState)
     : TransitingChartViewModelBase(std::move(services), AppServices::SwissEph::ChartType::Mundane,
-                                   BodyListCategory::ChartTransiting, params.LocalDateTime(), params.DateTimeUtc(),
-                                   parallelAspectDisplay, displayState),
-      m_location(params.Location()) {
-    if (auto* locations = Locations())
-        m_locationsSubscription = EventSubscription<ListChange<LocationPtr>>(
-            locations->CollectionChanged, [this](const ListChange<LocationPtr>&) { RaisePropertyChanged("SelectedLocation"); });
-}
-
-void MundaneChartViewModel::OnDisposing() {
-    m_locationsSubscription.Reset();
-    TransitingChartViewModelBase::OnDisposing();
-}
+                                   BodyListCategory::ChartTransiting, params.Location(), params.LocalDateTime(),
+                                   params.DateTimeUtc(), parallelAspectDisplay, displayState) {}
 
 std::unique_ptr<MundaneChartViewModel>
 MundaneChartViewModel::Create(ChartWindowServices services, const ChartContracts::MundaneChartParams& params,
@@ -40,27 +30,8 @@ MundaneChartViewModel::Create(ChartWindowServices services, const ChartContracts
     return chart;
 }
 
-ObservableList<TransitingChartViewModelBase::LocationPtr>* MundaneChartViewModel::Locations() const {
-    const auto& service = Services().LocationsDataService;
-    return service ? &service->Items() : nullptr;
-}
-
-TransitingChartViewModelBase::LocationPtr MundaneChartViewModel::SelectedLocation() const {
-    if (const auto* locations = Locations())
-        for (const auto& location : *locations)
-            if (location == m_location) return m_location;
-    return nullptr;
-}
-
-void MundaneChartViewModel::SetSelectedLocation(const LocationPtr& location) {
-    if (!location || location == m_location) return;
-    const std::string oldZone = m_location->TimeZoneId();
-    m_location = location;
-    OnLocationReplaced(oldZone, location->TimeZoneId());
-}
-
 ChartContracts::MundaneChartParams MundaneChartViewModel::BuildParams() const {
-    return ChartContracts::MundaneChartParams(ChartDateTime(), m_location, ZodiacSystem(), CoordinateOrigin(),
+    return ChartContracts::MundaneChartParams(ChartDateTime(), Location(), ZodiacSystem(), CoordinateOrigin(),
                                               ReferencePlane(), PinnedDateTimeUtc());
 }
 
@@ -76,7 +47,7 @@ ChartWindowState MundaneChartViewModel::CaptureState() const {
 }
 
 std::string MundaneChartViewModel::BuildTitle() const {
-    return "Mundane Chart \u2014 " + m_location->Name() + " \u2014 " +
+    return "Mundane Chart \u2014 " + Location()->Name() + " \u2014 " +
            ChartMomentText::FormatShortDateTime(ChartDateTime());
 }
 
@@ -86,7 +57,7 @@ std::string MundaneChartViewModel::BuildSuggestedFileName() const {
 
 std::string MundaneChartViewModel::BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                                       const std::optional<DisplayedMomentPair>&) const {
-    return Services().Presentation->ComposeMundane(m_location->Name(), request.Primary, request.Frame,
+    return Services().Presentation->ComposeMundane(Location()->Name(), request.Primary, request.Frame,
                                                    request.HouseSystem);
 }
 

@@ -21,19 +21,11 @@ public:
            std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay = std::nullopt,
            std::optional<ChartDisplayState> displayState = std::nullopt);
 
-    const LocationPtr& Location() const override { return m_location; }
-    // The locations of the locations data service; null without one.
-    ObservableList<LocationPtr>* Locations() const;
-    // The location when Locations holds it (by identity), else null.
-    LocationPtr SelectedLocation() const;
-    // A null location or the one already held changes nothing; another keeps the chart's instant.
-    void SetSelectedLocation(const LocationPtr& location);
-
     std::string IconGeometryKey() const override { return "MundaneChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::MundaneChartParams BuildParams() const;
 
-    // Binding descriptors of the settings panels
+    // Binding descriptors of the mundane panel's place row; SelectedLocation may be written.
     static const PropertyDescriptorPtr& LocationsProperty();
     static const PropertyDescriptorPtr& LocationProperty();
     static const PropertyDescriptorPtr& SelectedLocationProperty();
@@ -50,13 +42,6 @@ private:
     MundaneChartViewModel(ChartWindowServices services, const ChartContracts::MundaneChartParams& params,
                           std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay,
                           const std::optional<ChartDisplayState>& displayState);
-
-    void OnDisposing() override;
-
-    LocationPtr m_location;
-    // Whether the location is among the listed ones changes with the list: SelectedLocation is raised
-    // after every change of it.
-    EventSubscription<ListChange<LocationPtr>> m_locationsSubscription;
 };
 
 } // namespace Lumo::Controls::Charts::ViewModels

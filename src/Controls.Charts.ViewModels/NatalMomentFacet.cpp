@@ -2,23 +2,11 @@
 
 #include "Common/Exceptions.h"
 #include "Controls.Charts.ViewModels/ChartWindowServices.h"
+#include "Controls.Charts.ViewModels/WallClockParts.h"
 
 namespace Lumo::Controls::Charts::ViewModels {
 
 using SwissEphemeris::WallClockDateTime;
-
-namespace {
-constexpr std::int64_t TicksPerDay = 24LL * 60 * 60 * WallClockDateTime::TicksPerSecond;
-
-WallClockDateTime DateOf(const WallClockDateTime& moment) {
-    return WallClockDateTime(moment.Year(), moment.Month(), moment.Day());
-}
-
-NatalMomentFacet::TimeOfDay TimeOf(const WallClockDateTime& moment) {
-    const std::int64_t seconds = moment.Hour() * 3600LL + moment.Minute() * 60LL + moment.Second();
-    return NatalMomentFacet::TimeOfDay(seconds * WallClockDateTime::TicksPerSecond + moment.SubsecondTicks());
-}
-} // namespace
 
 NatalMomentFacet::NatalMomentFacet(ObservableList<RecordPtr>& natalRecords, RecordPtr natalRecord,
                                    const WallClockDateTime& natalDateTime, OwnerCallback owner)
@@ -42,15 +30,7 @@ NatalMomentFacet::RecordPtr NatalMomentFacet::SelectedNatalRecord() const {
     return nullptr;
 }
 
-WallClockDateTime NatalMomentFacet::NatalDateTime() const {
-    std::int64_t ticks = m_natalTime.count();
-    const auto subsecond = static_cast<std::int32_t>(ticks % WallClockDateTime::TicksPerSecond);
-    std::int64_t seconds = ticks / WallClockDateTime::TicksPerSecond;
-    const auto second = static_cast<std::int32_t>(seconds % 60);
-    const auto minute = static_cast<std::int32_t>((seconds / 60) % 60);
-    const auto hour = static_cast<std::int32_t>(seconds / 3600);
-    return WallClockDateTime(m_natalDate.Year(), m_natalDate.Month(), m_natalDate.Day(), hour, minute, second, subsecond);
-}
+WallClockDateTime NatalMomentFacet::NatalDateTime() const { return WallClockParts::Combine(m_natalDate, m_natalTime); }
 
 void NatalMomentFacet::SetSelectedNatalRecord(const RecordPtr& record) {
     if (!record || record == m_natalRecord) return;
@@ -65,7 +45,7 @@ void NatalMomentFacet::SetSelectedNatalRecord(const RecordPtr& record) {
 }
 
 void NatalMomentFacet::SetNatalDate(const WallClockDateTime& value) {
-    const WallClockDateTime date = DateOf(value);
+    const WallClockDateTime date = WallClockParts::DateOf(value);
     if (date == m_natalDate) return;
     m_natalDate = date;
     Raise("NatalDate");
@@ -74,8 +54,7 @@ void NatalMomentFacet::SetNatalDate(const WallClockDateTime& value) {
 }
 
 void NatalMomentFacet::SetNatalTime(TimeOfDay value) {
-    if (value.count() < 0 || value.count() >= TicksPerDay)
-        throw ArgumentOutOfRangeException("A time of day lies from 00:00 up to, but not including, 24:00.", "value");
+    WallClockParts::RequireWithinOneDay(value);
     if (value == m_natalTime) return;
     m_natalTime = value;
     Raise("NatalTime");
@@ -91,8 +70,8 @@ void NatalMomentFacet::Load(const WallClockDateTime& local) {
 }
 
 void NatalMomentFacet::StoreMoment(const WallClockDateTime& moment) {
-    m_natalDate = DateOf(moment);
-    m_natalTime = TimeOf(moment);
+    m_natalDate = WallClockParts::DateOf(moment);
+    m_natalTime = WallClockParts::TimeOf(moment);
 }
 
 void NatalMomentFacet::Raise(const char* name) { RaisePropertyChanged(name); }

@@ -6,6 +6,7 @@
 #include "Common/ObservableList.h"
 #include "Common/ObservableQObject.h"
 #include "Common/PropertyDescriptor.h"
+#include "Controls.Charts.ViewModels/WallClockParts.h"
 #include "SwissEphemeris/NatalRecord.h"
 #include "SwissEphemeris/WallClockDateTime.h"
 
@@ -23,7 +24,7 @@ class NatalMomentFacet final : public ObservableQObject {
 public:
     using RecordPtr = std::shared_ptr<SwissEphemeris::NatalRecord>;
     // A time of day in 100-ns ticks, from 0 up to (not including) 24 hours.
-    using TimeOfDay = std::chrono::duration<std::int64_t, std::ratio<1, SwissEphemeris::WallClockDateTime::TicksPerSecond>>;
+    using TimeOfDay = WallClockParts::TimeOfDay;
     // Told true when the record was replaced, false when only the date or time was edited.
     using OwnerCallback = std::function<void(bool recordChanged)>;
 

@@ -1,8 +1,10 @@
 // The binding descriptors that the chart settings panels step through, for the chart view models and
 // the natal-moment facet. Kept apart from the classes' behaviour: they only name what the views read
 // and may write.
+#include "Controls.Charts.ViewModels/DescriptorDefinition.h"
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
+#include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalMomentChartViewModelBase.h"
 #include "Controls.Charts.ViewModels/NatalMomentFacet.h"
 
@@ -13,14 +15,9 @@ namespace Lumo::Controls::Charts::ViewModels {
 namespace {
 using Vm = ChartViewModelBase;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
-#define ORRIVEL_DESCRIPTOR(Class, Name, ...)                                                                          \
-    const PropertyDescriptorPtr& Class::Name##Property() {                                                          \
-        static const auto descriptor = MakeProperty<Class>(#Name, __VA_ARGS__);                                       \
-        return descriptor;                                                                                            \
-    }
+#define ORRIVEL_DESCRIPTOR ORRIVEL_DEFINE_DESCRIPTOR
 
 // --- ChartViewModelBase ---------------------------------------------------------------------------
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, IsLocked, [](const Vm& vm) { return vm.IsLocked(); })
@@ -28,28 +25,28 @@ ORRIVEL_DESCRIPTOR(ChartViewModelBase, IsLocked, [](const Vm& vm) { return vm.Is
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, ZodiacSystemItems, [](const Vm& vm) { return &vm.ZodiacSystemItems(); })
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, SelectedZodiacSystemItem, &Vm::SelectedZodiacSystemItem,
                    &Vm::SetSelectedZodiacSystemItem)
-ORRIVEL_DESCRIPTOR(ChartViewModelBase, ZodiacSystemName, [](const Vm& vm) { return Text(vm.ZodiacSystemName()); })
+ORRIVEL_DESCRIPTOR(ChartViewModelBase, ZodiacSystemName, [](const Vm& vm) { return TextOf(vm.ZodiacSystemName()); })
 
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, CoordinateOriginItems, [](const Vm& vm) { return &vm.CoordinateOriginItems(); })
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, SelectedCoordinateOriginItem, &Vm::SelectedCoordinateOriginItem,
                    &Vm::SetSelectedCoordinateOriginItem)
-ORRIVEL_DESCRIPTOR(ChartViewModelBase, CoordinateOriginName, [](const Vm& vm) { return Text(vm.CoordinateOriginName()); })
+ORRIVEL_DESCRIPTOR(ChartViewModelBase, CoordinateOriginName, [](const Vm& vm) { return TextOf(vm.CoordinateOriginName()); })
 
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, ReferencePlaneItems, [](const Vm& vm) { return &vm.ReferencePlaneItems(); })
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, SelectedReferencePlaneItem, &Vm::SelectedReferencePlaneItem,
                    &Vm::SetSelectedReferencePlaneItem)
-ORRIVEL_DESCRIPTOR(ChartViewModelBase, ReferencePlaneName, [](const Vm& vm) { return Text(vm.ReferencePlaneName()); })
+ORRIVEL_DESCRIPTOR(ChartViewModelBase, ReferencePlaneName, [](const Vm& vm) { return TextOf(vm.ReferencePlaneName()); })
 
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, OrientationItems, [](const Vm& vm) { return &vm.OrientationItems(); })
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, SelectedOrientationItem, &Vm::SelectedOrientationItem,
                    &Vm::SetSelectedOrientationItem)
-ORRIVEL_DESCRIPTOR(ChartViewModelBase, OrientationName, [](const Vm& vm) { return Text(vm.OrientationName()); })
+ORRIVEL_DESCRIPTOR(ChartViewModelBase, OrientationName, [](const Vm& vm) { return TextOf(vm.OrientationName()); })
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, IsOrientationEnabled, [](const Vm& vm) { return vm.IsOrientationEnabled(); })
 
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, HouseSystemItems, [](const Vm& vm) { return &vm.HouseSystemItems(); })
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, SelectedHouseSystemItem, &Vm::SelectedHouseSystemItem,
                    &Vm::SetSelectedHouseSystemItem)
-ORRIVEL_DESCRIPTOR(ChartViewModelBase, HouseSystemName, [](const Vm& vm) { return Text(vm.HouseSystemName()); })
+ORRIVEL_DESCRIPTOR(ChartViewModelBase, HouseSystemName, [](const Vm& vm) { return TextOf(vm.HouseSystemName()); })
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, IsHouseSystemEnabled, [](const Vm& vm) { return vm.IsHouseSystemEnabled(); })
 
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, ParallelAspectDisplayItems,
@@ -57,7 +54,7 @@ ORRIVEL_DESCRIPTOR(ChartViewModelBase, ParallelAspectDisplayItems,
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, SelectedParallelAspectDisplayItem, &Vm::SelectedParallelAspectDisplayItem,
                    &Vm::SetSelectedParallelAspectDisplayItem)
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, ParallelAspectDisplayName,
-                   [](const Vm& vm) { return Text(vm.ParallelAspectDisplayName()); })
+                   [](const Vm& vm) { return TextOf(vm.ParallelAspectDisplayName()); })
 
 ORRIVEL_DESCRIPTOR(ChartViewModelBase, Bodies,
                    [](const Vm& vm) { return dynamic_cast<ObservableObject*>(vm.Bodies().get()); })
@@ -75,11 +72,14 @@ ORRIVEL_DESCRIPTOR(NatalMomentFacet, SelectedNatalRecord, &NatalMomentFacet::Sel
 ORRIVEL_DESCRIPTOR(NatalMomentFacet, NatalDate, &NatalMomentFacet::NatalDate, &NatalMomentFacet::SetNatalDate)
 ORRIVEL_DESCRIPTOR(NatalMomentFacet, NatalTime, &NatalMomentFacet::NatalTime, &NatalMomentFacet::SetNatalTime)
 
-// --- MundaneChartViewModel ------------------------------------------------------------------------
-ORRIVEL_DESCRIPTOR(MundaneChartViewModel, Locations, &MundaneChartViewModel::Locations)
-ORRIVEL_DESCRIPTOR(MundaneChartViewModel, Location, &MundaneChartViewModel::Location)
-ORRIVEL_DESCRIPTOR(MundaneChartViewModel, SelectedLocation, &MundaneChartViewModel::SelectedLocation,
-                   &MundaneChartViewModel::SetSelectedLocation)
+// --- The place of the mundane and transit charts: each panel steps through its own chart class --------
+#define ORRIVEL_PLACE_DESCRIPTORS(Class)                                                                              \
+    ORRIVEL_DESCRIPTOR(Class, Locations, &Class::Locations)                                                           \
+    ORRIVEL_DESCRIPTOR(Class, Location, &Class::Location)                                                             \
+    ORRIVEL_DESCRIPTOR(Class, SelectedLocation, &Class::SelectedLocation, &Class::SetSelectedLocation)
+ORRIVEL_PLACE_DESCRIPTORS(MundaneChartViewModel)
+ORRIVEL_PLACE_DESCRIPTORS(TransitChartViewModel)
+#undef ORRIVEL_PLACE_DESCRIPTORS
 
 #undef ORRIVEL_DESCRIPTOR
 

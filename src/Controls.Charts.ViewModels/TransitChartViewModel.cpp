@@ -12,8 +12,8 @@ TransitChartViewModel::TransitChartViewModel(ChartWindowServices services, const
                                              const std::optional<ChartDisplayState>& displayState)
     : TransitingChartViewModelBase(NatalMomentFacet::RequireNatalRecordsDataService(services, "Transit charts"),
                                    AppServices::SwissEph::ChartType::Transit, BodyListCategory::ChartTransiting,
-                                   params.LocalDateTime(), params.DateTimeUtc(), parallelAspectDisplay, displayState),
-      m_location(params.Location()) {
+                                   params.Location(), params.LocalDateTime(), params.DateTimeUtc(), parallelAspectDisplay,
+                                   displayState) {
     m_natalMoment = std::make_unique<NatalMomentFacet>(Services().NatalRecordsDataService->Items(), params.NatalRecord(),
                                                        params.NatalDateTime(), [this](bool) {
                                                            // A new record or an edited natal moment alike.
@@ -21,14 +21,6 @@ TransitChartViewModel::TransitChartViewModel(ChartWindowServices services, const
                                                            OnPositionalChanged();
                                                        });
     m_natalBodies = RegisterBodyFacet(BodyListCategory::ChartNatal, m_natalBodyList);
-    if (auto* locations = Locations())
-        m_locationsSubscription = EventSubscription<ListChange<LocationPtr>>(
-            locations->CollectionChanged, [this](const ListChange<LocationPtr>&) { RaisePropertyChanged("SelectedLocation"); });
-}
-
-void TransitChartViewModel::OnDisposing() {
-    m_locationsSubscription.Reset();
-    TransitingChartViewModelBase::OnDisposing();
 }
 
 std::unique_ptr<TransitChartViewModel>
@@ -50,27 +42,8 @@ TransitChartViewModel::Create(ChartWindowServices services, const ChartContracts
     return chart;
 }
 
-ObservableList<TransitingChartViewModelBase::LocationPtr>* TransitChartViewModel::Locations() const {
-    const auto& service = Services().LocationsDataService;
-    return service ? &service->Items() : nullptr;
-}
-
-TransitingChartViewModelBase::LocationPtr TransitChartViewModel::SelectedLocation() const {
-    if (const auto* locations = Locations())
-        for (const auto& location : *locations)
-            if (location == m_location) return m_location;
-    return nullptr;
-}
-
-void TransitChartViewModel::SetSelectedLocation(const LocationPtr& location) {
-    if (!location || location == m_location) return;
-    const std::string oldZone = m_location->TimeZoneId();
-    m_location = location;
-    OnLocationReplaced(oldZone, location->TimeZoneId());
-}
-
 ChartContracts::TransitChartParams TransitChartViewModel::BuildParams() const {
-    return ChartContracts::TransitChartParams(ChartDateTime(), m_location, ZodiacSystem(), CoordinateOrigin(),
+    return ChartContracts::TransitChartParams(ChartDateTime(), Location(), ZodiacSystem(), CoordinateOrigin(),
                                               ReferencePlane(), m_natalMoment->NatalRecord(),
                                               m_natalMoment->NatalDateTime(), PinnedDateTimeUtc());
 }
@@ -100,7 +73,7 @@ std::string TransitChartViewModel::BuildChartInfoText(const ChartEngine::ChartCa
                                                       const std::optional<DisplayedMomentPair>&) const {
     const auto& record = m_natalMoment->NatalRecord();
     // A transit request always carries the natal moment; the primary stands in should it ever not.
-    return Services().Presentation->ComposeTransit(m_location->Name(), request.Primary, record->Name(),
+    return Services().Presentation->ComposeTransit(Location()->Name(), request.Primary, record->Name(),
                                                    record->LocationName(), request.Natal.value_or(request.Primary),
                                                    request.Frame, request.HouseSystem);
 }
@@ -108,23 +81,6 @@ std::string TransitChartViewModel::BuildChartInfoText(const ChartEngine::ChartCa
 ChartContracts::ChartOrientation
 TransitChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
     return settings.TransitOrientation;
-}
-
-const PropertyDescriptorPtr& TransitChartViewModel::LocationsProperty() {
-    static const auto descriptor = MakeProperty<TransitChartViewModel>("Locations", &TransitChartViewModel::Locations);
-    return descriptor;
-}
-
-const PropertyDescriptorPtr& TransitChartViewModel::LocationProperty() {
-    static const auto descriptor = MakeProperty<TransitChartViewModel>(
-        "Location", [](const TransitChartViewModel& vm) { return vm.Location(); });
-    return descriptor;
-}
-
-const PropertyDescriptorPtr& TransitChartViewModel::SelectedLocationProperty() {
-    static const auto descriptor = MakeProperty<TransitChartViewModel>(
-        "SelectedLocation", &TransitChartViewModel::SelectedLocation, &TransitChartViewModel::SetSelectedLocation);
-    return descriptor;
 }
 
 const PropertyDescriptorPtr& TransitChartViewModel::NatalMomentProperty() {

@@ -25,11 +25,6 @@ public:
            std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay = std::nullopt,
            std::optional<ChartDisplayState> displayState = std::nullopt);
 
-    const LocationPtr& Location() const override { return m_location; }
-    ObservableList<LocationPtr>* Locations() const;
-    LocationPtr SelectedLocation() const;
-    void SetSelectedLocation(const LocationPtr& location);
-
     NatalMomentFacet& NatalMoment() noexcept { return *m_natalMoment; }
     const NatalMomentFacet& NatalMoment() const noexcept { return *m_natalMoment; }
     // The natal ring's bodies and their editor (null without list editors).
@@ -41,15 +36,15 @@ public:
     ChartContracts::TransitChartParams BuildParams() const;
 
     // Binding descriptors of the settings panels
-    // The transit panel's own steps: the place (the list as a pointer to the shared collection, the
-    // location as its shared pointer), the natal moment (a pointer to the facet) and the natal ring's
-    // body list (its editor as the observable object it is, or nothing without list editors). Only
-    // SelectedLocation may be written.
+    // The transit panel's own steps beside the place (the transiting base's): the natal moment (a
+    // pointer to the facet) and the natal ring's body list (its editor as the observable object it is,
+    // or nothing without list editors). Neither may be written.
+    static const PropertyDescriptorPtr& NatalMomentProperty();
+    static const PropertyDescriptorPtr& NatalBodiesProperty();
+    // The place row, as the mundane chart's; SelectedLocation may be written.
     static const PropertyDescriptorPtr& LocationsProperty();
     static const PropertyDescriptorPtr& LocationProperty();
     static const PropertyDescriptorPtr& SelectedLocationProperty();
-    static const PropertyDescriptorPtr& NatalMomentProperty();
-    static const PropertyDescriptorPtr& NatalBodiesProperty();
 
 protected:
     ChartEngine::ChartCalculationRequest BuildRequest() override;
@@ -67,14 +62,8 @@ private:
                           std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay,
                           const std::optional<ChartDisplayState>& displayState);
 
-    void OnDisposing() override;
-
     // Empty until Create seeds it; its editor holds a reference to it.
     std::vector<SwissEphemeris::Body> m_natalBodyList;
-    LocationPtr m_location;
-    // Whether the location is among the listed ones changes with the list: SelectedLocation is raised
-    // after every change of it.
-    EventSubscription<ListChange<LocationPtr>> m_locationsSubscription;
     std::unique_ptr<NatalMomentFacet> m_natalMoment;
     std::shared_ptr<IBodyListEditor> m_natalBodies;
 };

@@ -8,6 +8,7 @@
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 
 #include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/LandingMoment.h"
 #include "Controls.Charts/Interaction/DragDirectionAccumulator.h"
 #include "Controls.Charts/Interaction/DragSnapResolver.h"
 #include "Controls.Charts/Layout/DirectionText.h"
@@ -45,6 +46,12 @@ std::string MessageOf(const std::exception_ptr& failure) {
     } catch (...) {
         return {};
     }
+}
+
+// Moves the chart to where a landing puts it for the moment it found (LandingOf).
+void LandOn(TransitingChartViewModelBase& chart, const TransitingChartViewModelBase::DragMoment& found) {
+    const LandingMoment landing = LandingOf(found.Local, found.Instant, chart.Location()->TimeZoneId());
+    chart.MoveTo(landing.Local, landing.Instant);
 }
 } // namespace
 
@@ -425,6 +432,11 @@ QCoro::Task<void> TransitingChartViewModelBase::DropAspectDragAsync(const ChartB
     const auto logger = Logger();
     const std::stop_token token = RenewJumpSource();
     const auto current = [&] { return lifetime.IsOwnerAlive() && !token.stop_requested(); };
+    // A landing that was cancelled (a typed date, a location change, a jump) lets the held houses go,
+    // however its search ended; only a newer drag keeps the houses it holds.
+    const auto releaseUnlessDragging = [&] {
+        if (lifetime.IsOwnerAlive() && !m_session) ThawHouses();
+    };
     try {
         auto cover = CoverAsync(session, request.Rotation, token);
         const AspectDragLocation location = co_await std::move(cover);
@@ -449,7 +461,7 @@ QCoro::Task<void> TransitingChartViewModelBase::DropAspectDragAsync(const ChartB
         }
         if (!request.TargetPoint) {
             ThawHouses();
-            MoveTo(moment->Local, moment->Instant);
+            LandOn(*this, *moment);
             co_return;
         }
         auto raw = RawOrbAsync(request, *request.TargetPoint, *moment, token);
@@ -457,7 +469,7 @@ QCoro::Task<void> TransitingChartViewModelBase::DropAspectDragAsync(const ChartB
         if (!current()) throw OperationCanceledException();
         if (orb && std::abs(*orb) <= 1e-7) {
             ThawHouses();
-            MoveTo(moment->Local, moment->Instant);
+            LandOn(*this, *moment);
             co_return;
         }
         auto nearest = FindNearestAspectAsync(service, session->DraggedPoint.Body, request.TargetPoint->Body,
@@ -477,18 +489,20 @@ QCoro::Task<void> TransitingChartViewModelBase::DropAspectDragAsync(const ChartB
             if (!current()) throw OperationCanceledException();
         }
         ThawHouses();
-        if (outside)
-            MoveTo(moment->Local, moment->Instant);
-        else
-            MoveTo(exact->LocalDateTime, exact->Instant);
+        LandOn(*this, outside ? *moment : DragMoment{exact->LocalDateTime, exact->Instant});
     } catch (const OperationCanceledException&) {
-        // A newer drag keeps the houses it holds.
-        if (lifetime.IsOwnerAlive() && !m_session) ThawHouses();
+        releaseUnlessDragging();
     } catch (const SwissEphemeris::EphemerisRangeException& error) {
-        if (current()) Land(*session, std::nullopt, std::string(error.what()));
+        if (current())
+            Land(*session, std::nullopt, std::string(error.what()));
+        else
+            releaseUnlessDragging();
     } catch (const std::exception& error) {
         if (logger) logger->LogError(std::current_exception(), "Landing an aspect drag failed");
-        if (current()) Land(*session, std::nullopt, "Landing the drag failed: " + std::string(error.what()));
+        if (current())
+            Land(*session, std::nullopt, "Landing the drag failed: " + std::string(error.what()));
+        else
+            releaseUnlessDragging();
     }
 }
 
@@ -507,7 +521,7 @@ void TransitingChartViewModelBase::Land(const AspectDragSession& session, std::o
         Restore(session, std::move(notice));
         return;
     }
-    MoveTo(moment->Local, moment->Instant);
+    LandOn(*this, *moment);
 }
 
 void TransitingChartViewModelBase::Restore(const AspectDragSession& session, std::optional<std::string> notice) {

@@ -4,6 +4,7 @@
 
 #include "ChartEngine/ChartAspectKind.h"
 #include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/LandingMoment.h"
 #include "Controls.Charts/Interaction/AspectReachability.h"
 #include "Controls.Charts/Interaction/DragSnapResolver.h"
 #include "SwissEphemeris/BodyRecordText.h"
@@ -277,6 +278,10 @@ QCoro::Task<void> TransitingChartViewModelBase::JumpAsync(Request request, int o
     try {
         auto passes = FindOccurrenceAsync<Request>(request, occurrence, std::move(search), std::move(reanchor), token);
         result = co_await std::move(passes);
+        if (result && current()) {
+            const LandingMoment landing = LandingOf(result->LocalDateTime, result->Instant, Location()->TimeZoneId());
+            result = TransitSearchResult{landing.Local, *landing.Instant};
+        }
     } catch (const OperationCanceledException&) {
         co_return;
     } catch (const SwissEphemeris::EphemerisRangeException& error) {

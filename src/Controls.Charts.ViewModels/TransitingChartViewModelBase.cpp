@@ -1,6 +1,7 @@
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 
 #include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/WallClockParts.h"
 #include "SwissEphemeris/AmbiguousTimeResolution.h"
 
 #include <cstdio>
@@ -10,27 +11,18 @@ namespace Lumo::Controls::Charts::ViewModels {
 using SwissEphemeris::DateTimeUTC;
 using SwissEphemeris::WallClockDateTime;
 
-namespace {
-constexpr std::int64_t TicksPerDay = 24LL * 60 * 60 * WallClockDateTime::TicksPerSecond;
-
-WallClockDateTime DateOf(const WallClockDateTime& moment) {
-    return WallClockDateTime(moment.Year(), moment.Month(), moment.Day());
-}
-
-IEditableChartMoment::TimeOfDay TimeOf(const WallClockDateTime& moment) {
-    const std::int64_t seconds = moment.Hour() * 3600LL + moment.Minute() * 60LL + moment.Second();
-    return IEditableChartMoment::TimeOfDay(seconds * WallClockDateTime::TicksPerSecond + moment.SubsecondTicks());
-}
-} // namespace
 
 TransitingChartViewModelBase::TransitingChartViewModelBase(
     ChartWindowServices services, AppServices::SwissEph::ChartType chartType,
-    AppServices::SwissEph::BodyListCategory bodyListCategory, const WallClockDateTime& localDateTime,
+    AppServices::SwissEph::BodyListCategory bodyListCategory, LocationPtr location, const WallClockDateTime& localDateTime,
     std::optional<DateTimeUTC> pinnedInstant, std::optional<ChartContracts::ParallelAspectDisplay> parallelDisplayOverride,
     const std::optional<ChartDisplayState>& savedDisplayState)
     : ChartViewModelBase(std::move(services), chartType, bodyListCategory, parallelDisplayOverride, savedDisplayState),
-      m_pinnedDateTimeUtc(std::move(pinnedInstant)) {
+      m_location(std::move(location)), m_pinnedDateTimeUtc(std::move(pinnedInstant)) {
     StoreMoment(localDateTime);
+    if (auto* locations = Locations())
+        m_locationsSubscription = EventSubscription<ListChange<LocationPtr>>(
+            locations->CollectionChanged, [this](const ListChange<LocationPtr>&) { RaisePropertyChanged("SelectedLocation"); });
     m_setMomentToNowCmd =
         std::make_shared<RelayCommand<>>([this](const std::monostate&) { MoveStepMomentToNow(); }, nullptr, Logger());
     // Plain commands that start a run without waiting for the one before: each run cancels its
@@ -53,45 +45,56 @@ TransitingChartViewModelBase::TransitingChartViewModelBase(
 }
 
 void TransitingChartViewModelBase::StartJump(QCoro::Task<void> run) {
-    TaskGuard::Detach(GuardJumpAsync(std::move(run), Logger()));
+    // The run has already started: the jump source is now its own, or, when it failed before its
+    // search began, the one of the jump before it.
+    const std::stop_token token = m_jumpSource ? m_jumpSource->get_token() : std::stop_token();
+    TaskGuard::Detach(GuardJumpAsync(std::move(run), Logger(), Tasks().Lifetime(), token));
 }
 
 QCoro::Task<void> TransitingChartViewModelBase::GuardJumpAsync(QCoro::Task<void> run,
-                                                                std::shared_ptr<Logging::ILogger> logger) {
-    // Whatever escapes the run (a failure before its search even started) is logged here and the
-    // command ends without an outcome, instead of reaching the event loop.
+                                                                std::shared_ptr<Logging::ILogger> logger,
+                                                                RunToken lifetime, std::stop_token token) {
+    // Whatever escapes the run (a failure outside its search) is a failed jump like one inside it:
+    // logged as an error and shown as the chart's notice, unless the jump was superseded meanwhile.
+    std::string reason;
     try {
         co_await std::move(run);
+        co_return;
     } catch (const OperationCanceledException&) {
+        co_return;
+    } catch (const std::exception& error) {
+        reason = error.what();
+        if (logger) logger->LogError(std::current_exception(), "Jumping the chart failed");
     } catch (...) {
-        if (logger) logger->LogWarning(std::current_exception(), "A chart jump command failed");
+        if (logger) logger->LogError(std::current_exception(), "Jumping the chart failed");
+        co_return;
+    }
+    if (!lifetime.IsOwnerAlive() || token.stop_requested() || IsDisposed()) co_return;
+    try {
+        PostNotice("Jumping the chart failed: " + reason);
+    } catch (...) {
+        if (logger) logger->LogError(std::current_exception(), "The notice of a failed jump could not be shown");
     }
 }
 
 WallClockDateTime TransitingChartViewModelBase::ChartDateTime() const {
-    const std::int64_t ticks = m_chartTime.count();
-    const auto subsecond = static_cast<std::int32_t>(ticks % WallClockDateTime::TicksPerSecond);
-    const std::int64_t seconds = ticks / WallClockDateTime::TicksPerSecond;
-    return WallClockDateTime(m_chartDate.Year(), m_chartDate.Month(), m_chartDate.Day(),
-                             static_cast<std::int32_t>(seconds / 3600), static_cast<std::int32_t>((seconds / 60) % 60),
-                             static_cast<std::int32_t>(seconds % 60), subsecond);
+    return WallClockParts::Combine(m_chartDate, m_chartTime);
 }
 
 void TransitingChartViewModelBase::StoreMoment(const WallClockDateTime& moment) {
-    m_chartDate = DateOf(moment);
-    m_chartTime = TimeOf(moment);
+    m_chartDate = WallClockParts::DateOf(moment);
+    m_chartTime = WallClockParts::TimeOf(moment);
 }
 
 void TransitingChartViewModelBase::SetChartDate(const WallClockDateTime& value) {
-    const WallClockDateTime date = DateOf(value);
+    const WallClockDateTime date = WallClockParts::DateOf(value);
     if (date == m_chartDate) return;
     m_chartDate = date;
     OnMomentEdited("ChartDate");
 }
 
 void TransitingChartViewModelBase::SetChartTime(TimeOfDay value) {
-    if (value.count() < 0 || value.count() >= TicksPerDay)
-        throw ArgumentOutOfRangeException("A time of day lies from 00:00 up to, but not including, 24:00.", "value");
+    WallClockParts::RequireWithinOneDay(value);
     if (value == m_chartTime) return;
     m_chartTime = value;
     OnMomentEdited("ChartTime");
@@ -193,7 +196,27 @@ std::stop_token TransitingChartViewModelBase::RenewJumpSource() {
     return m_jumpSource->get_token();
 }
 
+ObservableList<TransitingChartViewModelBase::LocationPtr>* TransitingChartViewModelBase::Locations() const {
+    const auto& service = Services().LocationsDataService;
+    return service ? &service->Items() : nullptr;
+}
+
+TransitingChartViewModelBase::LocationPtr TransitingChartViewModelBase::SelectedLocation() const {
+    if (const auto* locations = Locations())
+        for (const auto& location : *locations)
+            if (location == m_location) return m_location;
+    return nullptr;
+}
+
+void TransitingChartViewModelBase::SetSelectedLocation(const LocationPtr& location) {
+    if (!location || location == m_location) return;
+    const std::string oldZone = m_location->TimeZoneId();
+    m_location = location;
+    OnLocationReplaced(oldZone, location->TimeZoneId());
+}
+
 void TransitingChartViewModelBase::OnDisposing() {
+    m_locationsSubscription.Reset();
     EndAspectDrag();
     CancelJumpSource();
     m_jumpSource.reset();
@@ -245,7 +268,10 @@ const PropertyDescriptorPtr& TransitingChartViewModelBase::DropDraggedBodyCmdPro
 
 const PropertyDescriptorPtr& TransitingChartViewModelBase::AspectHighlightProperty() {
     static const auto descriptor =
-        MakeProperty<Transiting>("AspectHighlight", [](const Transiting& vm) { return vm.AspectHighlight(); });
+        MakeProperty<Transiting>("AspectHighlight", [](const Transiting& vm) { return vm.AspectHighlight(); },
+                                 [](Transiting& vm, ChartAspectHighlightPtr highlight) {
+                                     vm.SetAspectHighlight(std::move(highlight));
+                                 });
     return descriptor;
 }
 

@@ -9,6 +9,7 @@
 // location) pins it; editing the date or time by hand clears the pin, so the wall clock alone
 // defines the moment again.
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
+#include "Common/ObservableList.h"
 #include "Controls.Charts.ViewModels/IEditableChartMoment.h"
 #include "Controls.Charts/Entities/ChartAspectHighlight.h"
 #include "Controls.Charts/Interaction/ChartBodyDropRequest.h"
@@ -111,7 +112,14 @@ public:
     const ChartAspectHighlightPtr& AspectHighlight() const noexcept { return m_aspectHighlight; }
 
     // The chart's place, which search requests and zone conversions read.
-    virtual const LocationPtr& Location() const = 0;
+    const LocationPtr& Location() const noexcept { return m_location; }
+    // The locations of the locations data service; null without one.
+    ObservableList<LocationPtr>* Locations() const;
+    // The location when Locations holds it (by identity), else null.
+    LocationPtr SelectedLocation() const;
+    // A null location or the one already held changes nothing; another keeps the chart's instant.
+    void SetSelectedLocation(const LocationPtr& location);
+
 
     // The wheel's body drop, the menu's station jumps and aspect jumps. Each run cancels the one before
     // it, so they may overlap; none does anything without an argument or a transit search service.
@@ -169,13 +177,13 @@ public:
 
 protected:
     TransitingChartViewModelBase(ChartWindowServices services, AppServices::SwissEph::ChartType chartType,
-                                 AppServices::SwissEph::BodyListCategory bodyListCategory,
+                                 AppServices::SwissEph::BodyListCategory bodyListCategory, LocationPtr location,
                                  const SwissEphemeris::WallClockDateTime& localDateTime,
                                  std::optional<SwissEphemeris::DateTimeUTC> pinnedInstant,
                                  std::optional<ChartContracts::ParallelAspectDisplay> parallelDisplayOverride,
                                  const std::optional<ChartDisplayState>& savedDisplayState);
 
-    // A kind's location setter calls this after it stored the new place: the moment keeps its instant,
+    // SetSelectedLocation calls this after it stored the new place: the moment keeps its instant,
     // the notifications go out and the chart recalculates. A running jump, drop or landing is cancelled
     // first, so its late result cannot put the old zone's wall clock under the new place.
     void OnLocationReplaced(const std::string& oldTimeZoneId, const std::string& newTimeZoneId);
@@ -271,10 +279,15 @@ private:
                                                              SearchRequestBase anchor,
                                                              std::shared_ptr<std::optional<AspectJumpCandidate>> chosen,
                                                              std::stop_token token);
-    static QCoro::Task<void> GuardJumpAsync(QCoro::Task<void> run, std::shared_ptr<Logging::ILogger> logger);
+    QCoro::Task<void> GuardJumpAsync(QCoro::Task<void> run, std::shared_ptr<Logging::ILogger> logger, RunToken lifetime,
+                                     std::stop_token token);
     void OnMomentEdited(const char* name);
     void SetAspectHighlight(ChartAspectHighlightPtr highlight);
 
+    LocationPtr m_location;
+    // Whether the location is among the listed ones changes with the list: SelectedLocation is raised
+    // after every change of it.
+    EventSubscription<ListChange<LocationPtr>> m_locationsSubscription;
     SwissEphemeris::WallClockDateTime m_chartDate;
     TimeOfDay m_chartTime{0};
     std::optional<SwissEphemeris::DateTimeUTC> m_pinnedDateTimeUtc;

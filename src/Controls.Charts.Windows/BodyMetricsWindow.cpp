@@ -2,6 +2,7 @@
 
 #include "DialogServices/WindowDataContext.h"
 #include "DialogServices/WindowPlacement.h"
+#include "PresentationServices/AutomationId.h"
 #include "PresentationServices/Binding/Binding.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
@@ -17,17 +18,14 @@ using PresentationServices::Binding;
 using PresentationServices::BindingOptions;
 using PresentationServices::BindingTarget;
 using ViewModels::BodyMetricsViewModel;
+using PresentationServices::SetAutomationId;
 
 namespace {
 
-void Name(QWidget* widget, const QString& automationId) {
-    widget->setObjectName(automationId);
-    widget->setAccessibleName(automationId);
-}
 
 QLabel* Caption(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    Name(label, name);
+    SetAutomationId(label, name);
     label->setTextFormat(Qt::PlainText);
     PresentationServices::StyleClasses::Add(label, QStringLiteral("regularLabel"));
     return label;
@@ -35,7 +33,7 @@ QLabel* Caption(const QString& name, const QString& text, QWidget* parent) {
 
 QLineEdit* TextBox(const QString& name, QWidget* parent) {
     auto* box = new QLineEdit(parent);
-    Name(box, name);
+    SetAutomationId(box, name);
     // The class gives the read-only look; the box is made read-only here as well, so that it never
     // takes typing whatever the style sheet in force.
     box->setReadOnly(true);
@@ -52,7 +50,7 @@ QVariant ToText(const QVariant& value) {
 } // namespace
 
 BodyMetricsWindow::BodyMetricsWindow(QWidget* parent) : DialogWindow(parent) {
-    Name(this, AutomationId);
+    SetAutomationId(this, AutomationId);
     // A small owned tool window: a title bar with a close button only, no taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);

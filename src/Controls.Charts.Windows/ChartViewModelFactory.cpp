@@ -3,6 +3,9 @@
 #include "Common/Exceptions.h"
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 
 #include <string>
@@ -14,12 +17,6 @@ namespace {
 
 using ViewModels::ChartViewModelBase;
 using ViewModels::ChartWindowServices;
-
-// Kinds whose view models are not part of this version: a saved chart of such a kind cannot be opened,
-// and the user must be told so rather than see nothing happen.
-[[noreturn]] void RefuseUnbuiltKind(std::string_view kindName) {
-    throw NotSupportedException(std::string(kindName) + " charts cannot be opened in this version yet.");
-}
 
 } // namespace
 
@@ -56,12 +53,18 @@ std::unique_ptr<ChartViewModelBase> ChartViewModelFactory::Create(const ChartWin
                                                                  saved.NatalBodies(), saved.AspectAngles(),
                                                                  std::nullopt, saved.Display());
             } else if constexpr (std::is_same_v<T, PrimaryDirectionsChartWindowState>) {
-                RefuseUnbuiltKind("Primary directions");
+                return ViewModels::PrimaryDirectionsChartViewModel::Create(
+                    services, saved.Params(), saved.Promissors(), saved.Significators(), saved.AspectAngles(),
+                    saved.Directions(), saved.Display(), saved.MaxYears());
             } else if constexpr (std::is_same_v<T, SolarArcDirectionsChartWindowState>) {
-                RefuseUnbuiltKind("Solar arc directions");
+                return ViewModels::SolarArcDirectionsChartViewModel::Create(
+                    services, saved.Params(), saved.DirectedBodies(), saved.NatalBodies(), saved.AspectAngles(),
+                    saved.Directions(), saved.Display(), saved.MaxYears());
             } else {
                 static_assert(std::is_same_v<T, SecondaryProgressionsChartWindowState>);
-                RefuseUnbuiltKind("Secondary progressions");
+                return ViewModels::SecondaryProgressionsChartViewModel::Create(
+                    services, saved.Params(), saved.ProgressedBodies(), saved.NatalBodies(), saved.AspectAngles(),
+                    saved.Directions(), saved.Display(), saved.MaxYears());
             }
         },
         state);

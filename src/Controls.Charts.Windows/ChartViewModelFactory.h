@@ -17,9 +17,8 @@ public:
     ChartViewModelFactory() = delete;
 
     // A missing state, or one that holds no record of a known kind, is an ArgumentException naming
-    // "state". Kinds whose view models this version does not have yet are refused with a
-    // NotSupportedException that names the kind. Failures of the view model's construction reach the
-    // caller unchanged.
+    // "state". Every kind is built with its saved lists, directions and year limit. Failures of the
+    // view model's construction reach the caller unchanged.
     static std::unique_ptr<ViewModels::ChartViewModelBase> Create(const ViewModels::ChartWindowServices& services,
                                                                    const ChartWindowState* state);
     static std::unique_ptr<ViewModels::ChartViewModelBase> Create(const ViewModels::ChartWindowServices& services,

@@ -1,5 +1,6 @@
 #include "Controls.Charts.Windows/ChartWindow.h"
 
+#include "PresentationServices/Binding/DescriptorUse.h"
 #include "Common/Exceptions.h"
 #include "Common/LastResortHooks.h"
 #include "Common/UiThread.h"
@@ -13,6 +14,8 @@
 #include "Controls.Charts/ResourceDictionaries/ChartIconResources.h"
 #include "Controls.Core/MaskedSegmentTextBox.h"
 #include "DialogServices/ThemedIcon.h"
+#include "Controls.Charts.Windows/AspectSettingsWindow.h"
+#include "Controls.Charts.Windows/ChartSettingsWindow.h"
 #include "DialogServices/WindowPlacement.h"
 #include "MessageDialogs/IShowMessageDialogService.h"
 #include "PresentationServices/Theming/ThemeManager.h"
@@ -77,7 +80,9 @@ void ChartWindow::ChartWindow_DataContextChanged() {
     DialogServices::ThemedIcon::SetGeometry(this, QString::fromStdString(viewModel->IconGeometryKey()));
     setMinimumWidth(viewModel->WindowMinWidth());
     resize(viewModel->WindowDefaultWidth(), height());
-    ApplyColumns(viewModel->HasDirectionsList());
+    ApplyColumns(PresentationServices::DescriptorUse::Read(QVariant::fromValue(viewModel),
+                                                           {ViewModels::ChartViewModelBase::HasDirectionsListProperty()})
+                     .toBool());
     Bind(*viewModel);
 }
 
@@ -131,6 +136,30 @@ void ChartWindow::paintEvent(QPaintEvent*) {
 void ChartWindow::SaveChartButton_OnClick() { StartSave(false); }
 
 void ChartWindow::SaveChartAsButton_OnClick() { StartSave(true); }
+
+void ChartWindow::ChartSettingsButton_OnClick() {
+    ChartViewModelBase* viewModel = m_viewModel.data();
+    if (!viewModel) return;
+    try {
+        const auto& services = viewModel->Services();
+        Windows::ChartSettingsWindowManager::Show(services.ChartSettingsService, services.LocationsDataService,
+                                         services.ShowMessageDialogService, services.Logger, parentWidget());
+    } catch (...) {
+        Log("Opening the chart settings failed", std::current_exception());
+    }
+}
+
+void ChartWindow::AspectSettingsButton_OnClick() {
+    ChartViewModelBase* viewModel = m_viewModel.data();
+    if (!viewModel) return;
+    try {
+        const auto& services = viewModel->Services();
+        Windows::AspectSettingsWindowManager::Show(viewModel->AspectSettingsService(), viewModel->ParallelSettingsService(),
+                                          services.ShowMessageDialogService, services.Logger, parentWidget());
+    } catch (...) {
+        Log("Opening the aspect settings failed", std::current_exception());
+    }
+}
 
 void ChartWindow::StartSave(bool promptForPath) {
     if (!m_viewModel) return;

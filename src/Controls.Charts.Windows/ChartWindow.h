@@ -52,6 +52,7 @@ class RoundedClipFrame;
 
 namespace Lumo::Controls::Charts::ViewModels {
 class ChartViewModelBase;
+class IDirectionsList;
 } // namespace Lumo::Controls::Charts::ViewModels
 
 namespace Lumo::Controls::Charts::Windows {
@@ -111,6 +112,10 @@ public:
     // The toolbar's click handlers (also reached through the keyboard's save gestures).
     void SaveChartButton_OnClick();
     void SaveChartAsButton_OnClick();
+    // Open (or bring to the front) the default chart settings window and the aspect settings window
+    // of this chart's kind, owned by the main window that owns this one.
+    void ChartSettingsButton_OnClick();
+    void AspectSettingsButton_OnClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +143,8 @@ private:
     void Bind(ViewModels::ChartViewModelBase& viewModel);
     void BindWheel(ViewModels::ChartViewModelBase& viewModel, const QVariant& source);
     void BuildMomentEditor(ViewModels::ChartViewModelBase& viewModel);
+    // The directions grid, its buttons and the find band over the chart's directions list, if any.
+    void BindDirections(ViewModels::IDirectionsList* list);
     void BuildSettingsPanel(ViewModels::ChartViewModelBase& viewModel);
     void ApplyColumns(bool hasDirections);
     void SetSettingsColumnWidth(int width);

@@ -3,17 +3,26 @@
 
 #include "Controls.Charts.Panels/MundaneChartSettingsPanel.h"
 #include "Controls.Charts.Panels/NatalChartSettingsPanel.h"
+#include "Controls.Charts.Panels/PrimaryDirectionsChartSettingsPanel.h"
+#include "Controls.Charts.Panels/SecondaryProgressionsChartSettingsPanel.h"
+#include "Controls.Charts.Panels/SolarArcDirectionsChartSettingsPanel.h"
 #include "Controls.Charts.Panels/TransitChartSettingsPanel.h"
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
+#include "Controls.Charts.ViewModels/IDirectionsList.h"
 #include "Controls.Charts.Windows/ColumnSplitter.h"
+#include "Controls.Charts.Windows/DirectionsDataGrid.h"
 #include "Controls.Charts.Windows/EnumDropdownBinding.h"
 #include "Controls.Charts.Windows/LineClampedText.h"
 #include "Controls.Charts.Windows/PressRepeater.h"
 #include "Common/Exceptions.h"
+#include "Common/LastResortHooks.h"
 #include "Controls.Charts/ChartControl.h"
 #include "Controls.Charts/Styles/ChartsStyleSheet.h"
 #include "Controls.Core/Dropdown.h"
@@ -23,6 +32,7 @@
 #include "Controls.Core/RoundedClipFrame.h"
 #include "Controls.Core/ToolbarKeyboardNavigation.h"
 #include "DialogServices/WindowPlacement.h"
+#include "PresentationServices/Binding/DescriptorUse.h"
 #include "PresentationServices/Binding/Binding.h"
 #include "PresentationServices/Binding/CommandBinding.h"
 #include "PresentationServices/Styling/StyleClasses.h"
@@ -102,6 +112,17 @@ BindingOptions Options(const std::shared_ptr<Logging::ILogger>& logger,
 }
 
 QVariant FlagOf(const QVariant& value) { return value.metaType() == QMetaType::fromType<bool>() && value.toBool(); }
+
+// A date picker as the target of a two-way binding: its committed date at midnight, or none.
+BindingTarget DatePickerTarget(Core::MaskedDatePicker* picker) {
+    return BindingTarget::Custom(
+        picker, [picker](const QVariant& value) { picker->SetDateTime(value.value<std::optional<QDateTime>>()); },
+        [picker] { return QVariant::fromValue(picker->DateTime()); },
+        [picker](QObject* context, std::function<void()> changed) {
+            return QObject::connect(picker, &Core::MaskedDatePicker::DateTimeChanged, context,
+                                    [changed = std::move(changed)](std::optional<QDateTime>) { changed(); });
+        });
+}
 
 // The chart's context-menu command takes an optional entity; the wheel asks with a present one.
 class EntityMenuRequest final : public ICommand<ChartEntity> {
@@ -211,10 +232,8 @@ QWidget* ChartWindow::BuildToolbar(QWidget* parent) {
     Core::ToolbarKeyboardNavigation::SetIsToolbar(panel, true);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { SaveChartButton_OnClick(); });
     connect(m_saveAsButton, &QPushButton::clicked, this, [this] { SaveChartAsButton_OnClick(); });
-    // The chart settings and aspect settings windows open from here once they exist; until then
-    // their buttons show but do nothing.
-    m_chartSettingsButton->setEnabled(false);
-    m_aspectSettingsButton->setEnabled(false);
+    connect(m_chartSettingsButton, &QPushButton::clicked, this, [this] { ChartSettingsButton_OnClick(); });
+    connect(m_aspectSettingsButton, &QPushButton::clicked, this, [this] { AspectSettingsButton_OnClick(); });
     layout->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addStretch(1);
     return holder;
@@ -337,6 +356,7 @@ QWidget* ChartWindow::BuildDirectionsArea(QWidget* parent) {
     StyleClasses::Add(clip, QStringLiteral("roundedGridClip"));
     clip->SetCornerRadius({7, 7, 7, 7});
     clip->SetBorderThickness(QMargins(1, 1, 1, 1));
+    clip->SetContent(Named(new Windows::DirectionsDataGrid(clip), "ChartDirectionsDataGrid"));
     rows->addWidget(clip, 1);
     QBoxLayout* band = nullptr;
     QWidget* buttons = Named(Holder(m_directionsArea, band, {0, 10, 0, 0}), "DirectionsButtonBand");
@@ -380,6 +400,8 @@ void ChartWindow::showEvent(QShowEvent* event) {
 // --- Bindings ---------------------------------------------------------------------------------------
 
 void ChartWindow::Unbind() {
+    if (auto* grid = findChild<Windows::DirectionsDataGrid*>(QStringLiteral("ChartDirectionsDataGrid"))) grid->Bind(nullptr);
+    if (auto* picker = findChild<Core::MaskedDatePicker*>(QStringLiteral("FindDirectionDatePicker"))) picker->SetEnterCommand(nullptr);
     // The panel is the chart's kind's: a new chart gets a new one when its host shows.
     if (m_panel) {
         if (m_unbindPanel) m_unbindPanel();
@@ -475,8 +497,58 @@ void ChartWindow::Bind(ChartViewModelBase& viewModel) {
     keep(Binding::Bind(BindingTarget::Property(m_showInfoCheckBox, "checked"), source,
                        {ChartViewModelBase::ShowChartInformationProperty()}, twoWayFlag));
 
+    BindDirections(PresentationServices::DescriptorUse::Read(source, {ChartViewModelBase::DirectionsListProperty()})
+                       .value<ViewModels::IDirectionsList*>());
+
     // The panel comes when its host first shows; a host already showing gets it now.
     if (m_settingsPanelHost->isVisible()) BuildSettingsPanel(viewModel);
+}
+
+void ChartWindow::BindDirections(ViewModels::IDirectionsList* list) {
+    auto* grid = findChild<Windows::DirectionsDataGrid*>(QStringLiteral("ChartDirectionsDataGrid"));
+    grid->Bind(list);
+    if (!list) return;
+    auto button = [this](const char* name) { return findChild<QPushButton*>(QString::fromLatin1(name)); };
+    using PresentationServices::CommandBinding;
+    using PresentationServices::DescriptorUse;
+    using List = ViewModels::IDirectionsList;
+    using ViewModels::DirectionRowsParameter;
+    // The commands step through the list's interface; they stay the same while the list lives.
+    const QVariant source = QVariant::fromValue(list);
+    const auto command = [&source](const PropertyDescriptorPtr& property) {
+        return DescriptorUse::Read(source, {property}).value<std::shared_ptr<RelayCommand<>>>();
+    };
+    const auto bind = [this](QPushButton* target, const std::shared_ptr<RelayCommand<>>& cmd) {
+        if (cmd) m_bindings.emplace_back(CommandBinding::Bind(target, *cmd));
+        else target->setEnabled(false);
+    };
+    bind(button("CalculateDirectionsButton"), command(List::CalculateDirectionsCmdProperty()));
+    if (const auto remove = DescriptorUse::Read(source, {List::RemoveDirectionsCmdProperty()})
+                                .value<std::shared_ptr<RelayCommand<DirectionRowsParameter>>>())
+        m_bindings.emplace_back(CommandBinding::Bind<DirectionRowsParameter>(
+            button("RemoveDirectionsButton"), *remove,
+            [grid] { return Windows::DirectionsDataGrid::SelectedItemsParameter(grid); }));
+    else
+        button("RemoveDirectionsButton")->setEnabled(false);
+    bind(button("ClearDirectionsButton"), command(List::ClearDirectionsCmdProperty()));
+    const auto find = command(List::FindNearestDirectionCmdProperty());
+    bind(button("FindDirectionButton"), find);
+
+    // The find band's date, both ways: a committed date goes to the list, the list's date comes back.
+    auto* picker = findChild<Core::MaskedDatePicker*>(QStringLiteral("FindDirectionDatePicker"));
+    picker->SetEnterCommand(find);
+    BindingOptions dateOptions = Options(m_viewModel ? m_viewModel->Logger() : nullptr, nullptr, BindingMode::TwoWay);
+    dateOptions.ToTarget = [](const QVariant& value) -> QVariant {
+        if (value.metaType() != QMetaType::fromType<QDate>()) return QVariant::fromValue(std::optional<QDateTime>());
+        return QVariant::fromValue(std::optional(Core::MaskedDatePicker::AtMidnight(value.toDate())));
+    };
+    dateOptions.ToSource = [](const QVariant& value) -> QVariant {
+        // A cleared box is no search date.
+        const auto picked = value.value<std::optional<QDateTime>>();
+        return picked && picked->isValid() ? QVariant(picked->date()) : QVariant();
+    };
+    m_bindings.emplace_back(Binding::Bind(DatePickerTarget(picker),
+        source, {List::SearchDateProperty()}, dateOptions));
 }
 
 void ChartWindow::BindWheel(ChartViewModelBase& viewModel, const QVariant& source) {
@@ -557,11 +629,30 @@ void ChartWindow::BindWheel(ChartViewModelBase& viewModel, const QVariant& sourc
 }
 
 void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
-    // The moment editor of the kinds whose moment moves at a place (transit and mundane charts); the
-    // directed kinds bring their own with their view models.
-    TransitingChartViewModelBase* moment = viewModel.EditableMoment() ? viewModel.TransitingMoment() : nullptr;
-    if (!moment) return;
-    const QVariant source = QVariant::fromValue(moment);
+    // One editor for every chart with an editable moment; its three bindings step through the class
+    // that declares the moment for the kind: the transiting base (transit and mundane charts) or the
+    // directed base of the solar-arc or the progressions chart. None (natal, primary directions): no
+    // editor.
+    using PresentationServices::DescriptorUse;
+    const QVariant chart = QVariant::fromValue(&viewModel);
+    if (Boxing::IsNothing(DescriptorUse::Read(chart, {ChartViewModelBase::EditableMomentProperty()}))) return;
+    struct MomentSteps {
+        PropertyDescriptorPtr Date, Time, Now;
+    };
+    std::optional<MomentSteps> steps;
+    using SolarArcMoment = ViewModels::DirectedMomentChartViewModelBase<ISolarArcDirectionSolver>;
+    using ProgressionMoment = ViewModels::DirectedMomentChartViewModelBase<ISecondaryProgressionSolver>;
+    if (!Boxing::IsNothing(DescriptorUse::Read(chart, {ChartViewModelBase::TransitingMomentProperty()})))
+        steps = MomentSteps{TransitingChartViewModelBase::ChartDateProperty(), TransitingChartViewModelBase::ChartTimeProperty(),
+                            TransitingChartViewModelBase::SetMomentToNowCmdProperty()};
+    else if (dynamic_cast<SolarArcMoment*>(&viewModel))
+        steps = MomentSteps{SolarArcMoment::ChartDateProperty(), SolarArcMoment::ChartTimeProperty(),
+                            SolarArcMoment::SetMomentToNowCmdProperty()};
+    else if (dynamic_cast<ProgressionMoment*>(&viewModel))
+        steps = MomentSteps{ProgressionMoment::ChartDateProperty(), ProgressionMoment::ChartTimeProperty(),
+                            ProgressionMoment::SetMomentToNowCmdProperty()};
+    if (!steps) return;
+    const QVariant source = QVariant::fromValue(static_cast<QObject*>(&viewModel));
     const std::shared_ptr<Logging::ILogger> logger = viewModel.Logger();
     auto* layout = static_cast<QBoxLayout*>(m_momentHost->layout());
 
@@ -595,15 +686,8 @@ void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
         const QDate day = picked->date();
         return QVariant::fromValue(SwissEphemeris::WallClockDateTime(day.year(), day.month(), day.day()));
     };
-    m_bindings.emplace_back(Binding::Bind(
-        BindingTarget::Custom(
-            date, [date](const QVariant& value) { date->SetDateTime(value.value<std::optional<QDateTime>>()); },
-            [date] { return QVariant::fromValue(date->DateTime()); },
-            [date](QObject* context, std::function<void()> changed) {
-                return QObject::connect(date, &Core::MaskedDatePicker::DateTimeChanged, context,
-                                        [changed = std::move(changed)](std::optional<QDateTime>) { changed(); });
-            }),
-        source, {TransitingChartViewModelBase::ChartDateProperty()}, dateOptions));
+    m_bindings.emplace_back(Binding::Bind(DatePickerTarget(date),
+        source, {steps->Date}, dateOptions));
 
     using TimeOfDay = ViewModels::IEditableChartMoment::TimeOfDay;
     BindingOptions timeOptions = Options(logger, nullptr, BindingMode::TwoWay);
@@ -627,15 +711,16 @@ void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
                 return QObject::connect(time, &Core::MaskedTimePicker::SelectedTimeChanged, context,
                                         [changed = std::move(changed)](std::optional<QTime>) { changed(); });
             }),
-        source, {TransitingChartViewModelBase::ChartTimeProperty()}, timeOptions));
+        source, {steps->Time}, timeOptions));
 
     for (auto* picker : {static_cast<Core::MaskedPickerBase*>(date), static_cast<Core::MaskedPickerBase*>(time)})
         m_bindings.emplace_back(Binding::Bind(
             BindingTarget::Custom(picker, [picker](const QVariant& value) { picker->SetIsLocked(FlagOf(value).toBool()); }),
-            QVariant::fromValue(static_cast<ChartViewModelBase*>(moment)), {ChartViewModelBase::IsLockedProperty()},
+            chart, {ChartViewModelBase::IsLockedProperty()},
             Options(logger)));
 
-    if (const auto& command = moment->SetMomentToNowCmd()) PresentationServices::CommandBinding::Bind(now, *command);
+    if (const auto command = DescriptorUse::Read(source, {steps->Now}).value<std::shared_ptr<RelayCommand<>>>())
+        PresentationServices::CommandBinding::Bind(now, *command);
 }
 
 namespace {
@@ -670,6 +755,12 @@ void ChartWindow::BuildSettingsPanel(ChartViewModelBase& viewModel) {
         TryBuildPanel<Panels::MundaneChartSettingsPanel, ViewModels::MundaneChartViewModel>(
             viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
         TryBuildPanel<Panels::TransitChartSettingsPanel, ViewModels::TransitChartViewModel>(
+            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+        TryBuildPanel<Panels::PrimaryDirectionsChartSettingsPanel, ViewModels::PrimaryDirectionsChartViewModel>(
+            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+        TryBuildPanel<Panels::SolarArcDirectionsChartSettingsPanel, ViewModels::SolarArcDirectionsChartViewModel>(
+            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+        TryBuildPanel<Panels::SecondaryProgressionsChartSettingsPanel, ViewModels::SecondaryProgressionsChartViewModel>(
             viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel);
     if (built) m_settingsPanelHost->layout()->addWidget(m_panel);
 }

@@ -1,5 +1,7 @@
 #include "Controls.Charts.Windows/OwnedWindows.h"
 
+#include "Controls.Charts/IUnsavedChangesWindow.h"
+
 #include "Common/Exceptions.h"
 
 #include <QPointer>
@@ -67,6 +69,13 @@ std::vector<QWidget*> OwnedWindows::Of(const QWidget* owner) {
         if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
     }
     return windows;
+}
+
+void OwnedWindows::CloseWithOwner(const QWidget* owner) {
+    for (QWidget* window : Of(owner)) {
+        if (auto* unsaved = dynamic_cast<IUnsavedChangesWindow*>(window)) unsaved->SetIsCloseConfirmed(true);
+        window->close();
+    }
 }
 
 } // namespace Lumo::Controls::Charts

@@ -25,6 +25,11 @@ public:
     // The owner's open owned windows in the order they became owned through ShowOwned, followed by
     // open top-level windows that were parented to the owner by other means, in parenting order.
     static std::vector<QWidget*> Of(const QWidget* owner);
+
+    // Closes the owner's windows as part of the owner's own close, which asked about their unsaved
+    // changes before: each window that may hold some is marked close-confirmed first, so it does not
+    // take the close for the user's and ask again (Qt tells no close reason).
+    static void CloseWithOwner(const QWidget* owner);
 };
 
 } // namespace Lumo::Controls::Charts

@@ -34,6 +34,24 @@ bool IsAspect(const std::optional<ChartEntity>& entity) {
 }
 bool IsBody(const std::optional<ChartEntity>& entity) { return entity && std::holds_alternative<BodyEntity>(*entity); }
 
+template <class T>
+bool SameItems(const Layout::SceneList<T>& a, const Layout::SceneList<T>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+// Whether two scenes draw the same wheel: a time step moves the bodies and aspects and mostly keeps
+// the wheel, whose layer is the costliest to draw.
+bool SameWheel(const Layout::ScenePtr& a, const Layout::ScenePtr& b) {
+    if (!a || !b || a->Size() != b->Size() || a->RenderScaling() != b->RenderScaling()) return false;
+    const auto& x = a->Wheel();
+    const auto& y = b->Wheel();
+    if (x == y) return true;
+    return x && y && SameItems(x->Circles, y->Circles) && SameItems(x->SeparatorLines, y->SeparatorLines) &&
+           SameItems(x->AxisLines, y->AxisLines) && SameItems(x->CuspCrossLines, y->CuspCrossLines) &&
+           SameItems(x->NotchBands, y->NotchBands) && SameItems(x->SignGlyphs, y->SignGlyphs) &&
+           SameItems(x->Texts, y->Texts);
+}
+
 // Runs an event handler's body; nothing it throws leaves the handler.
 template <class F>
 void Guarded(const ChartControl* control, const char* where, F&& body) {
@@ -227,6 +245,7 @@ void ChartControl::FlushScene(double w, double h) {
             scene = nullptr;
         }
     }
+    const bool wheelKept = SameWheel(m_scene, scene);
     m_scene = scene;
     for (auto* layer : std::initializer_list<Rendering::ChartRenderLayer*>{
              m_wheelLayer, m_aspectLayer, m_labelLayer, m_bodyLayer, m_infoLayer, m_dragLayer, m_hoverLayer}) {
@@ -243,7 +262,7 @@ void ChartControl::FlushScene(double w, double h) {
         }
     }
     RefreshPinnedState();
-    if (HasLayer(layers, LayerMask::Wheel)) m_wheelLayer->Invalidate();
+    if (HasLayer(layers, LayerMask::Wheel) && !wheelKept) m_wheelLayer->Invalidate();
     if (HasLayer(layers, LayerMask::AspectLines)) m_aspectLayer->Invalidate();
     if (HasLayer(layers, LayerMask::Labels)) m_labelLayer->Invalidate();
     if (HasLayer(layers, LayerMask::Bodies)) m_bodyLayer->Invalidate();

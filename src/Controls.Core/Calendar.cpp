@@ -15,11 +15,11 @@ namespace Lumo::Controls::Core {
 
 namespace {
 // The navigation chevrons: up for the previous month, down for the next, 18 wide and 9 high.
-const QPainterPath& UpChevron() {
+const QPainterPath& PreviousMonthChevron() {
     static const QPainterPath path = PresentationServices::ParsePathGeometry("M 0,9 L 9,0 L 18,9");
     return path;
 }
-const QPainterPath& DownChevron() {
+const QPainterPath& NextMonthChevron() {
     static const QPainterPath path = PresentationServices::ParsePathGeometry("M 0,0 L 9,9 L 18,0");
     return path;
 }
@@ -158,10 +158,10 @@ void Calendar::Restyle() {
         bar->setPalette(p);
     }
     if (auto* previous = findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))) {
-        previous->setIcon(ChevronIcon::Stroked(UpChevron(), m_cellForeground, 1.5));
+        previous->setIcon(ChevronIcon::Stroked(PreviousMonthChevron(), m_cellForeground, 1.5));
     }
     if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"))) {
-        next->setIcon(ChevronIcon::Stroked(DownChevron(), m_cellForeground, 1.5));
+        next->setIcon(ChevronIcon::Stroked(NextMonthChevron(), m_cellForeground, 1.5));
     }
     QPalette p = palette();
     p.setColor(QPalette::Base, m_itemBackground);

@@ -1,5 +1,8 @@
 #include "Controls.Core/ChevronIcon.h"
 
+#include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
+#include "PresentationServices/PathGeometry.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -68,6 +71,11 @@ void PaintUniform(QPainter& painter, const QPainterPath& path, const QRectF& int
 
 QIcon Stroked(const QPainterPath& path, const QColor& color, double strokeWidth) {
     return QIcon(new PathIconEngine(path, color, strokeWidth));
+}
+
+const QPainterPath& DownGeometry() {
+    static const QPainterPath path = PresentationServices::ParsePathGeometry(ApplicationIconMarkup("ChevronDownGeometry"));
+    return path;
 }
 
 } // namespace Lumo::Controls::Core::ChevronIcon

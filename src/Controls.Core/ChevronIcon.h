@@ -7,6 +7,8 @@
 
 namespace Lumo::Controls::Core::ChevronIcon {
 
+// The application's down chevron (its icon geometry "ChevronDownGeometry"), parsed once.
+const QPainterPath& DownGeometry();
 // The outline stroked `strokeWidth` wide (in the path's units), scaled uniformly into the icon.
 QIcon Stroked(const QPainterPath& path, const QColor& color, double strokeWidth);
 // Draws a path scaled uniformly (aspect kept) and centred into a rectangle.

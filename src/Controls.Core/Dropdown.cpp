@@ -9,25 +9,13 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <exception>
 
 namespace Lumo::Controls::Core {
 
 namespace StyleClasses = PresentationServices::StyleClasses;
-
-namespace {
-// Raises the flag for the length of a change the control makes itself.
-class Suppress {
-public:
-    explicit Suppress(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Suppress() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
-} // namespace
 
 Dropdown::Dropdown(QWidget* parent)
     : QWidget(parent), m_comboBox(new DropdownComboBox(this)), m_textBox(new QLineEdit(this)),
@@ -85,7 +73,7 @@ Dropdown::~Dropdown() {
 
 void Dropdown::SetItemsSource(QVariantList items) {
     if (IsDropDownOpen()) CloseWithoutCommitting();
-    Suppress suppress(m_suppress);
+    const QScopedValueRollback suppress(m_suppress, true);
     m_model->SetItems(std::move(items));
     m_comboBox->setCurrentIndex(-1);
 }
@@ -201,7 +189,7 @@ void Dropdown::MoveHighlightUp() {
 void Dropdown::SetHighlight(int index) {
     m_highlighted = index;
     {
-        Suppress suppress(m_suppress);
+        const QScopedValueRollback suppress(m_suppress, true);
         m_comboBox->setCurrentIndex(index);
         auto* list = m_popup->List();
         if (index >= 0) {
@@ -246,7 +234,7 @@ void Dropdown::CloseWithoutCommitting() {
 
 void Dropdown::ClearClosedBoxSelection() {
     if (m_comboBox->currentIndex() < 0) return;
-    Suppress suppress(m_suppress);
+    const QScopedValueRollback suppress(m_suppress, true);
     m_comboBox->setCurrentIndex(-1);
 }
 
@@ -295,7 +283,7 @@ void Dropdown::OnDropDownClosed() {
         m_textBox->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         m_textBox->setFocusPolicy(Qt::NoFocus);
         {
-            Suppress suppress(m_suppress);
+            const QScopedValueRollback suppress(m_suppress, true);
             m_comboBox->setCurrentIndex(-1);
             m_popup->List()->clearSelection();
         }

@@ -1,21 +1,12 @@
 #include "Controls.Core/DropdownComboBox.h"
 
 #include "Controls.Core/ChevronIcon.h"
-#include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
-#include "PresentationServices/PathGeometry.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace Lumo::Controls::Core {
-
-namespace {
-const QPainterPath& DownChevron() {
-    static const QPainterPath path = PresentationServices::ParsePathGeometry(ApplicationIconMarkup("ChevronDownGeometry"));
-    return path;
-}
-} // namespace
 
 DropdownComboBox::DropdownComboBox(QWidget* parent) : QComboBox(parent) {
     setAttribute(Qt::WA_Hover);
@@ -60,7 +51,7 @@ void DropdownComboBox::paintEvent(QPaintEvent*) {
     const QRectF box(0, 0, 12, 6);
     painter.translate(QPointF(width() - 14.0, height() / 2.0));
     painter.rotate(GlyphAngle());
-    ChevronIcon::PaintUniform(painter, DownChevron(), box.translated(-box.center()),
+    ChevronIcon::PaintUniform(painter, ChevronIcon::DownGeometry(), box.translated(-box.center()),
                               isEnabled() ? m_glyphColor : m_disabledGlyphColor);
 }
 

@@ -59,14 +59,23 @@ void DropdownList::FitTo(int width) {
     const int shown = std::min(rows, MaxVisibleRows);
     // A list that fits shows no scroll bar; a longer one scrolls.
     setVerticalScrollBarPolicy(rows > MaxVisibleRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setFixedSize(width, shown * RowHeight);
+    // The rows' height inside whatever frame the style gives the list.
+    ensurePolished();
+    setFixedSize(width, shown * RowHeight + 2 * frameWidth());
+    // A list that fits always shows its rows from the first: an offset left by an earlier opening
+    // (scrolled to a highlighted last row) would hide the first row with no scroll bar to reach it.
+    if (rows <= MaxVisibleRows) scrollToTop();
 }
 
 DropdownPopup::DropdownPopup(QWidget* placementTarget) : Popup(placementTarget), m_list(new DropdownList(this)) {
     setObjectName(QStringLiteral("DropdownPopup"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    // The style's 1-wide border already insets the content: the list starts right under it.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The pop-up window is exactly as large as the list (a window that may grow is made at least
+    // 100 high by Qt, leaving a blank band around a short list).
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_list);
 }
 

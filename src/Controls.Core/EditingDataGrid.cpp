@@ -21,16 +21,32 @@ EditingDataGrid::EditingDataGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setTabKeyNavigation(false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        m_focusEnteredByClick = IsWithin(now) && !IsWithin(old) && m_lastFocusInReason == Qt::MouseFocusReason;
-    });
 }
+
+EditingDataGrid::~EditingDataGrid() = default;
 
 bool EditingDataGrid::IsWithin(const QWidget* widget) const { return widget && (widget == this || isAncestorOf(widget)); }
 
 void EditingDataGrid::focusInEvent(QFocusEvent* event) {
     m_lastFocusInReason = event->reason();
+    OnFocusEntered();
     QTableView::focusInEvent(event);
+}
+
+void EditingDataGrid::focusOutEvent(QFocusEvent* event) {
+    OnFocusLeft();
+    QTableView::focusOutEvent(event);
+}
+
+void EditingDataGrid::OnFocusEntered() {
+    // Focus moving between the grid and its editor stays within; only focus from outside counts.
+    m_focusEnteredByClick = !m_focusWithin && m_lastFocusInReason == Qt::MouseFocusReason;
+    m_focusWithin = true;
+}
+
+void EditingDataGrid::OnFocusLeft() {
+    // Qt has already made the new widget the focus widget when the old one hears it leave.
+    if (!IsWithin(QApplication::focusWidget())) m_focusWithin = false;
 }
 
 QWidget* EditingDataGrid::ActiveEditor() const {
@@ -164,6 +180,10 @@ bool EditingDataGrid::event(QEvent* event) {
 }
 
 bool EditingDataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this && watched->isWidgetType()) {
+        if (event->type() == QEvent::FocusIn) OnFocusEntered();
+        else if (event->type() == QEvent::FocusOut) OnFocusLeft();
+    }
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && watched != this) {
         if (KeepsFromShortcuts(static_cast<QKeyEvent*>(event))) event->accept();
         return false;

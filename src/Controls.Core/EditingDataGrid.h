@@ -21,6 +21,7 @@ class EditingDataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit EditingDataGrid(QWidget* parent = nullptr);
+    ~EditingDataGrid() override;
 
     bool IsEditing() const { return state() == EditingState; }
     // The open cell editor; null when no cell is being edited.
@@ -60,6 +61,7 @@ protected:
     void editorDestroyed(QObject* editor) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,8 +71,14 @@ private:
 
     bool IsWithin(const QWidget* widget) const;
 
+    // Focus arriving on the grid or one of its editor's parts; focus leaving one of them.
+    void OnFocusEntered();
+    void OnFocusLeft();
+
     // Qt moves the focus to a clicked widget before the press reaches it, so whether the focus was
-    // outside at the press is remembered from the focus change that the press caused.
+    // outside at the press is remembered from the focus change that the press caused. The grid hears
+    // the focus through its own and its editors' focus events only.
+    bool m_focusWithin = false;
     bool m_focusEnteredByClick = false;
     Qt::FocusReason m_lastFocusInReason = Qt::OtherFocusReason;
     bool m_pressedFromOutside = false;

@@ -7,15 +7,9 @@
 #include <exception>
 #include "PresentationServices/Styling/StyleClasses.h"
 
-namespace Lumo::Controls::Core {
+#include <QScopedValueRollback>
 
-namespace {
-struct UpdatingScope {
-    explicit UpdatingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~UpdatingScope() { m_flag = false; }
-    bool& m_flag;
-};
-} // namespace
+namespace Lumo::Controls::Core {
 
 MaskedDatePicker::MaskedDatePicker(QWidget* parent)
     : MaskedPickerBase(parent),
@@ -65,14 +59,13 @@ void MaskedDatePicker::SetDateTimeBinding(std::shared_ptr<ValueBinding<std::opti
 
 void MaskedDatePicker::UpdateTextFromDateTime() {
     if (m_updating || !m_dateText) return;
-    UpdatingScope updating(m_updating);
+    const QScopedValueRollback updating(m_updating, true);
     m_dateText->SetText(m_value ? DateTimeText::FormatDate(m_value->date(), Pattern()) : QString());
     // While the pop-up is open the calendar is left alone.
     if (m_calendar && !IsDropDownOpen()) {
-        m_calendarSync = true;
+        const QScopedValueRollback syncing(m_calendarSync, true);
         m_calendar->SetSelectedDate(m_value ? std::optional<QDate>(m_value->date()) : std::nullopt);
         if (m_value) m_calendar->SetDisplayDate(m_value->date());
-        m_calendarSync = false;
     }
 }
 
@@ -105,10 +98,11 @@ void MaskedDatePicker::CommitText() {
 
 void MaskedDatePicker::OpenPopup() {
     if (!PopupPart() || !m_calendar) return;
-    m_calendarSync = true;
-    m_calendar->SetSelectedDate(m_value ? std::optional<QDate>(m_value->date()) : std::nullopt);
-    m_calendar->SetDisplayDate(m_value ? m_value->date() : QDate::currentDate());
-    m_calendarSync = false;
+    {
+        const QScopedValueRollback syncing(m_calendarSync, true);
+        m_calendar->SetSelectedDate(m_value ? std::optional<QDate>(m_value->date()) : std::nullopt);
+        m_calendar->SetDisplayDate(m_value ? m_value->date() : QDate::currentDate());
+    }
     PopupPart()->Open();
     m_calendar->setFocus(Qt::PopupFocusReason);
 }

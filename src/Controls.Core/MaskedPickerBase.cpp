@@ -2,8 +2,6 @@
 
 #include "Common/UiThread.h"
 #include "Controls.Core/ChevronIcon.h"
-#include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
-#include "PresentationServices/PathGeometry.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,12 +16,6 @@
 namespace Lumo::Controls::Core {
 
 namespace {
-
-const QPainterPath& DownChevron() {
-    static const QPainterPath path =
-        PresentationServices::ParsePathGeometry(ApplicationIconMarkup("ChevronDownGeometry"));
-    return path;
-}
 
 QColor Mix(const QColor& a, const QColor& b, double t) {
     auto lerp = [t](float x, float y) { return x + static_cast<float>(t) * (y - x); };
@@ -74,7 +66,7 @@ void PickerDropDownButton::paintEvent(QPaintEvent*) {
     const QPointF centre(width() / 2.0, (height() - 1.75) / 2.0);
     painter.translate(centre);
     painter.rotate(m_angle);
-    ChevronIcon::PaintUniform(painter, DownChevron(), box.translated(-box.center()), m_glyphColor);
+    ChevronIcon::PaintUniform(painter, ChevronIcon::DownGeometry(), box.translated(-box.center()), m_glyphColor);
 }
 
 MaskedPickerBase::MaskedPickerBase(QWidget* parent) : QWidget(parent) {
@@ -100,16 +92,20 @@ MaskedPickerBase::MaskedPickerBase(QWidget* parent) : QWidget(parent) {
                    m_from.thickness + t * (m_to.thickness - m_from.thickness)};
         update();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        auto inside = [this](QWidget* w) {
-            for (; w; w = w->parentWidget()) {
-                if (w == this) return true;
-            }
-            return false;
-        };
-        if (inside(old) || inside(now)) RefreshFrame();
-    });
     m_shown = m_to = {m_background, m_borderBrush, m_borderThickness};
+}
+
+MaskedPickerBase::~MaskedPickerBase() {
+    // The parts go in ~QWidget, after this destructor: stop hearing them (and the focus moving off
+    // them) first.
+    removeEventFilter(this);
+    for (QWidget* part : findChildren<QWidget*>()) part->removeEventFilter(this);
+    if (m_popup) m_popup->disconnect(this);
+    if (m_textPart) {
+        m_textPart->disconnect(this);
+        m_textPart->removeEventFilter(this);
+    }
+    if (m_button) m_button->disconnect(this);
 }
 
 void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popupContent) {
@@ -155,6 +151,12 @@ void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popup
         m_button->SetOpen(false);
         OnPopupClosed();
     });
+    WatchFocusOf(this);
+}
+
+void MaskedPickerBase::WatchFocusOf(QWidget* widget) {
+    widget->installEventFilter(this);
+    for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(this);
 }
 
 void MaskedPickerBase::SetIsLocked(bool locked) {
@@ -259,6 +261,19 @@ void MaskedPickerBase::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MaskedPickerBase::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // Qt has already moved the focus when either is heard, so the frame reads the new state.
+        RefreshFrame();
+        break;
+    case QEvent::ChildAdded:
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            WatchFocusOf(child);
+        break;
+    default:
+        break;
+    }
     if (watched == m_textPart) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -272,6 +287,9 @@ bool MaskedPickerBase::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::FocusIn:
+            // Focus that only comes back (the window is active again, the box's menu closed) keeps
+            // the caret and selection the user left.
+            if (m_textPart->Focus().Returns(*static_cast<QFocusEvent*>(event))) break;
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason || m_pointerDown) {
                 m_selectOnRelease = true;
             } else {

@@ -69,6 +69,8 @@ public:
     // The dynamic property that mirrors the open pop-up (the ":dropdownopen" state).
     static constexpr const char* DropDownOpenProperty = "dropdownopen";
 
+    ~MaskedPickerBase() override;
+
     bool IsLocked() const { return m_isLocked; }
     // Locking disables the whole picker; unlocking enables it again.
     void SetIsLocked(bool locked);
@@ -134,6 +136,9 @@ protected:
 private:
     void OnDropDownButtonClick();
     void RefreshFrame();
+    // The frame follows the focus through the focus events of the picker and every part of it (the
+    // pop-up's content included), each heard through this object's event filter.
+    void WatchFocusOf(QWidget* widget);
 
     MaskedSegmentTextBox* m_textPart = nullptr;
     PickerDropDownButton* m_button = nullptr;

@@ -135,10 +135,18 @@ void MaskedSegmentTextBox::inputMethodEvent(QInputMethodEvent* event) {
     MaskedTextBox::inputMethodEvent(event);
 }
 
+void MaskedSegmentTextBox::focusInEvent(QFocusEvent* event) {
+    MaskedTextBox::focusInEvent(event);
+    m_focus.NoteFocusIn();
+}
+
 void MaskedSegmentTextBox::focusOutEvent(QFocusEvent* event) {
+    // Any focus-out applies the pending edit, so that the text shown is the text typed; only leaving
+    // the box tells the owner to commit it.
     ApplyPendingEdit();
     MaskedTextBox::focusOutEvent(event);
-    emit LostFocus();
+    m_focus.NoteFocusOut(*this, *event);
+    if (FieldFocus::Leaves(*this, *event)) emit LostFocus();
 }
 
 } // namespace Lumo::Controls::Core

@@ -7,6 +7,7 @@
 // selection handling of that key would undo them); they are kept as one pending edit and applied from
 // the event loop. Keys that arrive before that build on the pending text, so two quick digits land in
 // consecutive positions. Any other key, focus loss and a paste apply the pending edit at once.
+#include "Controls.Core/FieldFocus.h"
 #include "Controls.Core/MaskedSegmentEditing.h"
 #include "Controls.Core/MaskedTextBox.h"
 
@@ -23,14 +24,18 @@ public:
     bool HasPendingEdit() const { return m_pendingPresent; }
     // Applies a pending edit now; does nothing without one.
     void ApplyPendingEdit();
+    // How the box's focus changed last: owners ask it whether a focus-in only gives the focus back.
+    const FieldFocus& Focus() const { return m_focus; }
 
 signals:
-    // Focus left the box; any pending edit has been applied, so handlers read the latest text.
+    // The user left the box (not a window deactivation, not the box's own menu opening); any pending
+    // edit has been applied, so handlers read the latest text.
     void LostFocus();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void PasteRequested() override { PasteFromClipboard(); }
 
@@ -47,6 +52,7 @@ private:
     bool m_pendingPresent = false;
     QString m_pendingText;
     int m_pendingCaret = 0;
+    FieldFocus m_focus;
 };
 
 } // namespace Lumo::Controls::Core

@@ -3,17 +3,11 @@
 #include "Controls.Core/Automation/PickerAutomationPeers.h"
 #include "Controls.Core/DateTimeText.h"
 
+#include <QScopedValueRollback>
+
 #include <exception>
 
 namespace Lumo::Controls::Core {
-
-namespace {
-struct UpdatingScope {
-    explicit UpdatingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~UpdatingScope() { m_flag = false; }
-    bool& m_flag;
-};
-} // namespace
 
 MaskedTimePicker::MaskedTimePicker(QWidget* parent) : MaskedPickerBase(parent) {
     m_timeText = new MaskedTimeTextBox(this);
@@ -59,7 +53,7 @@ void MaskedTimePicker::SetSelectedTimeBinding(std::shared_ptr<ValueBinding<std::
 
 void MaskedTimePicker::UpdateTextFromSelectedTime() {
     if (m_updating || !m_timeText) return;
-    UpdatingScope updating(m_updating);
+    const QScopedValueRollback updating(m_updating, true);
     m_timeText->SetText(m_value ? DateTimeText::FormatTime(*m_value) : QString());
 }
 

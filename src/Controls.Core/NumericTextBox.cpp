@@ -179,7 +179,9 @@ void NumericTextBox::focusInEvent(QFocusEvent* event) {
     // after the focus change has settled.
     QFocusEvent neutral(QEvent::FocusIn, Qt::OtherFocusReason);
     QLineEdit::focusInEvent(&neutral);
-    if (event->reason() == Qt::MouseFocusReason) return;
+    const bool returns = m_focus.Returns(*event);
+    m_focus.NoteFocusIn();
+    if (returns || event->reason() == Qt::MouseFocusReason) return;
     QPointer<NumericTextBox> self = this;
     UiThread::Post(
         [self] {
@@ -190,6 +192,10 @@ void NumericTextBox::focusInEvent(QFocusEvent* event) {
 
 void NumericTextBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    m_focus.NoteFocusOut(*this, *event);
+    // The window losing activation or the box's own menu opening is not the user leaving the box:
+    // the typed text stays as it is.
+    if (!FieldFocus::Leaves(*this, *event)) return;
     try {
         CommitText();
     } catch (const std::exception& e) {

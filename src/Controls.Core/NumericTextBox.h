@@ -3,6 +3,7 @@
 // pasted ("." as the decimal point in every culture; a pasted lone "," before a digit counts as the
 // point). The text becomes the number only on commit (focus leaves the box, or Enter), clamped into
 // [MinValue, MaxValue]; a text that is no number clears the number and lets the bound source decide.
+#include "Controls.Core/FieldFocus.h"
 #include "Controls.Core/ValueBinding.h"
 
 #include <QLineEdit>
@@ -58,6 +59,7 @@ private:
     std::optional<double> m_number;
     double m_min = std::numeric_limits<double>::lowest();
     double m_max = std::numeric_limits<double>::max();
+    FieldFocus m_focus;
     std::shared_ptr<ValueBinding<std::optional<double>>> m_binding;
 };
 

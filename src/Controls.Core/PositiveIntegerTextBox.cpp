@@ -147,10 +147,15 @@ void PositiveIntegerTextBox::focusInEvent(QFocusEvent* event) {
     Q_UNUSED(event);
     QFocusEvent neutral(QEvent::FocusIn, Qt::OtherFocusReason);
     QLineEdit::focusInEvent(&neutral);
+    m_focus.NoteFocusIn();
 }
 
 void PositiveIntegerTextBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    m_focus.NoteFocusOut(*this, *event);
+    // The window losing activation or the box's own menu opening is not the user leaving the box:
+    // the typed text stays as it is.
+    if (!FieldFocus::Leaves(*this, *event)) return;
     try {
         CommitText();
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // A text box for a whole number of 1 or more: year counts. Only digits can be typed or pasted. The
 // text becomes the number on commit (focus leaves the box, or Enter), clamped into
 // [max(MinValue, 1), MaxValue]; digits too many for a 32-bit integer count as 2147483647.
+#include "Controls.Core/FieldFocus.h"
 #include "Controls.Core/ValueBinding.h"
 
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private:
     std::optional<std::int32_t> m_number;
     std::int32_t m_min = 1;
     std::int32_t m_max = std::numeric_limits<std::int32_t>::max();
+    FieldFocus m_focus;
     std::shared_ptr<ValueBinding<std::optional<std::int32_t>>> m_binding;
 };
 

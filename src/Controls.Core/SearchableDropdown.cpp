@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <exception>
@@ -23,15 +24,6 @@ namespace Lumo::Controls::Core {
 namespace StyleClasses = PresentationServices::StyleClasses;
 
 namespace {
-class Suppress {
-public:
-    explicit Suppress(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Suppress() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 QString NameOf(const QVariant& item) {
     const auto named = DropdownItems::Named(item);
@@ -194,7 +186,7 @@ bool SearchableDropdown::OnTextBoxKeyDown(QObject* watched, QKeyEvent* event) {
 
 void SearchableDropdown::UpdateTextFromSelection() {
     if (m_suppress) return;
-    Suppress suppress(m_suppress);
+    const QScopedValueRollback suppress(m_suppress, true);
     if (const auto named = DropdownItems::Named(m_selectedItem)) {
         const QString name = QString::fromStdString(named->Name());
         SetText(name);
@@ -213,10 +205,10 @@ void SearchableDropdown::UpdateFilteredItems(const QVariantList* items) {
     }
     m_highlighted = -1;
     if (!m_suppress) {
-        Suppress suppress(m_suppress);
+        const QScopedValueRollback suppress(m_suppress, true);
         m_comboBox->setCurrentIndex(-1);
     }
-    Suppress suppress(m_suppress);
+    const QScopedValueRollback suppress(m_suppress, true);
     m_shown->SetItems(std::move(taken));
     m_popup->List()->clearSelection();
     if (IsDropDownOpen()) {
@@ -298,7 +290,7 @@ void SearchableDropdown::MoveHighlightUp() {
         // Back to the search field.
         m_highlighted = -1;
         {
-            Suppress suppress(m_suppress);
+            const QScopedValueRollback suppress(m_suppress, true);
             m_comboBox->setCurrentIndex(-1);
             m_popup->List()->clearSelection();
         }
@@ -309,7 +301,7 @@ void SearchableDropdown::MoveHighlightUp() {
 void SearchableDropdown::SetHighlight(int index) {
     m_highlighted = index;
     {
-        Suppress suppress(m_suppress);
+        const QScopedValueRollback suppress(m_suppress, true);
         m_comboBox->setCurrentIndex(index);
         if (index >= 0) {
             m_popup->List()->setCurrentIndex(m_shown->index(index));
@@ -337,7 +329,7 @@ bool SearchableDropdown::TryCommitHighlightedItem() {
 
 void SearchableDropdown::CommitItem(const QVariant& item) {
     {
-        Suppress suppress(m_suppress);
+        const QScopedValueRollback suppress(m_suppress, true);
         m_selectedItem = item;
         const QString name = NameOf(item);
         SetText(name);
@@ -409,7 +401,7 @@ void SearchableDropdown::OnTextBoxTextChanged(const QString& text) {
 }
 
 void SearchableDropdown::SetTextSuppressed(const QString& text) {
-    Suppress suppress(m_suppress);
+    const QScopedValueRollback suppress(m_suppress, true);
     SetText(text);
 }
 

@@ -1,5 +1,8 @@
 #include "Controls.SwissEph/BodySelectionsListBox.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -17,7 +20,8 @@ public:
         if (option.state & QStyle::State_Selected) {
             fill = m_list->ItemSelectedBackground();
             fill.setAlphaF(fill.alphaF() * 0.6f);
-        } else if (option.state & QStyle::State_MouseOver) {
+        } else if ((option.state & QStyle::State_MouseOver) ||
+                   ((option.state & QStyle::State_HasFocus) && m_list->IsFocusVisible())) {
             fill = m_list->ItemPointerOverBackground();
         }
         painter->fillRect(option.rect, fill);
@@ -39,6 +43,30 @@ BodySelectionsListBox::BodySelectionsListBox(QWidget* parent) : QListWidget(pare
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void BodySelectionsListBox::SetFocusVisible(bool visible) {
+    if (visible == m_focusVisible) return;
+    m_focusVisible = visible;
+    viewport()->update();
+}
+
+void BodySelectionsListBox::focusInEvent(QFocusEvent* event) {
+    // Focus that comes back with the window or after a menu keeps the look it had.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        SetFocusVisible(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+    QListWidget::focusInEvent(event);
+}
+
+void BodySelectionsListBox::keyPressEvent(QKeyEvent* event) {
+    SetFocusVisible(true);
+    QListWidget::keyPressEvent(event);
+}
+
+void BodySelectionsListBox::mousePressEvent(QMouseEvent* event) {
+    SetFocusVisible(false);
+    QListWidget::mousePressEvent(event);
 }
 
 } // namespace Lumo::Controls::SwissEph

@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,41 +70,58 @@ QIcon DefaultMarker(const QColor& color) {
     return QIcon(pixmap);
 }
 
+// A heading row. A rebuild re-binds the rows it keeps instead of creating them again, so a widget
+// follows whichever group it is bound to last.
 class GroupRowWidget final : public QWidget {
 public:
-    GroupRowWidget(std::shared_ptr<SelectableBodyGroup> group, QWidget* parent) : QWidget(parent), m_group(std::move(group)) {
+    GroupRowWidget(std::shared_ptr<SelectableBodyGroup> group, QWidget* parent) : QWidget(parent) {
         StyleClasses::Add(this, QStringLiteral("bodyGroupRow"));
         setAttribute(Qt::WA_StyledBackground);
-        setObjectName(QString::fromStdString(m_group->AutomationId()));
-        setAccessibleName(objectName());
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         m_chevron = new ChevronWidget(this);
-        auto* name = new QLabel(QString::fromStdString(m_group->Name()), this);
-        StyleClasses::Add(name, QStringLiteral("bodyGroupName"));
+        m_name = new QLabel(this);
+        StyleClasses::Add(m_name, QStringLiteral("bodyGroupName"));
         layout->addWidget(m_chevron);
-        layout->addWidget(name, 1);
+        layout->addWidget(m_name, 1);
+        Bind(std::move(group));
+    }
+    ~GroupRowWidget() override { Unbind(); }
+    void Bind(std::shared_ptr<SelectableBodyGroup> group) {
+        if (group == m_group) return;
+        Unbind();
+        m_group = std::move(group);
+        setObjectName(QString::fromStdString(m_group->AutomationId()));
+        setAccessibleName(objectName());
+        m_name->setText(QString::fromStdString(m_group->Name()));
         Refresh();
         m_token = m_group->PropertyChanged().Subscribe([this](const std::string& p) {
             if (p == "IsExpanded") Refresh();
         });
     }
-    ~GroupRowWidget() override { m_group->PropertyChanged().Unsubscribe(m_token); }
     void Refresh() {
         StyleClasses::Set(m_chevron, QStringLiteral("expanded"), m_group->IsExpanded());
         m_chevron->update();
     }
 
 private:
+    void Unbind() {
+        if (m_group) m_group->PropertyChanged().Unsubscribe(m_token);
+        m_group.reset();
+    }
+
     std::shared_ptr<SelectableBodyGroup> m_group;
     ChevronWidget* m_chevron;
+    QLabel* m_name;
     Event<std::string>::Token m_token = 0;
 };
 
+// A body row: its check box mirrors the bound row's IsSelected both ways. Re-binding to another row
+// (a rebuild keeps the widget) moves both directions over to the new row.
 class BodyRowWidget final : public QWidget {
 public:
-    BodyRowWidget(std::shared_ptr<SelectableBody> row, bool locked, QWidget* parent) : QWidget(parent), m_row(std::move(row)) {
+    BodyRowWidget(std::shared_ptr<SelectableBody> row, bool locked, QWidget* parent) : QWidget(parent) {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -114,40 +132,59 @@ public:
         m_check = new QCheckBox(box);
         m_check->setObjectName(QStringLiteral("BodySelectionCheckBox"));
         m_check->setAccessibleName(QStringLiteral("BodySelectionCheckBox"));
-        m_check->setChecked(m_row->IsSelected());
         boxLayout->addWidget(m_check, 0, Qt::AlignCenter);
-        m_name = new QLabel(QString::fromStdString(m_row->Name()), this);
+        m_name = new QLabel(this);
         layout->addWidget(box);
         layout->addWidget(m_name, 1);
-        setEnabled(!locked);
         QObject::connect(m_check, &QCheckBox::toggled, m_check, [this](bool on) {
-            if (m_syncing) return;
+            if (m_syncing || !m_row) return;
             try {
                 m_row->SetIsSelected(on);
             } catch (const std::exception& e) {
                 qWarning("A body could not be checked: %s", e.what());
             }
         });
-        m_token = m_row->PropertyChanged().Subscribe([this](const std::string& p) {
-            if (p != "IsSelected") return;
-            m_syncing = true;
-            m_check->setChecked(m_row->IsSelected());
-            m_syncing = false;
-        });
+        Bind(std::move(row), locked);
     }
-    ~BodyRowWidget() override { m_row->PropertyChanged().Unsubscribe(m_token); }
+    ~BodyRowWidget() override { Unbind(); }
+    // Shows `row` as a fresh row would: its name and check, unhighlighted, without the entrance class.
+    void Bind(std::shared_ptr<SelectableBody> row, bool locked) {
+        if (row != m_row) {
+            Unbind();
+            m_row = std::move(row);
+            m_name->setText(QString::fromStdString(m_row->Name()));
+            m_token = m_row->PropertyChanged().Subscribe([this](const std::string& p) {
+                if (p == "IsSelected") SyncCheck();
+            });
+        }
+        SyncCheck();
+        setEnabled(!locked);
+        SetHighlighted(false);
+    }
     QCheckBox* Check() const { return m_check; }
     void SetHighlighted(bool highlighted) {
+        if (highlighted == m_highlighted) return;
+        m_highlighted = highlighted;
         QFont font = m_name->font();
         font.setWeight(highlighted ? QFont::Medium : QFont::Normal);
         m_name->setFont(font);
     }
 
 private:
+    void SyncCheck() {
+        const QScopedValueRollback syncing(m_syncing, true);
+        m_check->setChecked(m_row->IsSelected());
+    }
+    void Unbind() {
+        if (m_row) m_row->PropertyChanged().Unsubscribe(m_token);
+        m_row.reset();
+    }
+
     std::shared_ptr<SelectableBody> m_row;
     QCheckBox* m_check;
     QLabel* m_name;
     bool m_syncing = false;
+    bool m_highlighted = false;
     Event<std::string>::Token m_token = 0;
 };
 
@@ -256,9 +293,24 @@ void GroupedSelectableBodiesListBox::hideEvent(QHideEvent* event) {
 
 void GroupedSelectableBodiesListBox::HookBoundCollection() {
     if (!m_source || m_sourceHook) return;
-    m_sourceHook = m_source->CollectionChanged.Subscribe([this](const auto&) {
-        // A check of a row arrives as a reset of the same rows and needs no rebuild.
-        if (!SourceMatchesFlattenedRows()) RebuildFlattenedItems();
+    m_sourceHook = m_source->CollectionChanged.Subscribe([this](const auto&) { ScheduleRebuild(); });
+}
+
+void GroupedSelectableBodiesListBox::ScheduleRebuild() {
+    // A repopulation reports every added row on its own; the rows are rebuilt once, after the last.
+    if (m_rebuildPosted) return;
+    m_rebuildPosted = true;
+    QPointer<GroupedSelectableBodiesListBox> self(this);
+    UiThread::Post([self] {
+        if (!self) return;
+        self->m_rebuildPosted = false;
+        // A check of a row arrives as a reset of the same rows and needs no rebuild; nor does a
+        // source that was replaced or let go meanwhile (that rebuilt already).
+        try {
+            if (self->m_sourceHook && !self->SourceMatchesFlattenedRows()) self->RebuildFlattenedItems();
+        } catch (const std::exception& e) {
+            qWarning("The body list could not show its rows: %s", e.what());
+        }
     });
 }
 
@@ -301,29 +353,56 @@ std::shared_ptr<SelectableBodyGroup> GroupedSelectableBodiesListBox::GroupOf(Swi
 
 void GroupedSelectableBodiesListBox::RebuildFlattenedItems() {
     ++m_rebuilds;
-    m_list->clear();
-    m_shown.clear();
+    // A rebuild starts without highlight and without a current row, as a list built anew would.
+    m_list->clearSelection();
+    m_list->setCurrentItem(nullptr);
     m_snapshot.clear();
-    if (!m_source) return;
-    m_snapshot = m_source->ToVector();
-    std::set<SwissEphemeris::BodyType> checkedTypes;
-    for (const auto& row : m_snapshot)
-        if (row && row->IsSelected()) checkedTypes.insert(row->Body().BodyType);
-    std::vector<SwissEphemeris::BodyType> order;
-    for (const auto& row : m_snapshot) {
-        if (!row) continue;
-        const auto type = row->Body().BodyType;
-        if (std::find(order.begin(), order.end(), type) != order.end()) continue;
-        order.push_back(type);
-        GetOrCreateGroup(type, checkedTypes.contains(type), !checkedTypes.empty());
-    }
-    for (const auto type : order) {
-        auto group = GroupOf(type);
-        InsertRow(static_cast<int>(m_shown.size()), group, false);
-        if (!group->IsExpanded()) continue;
+    std::vector<ShownRow> wanted;
+    if (m_source) {
+        m_snapshot = m_source->ToVector();
+        std::set<SwissEphemeris::BodyType> checkedTypes;
         for (const auto& row : m_snapshot)
-            if (row && row->Body().BodyType == type) InsertRow(static_cast<int>(m_shown.size()), row, false);
+            if (row && row->IsSelected()) checkedTypes.insert(row->Body().BodyType);
+        std::vector<SwissEphemeris::BodyType> order;
+        for (const auto& row : m_snapshot) {
+            if (!row) continue;
+            const auto type = row->Body().BodyType;
+            if (std::find(order.begin(), order.end(), type) != order.end()) continue;
+            order.push_back(type);
+            GetOrCreateGroup(type, checkedTypes.contains(type), !checkedTypes.empty());
+        }
+        for (const auto type : order) {
+            auto group = GroupOf(type);
+            wanted.emplace_back(group);
+            if (!group->IsExpanded()) continue;
+            for (const auto& row : m_snapshot)
+                if (row && row->Body().BodyType == type) wanted.emplace_back(row);
+        }
     }
+    // Creating and polishing row widgets is most of a rebuild's cost: the rows already shown are
+    // re-bound in place, and only the difference in length is created or deleted.
+    const std::size_t kept = std::min(wanted.size(), m_shown.size());
+    while (m_shown.size() > kept) RemoveRow(static_cast<int>(m_shown.size()) - 1);
+    for (std::size_t i = 0; i < kept; ++i) {
+        QListWidgetItem* item = m_list->item(static_cast<int>(i));
+        QWidget* widget = m_list->itemWidget(item);
+        if (auto* group = std::get_if<std::shared_ptr<SelectableBodyGroup>>(&wanted[i])) {
+            if (auto* shown = dynamic_cast<GroupRowWidget*>(widget))
+                shown->Bind(*group);
+            else
+                ReplaceItemWidget(item, new GroupRowWidget(*group, m_list));
+        } else {
+            const auto& row = std::get<std::shared_ptr<SelectableBody>>(wanted[i]);
+            if (auto* shown = dynamic_cast<BodyRowWidget*>(widget)) {
+                shown->Bind(row, m_isLocked);
+                StyleClasses::Remove(shown, EnteringClass);
+            } else {
+                ReplaceItemWidget(item, new BodyRowWidget(row, m_isLocked, m_list));
+            }
+        }
+        m_shown[i] = wanted[i];
+    }
+    for (std::size_t i = kept; i < wanted.size(); ++i) InsertRow(static_cast<int>(i), wanted[i], false);
 }
 
 void GroupedSelectableBodiesListBox::InsertRow(int index, ShownRow row, bool entering) {
@@ -340,6 +419,16 @@ void GroupedSelectableBodiesListBox::InsertRow(int index, ShownRow row, bool ent
     m_shown.insert(m_shown.begin() + index, std::move(row));
     m_list->insertItem(index, item);
     m_list->setItemWidget(item, widget);
+}
+
+void GroupedSelectableBodiesListBox::ReplaceItemWidget(QListWidgetItem* item, QWidget* widget) {
+    // The view lets go of the widget it replaces; make sure it goes, whether or not the view deletes it.
+    QPointer<QWidget> replaced(m_list->itemWidget(item));
+    m_list->setItemWidget(item, widget);
+    if (replaced) {
+        replaced->hide();
+        replaced->deleteLater();
+    }
 }
 
 void GroupedSelectableBodiesListBox::RemoveRow(int index) {
@@ -381,15 +470,9 @@ void GroupedSelectableBodiesListBox::Group_OnPropertyChanged(const std::shared_p
 void GroupedSelectableBodiesListBox::OnSelectionChanged() {
     // Headings are never part of the highlight.
     if (!m_deselecting) {
-        m_deselecting = true;
-        try {
-            for (int i = 0; i < m_list->count(); ++i)
-                if (GroupAt(i) && m_list->item(i)->isSelected()) m_list->item(i)->setSelected(false);
-        } catch (...) {
-            m_deselecting = false;
-            throw;
-        }
-        m_deselecting = false;
+        const QScopedValueRollback deselecting(m_deselecting, true);
+        for (int i = 0; i < m_list->count(); ++i)
+            if (GroupAt(i) && m_list->item(i)->isSelected()) m_list->item(i)->setSelected(false);
     }
     for (int i = 0; i < m_list->count(); ++i)
         if (auto* body = dynamic_cast<BodyRowWidget*>(ContainerAt(i))) body->SetHighlighted(m_list->item(i)->isSelected());
@@ -607,6 +690,8 @@ void ListBoxSelectionFocusGuard::HookItemsSource(GroupedSelectableBodiesListBox:
                     }
             }
             for (const auto& row : change.NewItems) WatchRow(row);
+            break;
+        case ListChangeAction::Move:
             break;
         case ListChangeAction::Reset: {
             // Also what a check of a row looks like: follow exactly the rows the source now holds.

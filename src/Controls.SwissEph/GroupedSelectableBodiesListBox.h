@@ -82,6 +82,7 @@ private:
     friend class ListBoxSelectionFocusGuard;
 
     void RebuildFlattenedItems();
+    void ScheduleRebuild();
     bool SourceMatchesFlattenedRows() const;
     std::shared_ptr<ViewModels::SelectableBodyGroup> GetOrCreateGroup(SwissEphemeris::BodyType type, bool groupHasSelection,
                                                                        bool listHasSelection);
@@ -92,6 +93,7 @@ private:
     void Group_OnPropertyChanged(const std::shared_ptr<ViewModels::SelectableBodyGroup>& group);
     void InsertRow(int index, ShownRow row, bool entering);
     void RemoveRow(int index);
+    void ReplaceItemWidget(QListWidgetItem* item, QWidget* widget);
     void OnSelectionChanged();
     void ShowContextMenu(const QPoint& pos);
     void BuildMenu();
@@ -107,6 +109,7 @@ private:
     std::map<SwissEphemeris::BodyType, std::pair<std::shared_ptr<ViewModels::SelectableBodyGroup>, Event<std::string>::Token>> m_groups;
     std::optional<Event<ListChange<std::shared_ptr<ViewModels::SelectableBody>>>::Token> m_sourceHook;
     bool m_attached = false;
+    bool m_rebuildPosted = false;
     bool m_deselecting = false;
     bool m_isLocked = false;
     int m_rebuilds = 0;

@@ -44,9 +44,13 @@ protected:
                 static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == WindowDataContext::PropertyName) {
                 Follow(WindowDataContext::Get(m_window));
             } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
-                // The window has closed (a minimised window hides spontaneously and stays): a
-                // request raised afterwards does nothing. The wiring itself stays.
+                // Hidden by the program: closed, or on its way back (changing a window flag such as
+                // stays-on-top hides and re-shows the window). A request raised while hidden does
+                // nothing; the next showing follows the data context again. The wiring itself stays.
+                // (A minimised window hides spontaneously and keeps following.)
                 Detach();
+            } else if (event->type() == QEvent::Show) {
+                Follow(WindowDataContext::Get(m_window));
             }
         }
         return false;

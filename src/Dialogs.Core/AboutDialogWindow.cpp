@@ -5,6 +5,7 @@
 #include "DialogServices/ThemedPathIcon.h"
 #include "DialogServices/WindowDataContext.h"
 #include "MessageDialogs/IconResources.h"
+#include "PresentationServices/AutomationId.h"
 #include "PresentationServices/Binding/Binding.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
@@ -21,13 +22,10 @@
 namespace Lumo::Dialogs::Core {
 
 using PresentationServices::StyleClasses::Add;
+using PresentationServices::SetAutomationId;
 
 namespace {
 
-void Name(QWidget* widget, const QString& automationId) {
-    widget->setObjectName(automationId);
-    widget->setAccessibleName(automationId);
-}
 
 QLabel* TextLabel(const QString& text, int pixelSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -65,7 +63,7 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     m_viewModel->setParent(this);
     DialogServices::WindowDataContext::Set(this, m_viewModel);
 
-    Name(this, QStringLiteral("AboutDialogWindow"));
+    SetAutomationId(this, QStringLiteral("AboutDialogWindow"));
     setWindowTitle(Title);
     setFixedSize(WindowWidth, WindowHeight);
     SetBackgroundKey(QStringLiteral("SystemChromeHighColor"));
@@ -87,17 +85,17 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     auto* iconCell = new QWidget(root);
     iconCell->setFixedSize(IconSide, IconSide);
     auto* iconImage = new QLabel(iconCell);
-    Name(iconImage, QStringLiteral("ApplicationIconImage"));
+    SetAutomationId(iconImage, QStringLiteral("ApplicationIconImage"));
     iconImage->setFixedSize(IconSide, IconSide);
     iconImage->setAlignment(Qt::AlignCenter);
     auto* iconGlyph = new DialogServices::ThemedPathIcon(QStringLiteral("AppIconGeometry"),
                                                          QStringLiteral("ControlStrokeColorDefault"), iconCell);
-    Name(iconGlyph, QStringLiteral("ApplicationIconGlyph"));
+    SetAutomationId(iconGlyph, QStringLiteral("ApplicationIconGlyph"));
     iconGlyph->setFixedSize(IconSide, IconSide);
     header->addWidget(iconCell, 0, Qt::AlignCenter);
 
     auto* name = TextLabel(QString(), 32, root);
-    Name(name, QStringLiteral("ApplicationNameLabel"));
+    SetAutomationId(name, QStringLiteral("ApplicationNameLabel"));
     QFont bold = name->font();
     bold.setWeight(QFont::Bold);
     name->setFont(bold);
@@ -114,7 +112,7 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     caption->setFixedWidth(100);
     version->addWidget(caption, 0, Qt::AlignVCenter);
     auto* versionText = TextLabel(QString(), 16, root);
-    Name(versionText, QStringLiteral("VersionText"));
+    SetAutomationId(versionText, QStringLiteral("VersionText"));
     versionText->setWordWrap(false);
     // The text keeps to one line; a version longer than the column is cut at the window's edge.
     versionText->setMinimumWidth(0);
@@ -124,7 +122,7 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
 
     rows->addSpacing(10);
     auto* maker = TextLabel(MakerNotice, 12, root);
-    Name(maker, QStringLiteral("MakerNoticeLabel"));
+    SetAutomationId(maker, QStringLiteral("MakerNoticeLabel"));
     maker->setContentsMargins(4, 2, 2, 2);
     rows->addWidget(maker, 0, Qt::AlignLeft);
 
@@ -132,7 +130,7 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("Close"), root);
-    Name(close, QStringLiteral("CloseButton"));
+    SetAutomationId(close, QStringLiteral("CloseButton"));
     Add(close, QStringLiteral("regularButton"));
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     buttons->addWidget(close);

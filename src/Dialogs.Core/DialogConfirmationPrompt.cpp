@@ -12,8 +12,8 @@ DialogConfirmationPrompt::DialogConfirmationPrompt(std::shared_ptr<MessageDialog
 
 QCoro::Task<bool> DialogConfirmationPrompt::ConfirmAsync(std::string title, std::string message) {
     QWidget* owner = m_owner ? m_owner() : nullptr;
-    const auto response =
-        co_await m_dialogs->ShowYesNoDialogAsync(QString::fromStdString(title), QString::fromStdString(message), owner);
+    auto question = m_dialogs->ShowYesNoDialogAsync(QString::fromStdString(title), QString::fromStdString(message), owner);
+    const auto response = co_await question;
     co_return response == MessageDialogs::MessageDialogResponse::Yes;
 }
 

@@ -1,7 +1,8 @@
 #include "Dialogs.Core/NameDataEntryDialog.h"
 
-#include "Dialogs.Core/IconResources.h"
 #include "DialogServices/ThemedIcon.h"
+#include "Dialogs.Core/IconResources.h"
+#include "PresentationServices/AutomationId.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
@@ -14,18 +15,10 @@
 namespace Lumo::Dialogs::Core {
 
 using PresentationServices::StyleClasses::Add;
-
-namespace {
-
-void Name(QWidget* widget, const QString& automationId) {
-    widget->setObjectName(automationId);
-    widget->setAccessibleName(automationId);
-}
-
-} // namespace
+using PresentationServices::SetAutomationId;
 
 NameDataEntryDialog::NameDataEntryDialog(QWidget* parent) : DialogWindow(parent) {
-    Name(this, QStringLiteral("NameDataEntryDialogWindow"));
+    SetAutomationId(this, QStringLiteral("NameDataEntryDialogWindow"));
     setWindowTitle(Title);
     PresentationServices::ThemeManager::SetResourceScope(this, IconResources::Create());
 
@@ -41,7 +34,7 @@ NameDataEntryDialog::NameDataEntryDialog(QWidget* parent) : DialogWindow(parent)
     grid->setSpacing(0);
 
     m_textBox = new QLineEdit(root);
-    Name(m_textBox, QStringLiteral("PART_TextBox"));
+    SetAutomationId(m_textBox, QStringLiteral("PART_TextBox"));
     Add(m_textBox, QStringLiteral("regularTextBox"));
     m_textBox->setFixedWidth(TextBoxWidth);
     grid->addWidget(m_textBox);
@@ -53,11 +46,11 @@ NameDataEntryDialog::NameDataEntryDialog(QWidget* parent) : DialogWindow(parent)
     row->setSpacing(0);
     row->addStretch(1);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), buttons);
-    Name(m_cancelButton, QStringLiteral("CancelButton"));
+    SetAutomationId(m_cancelButton, QStringLiteral("CancelButton"));
     Add(m_cancelButton, QStringLiteral("regularButton"));
     SetCancelButton(m_cancelButton);
     m_submitButton = new QPushButton(QStringLiteral("Save"), buttons);
-    Name(m_submitButton, QStringLiteral("SaveButton"));
+    SetAutomationId(m_submitButton, QStringLiteral("SaveButton"));
     Add(m_submitButton, QStringLiteral("regularButton"));
     m_submitButton->setDefault(true);
     m_submitButton->setEnabled(false);

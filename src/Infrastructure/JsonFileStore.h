@@ -44,6 +44,10 @@ public:
         co_await work;
     }
 
+    void Save(T value) override {
+        m_core->Save({}, [&] { return m_typeInfo.Write(value); });
+    }
+
 private:
     static std::optional<T> LoadOn(detail::JsonFileStoreCore& core, const JsonTypeInfo<T>& info, bool retry,
                                    std::stop_token token) {

@@ -4,6 +4,7 @@
 #include "DialogServices/ThemedIcon.h"
 #include "DialogServices/ThemedPathIcon.h"
 #include "MessageDialogs/IconResources.h"
+#include "PresentationServices/AutomationId.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
@@ -20,15 +21,7 @@ namespace Lumo::MessageDialogs {
 using DialogServices::ThemedIcon;
 using DialogServices::ThemedPathIcon;
 using PresentationServices::StyleClasses::Add;
-
-namespace {
-
-void Name(QWidget* widget, const QString& automationId) {
-    widget->setObjectName(automationId);
-    widget->setAccessibleName(automationId);
-}
-
-} // namespace
+using PresentationServices::SetAutomationId;
 
 MessageDialogResponse MessageDialog::ClosedResponse(MessageDialogType type) {
     switch (type) {
@@ -104,7 +97,7 @@ MessageDialog::MessageDialog(const QString& title, const QString& message, Messa
 }
 
 void MessageDialog::BuildView() {
-    Name(this, AutomationId);
+    SetAutomationId(this, AutomationId);
     // The dialog's own copy of the icon dictionary, found before the application's resources.
     PresentationServices::ThemeManager::SetResourceScope(this, IconResources::Create());
     SetBackgroundKey(QStringLiteral("SolidBackgroundFillColorTertiary"));
@@ -129,7 +122,7 @@ void MessageDialog::BuildView() {
     contentLayout->setSpacing(0);
     auto makeIcon = [content, contentLayout](const QString& name, const QString& geometry) {
         auto* icon = new ThemedPathIcon(geometry, QStringLiteral("SystemChromeGrayColor"), content);
-        Name(icon, name);
+        SetAutomationId(icon, name);
         icon->setFixedSize(IconSide, IconSide);
         icon->setVisible(false);
         contentLayout->addWidget(icon, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -140,7 +133,7 @@ void MessageDialog::BuildView() {
     m_questionImage = makeIcon(QStringLiteral("QuestionImage"), IconResources::QuestionDialogGeometry);
 
     m_messageText = new QLabel(content);
-    Name(m_messageText, QStringLiteral("MessageText"));
+    SetAutomationId(m_messageText, QStringLiteral("MessageText"));
     m_messageText->setWordWrap(true);
     m_messageText->setTextFormat(Qt::PlainText);
     m_messageText->setFixedWidth(MessageWidth);
@@ -156,7 +149,7 @@ void MessageDialog::BuildView() {
     // Row 1: the answer buttons, right-aligned, 20 below the text.
     grid->addSpacing(20);
     m_buttonsPanel = new QWidget(root);
-    Name(m_buttonsPanel, QStringLiteral("ButtonsPanel"));
+    SetAutomationId(m_buttonsPanel, QStringLiteral("ButtonsPanel"));
     m_buttonsLayout = new QHBoxLayout(m_buttonsPanel);
     m_buttonsLayout->setContentsMargins(0, 0, 0, 0);
     m_buttonsLayout->setSpacing(0);
@@ -179,7 +172,7 @@ QPushButton* MessageDialog::AddButton(const QString& caption, MessageDialogRespo
     auto* button = new QPushButton(caption, m_buttonsPanel);
     button->setDefault(isDefault);
     if (isCancel) SetCancelButton(button);
-    Name(button, caption + QStringLiteral("Button"));
+    SetAutomationId(button, caption + QStringLiteral("Button"));
     Add(button, QStringLiteral("regularButton"));
     connect(button, &QPushButton::clicked, this, [this, response] {
         m_response = response;

@@ -46,12 +46,14 @@ QString OperationFailureReporter::MessageOf(const std::exception_ptr& exception)
 QCoro::Task<void> OperationFailureReporter::ReportAsync(std::exception_ptr exception, QString operation,
                                                         QWidget* owner) {
     m_logger->LogError(exception, "{Operation} failed", AsSentence(operation));
-    co_await m_dialogs->ShowErrorDialogAsync(ErrorTitle, Compose(operation, MessageOf(exception)), owner);
+    auto box = m_dialogs->ShowErrorDialogAsync(ErrorTitle, Compose(operation, MessageOf(exception)), owner);
+    co_await box;
 }
 
 QCoro::Task<void> OperationFailureReporter::ReportAsync(QString operation, QString reason, QWidget* owner) {
     m_logger->LogWarning("{Operation} failed: {Reason}", AsSentence(operation), reason);
-    co_await m_dialogs->ShowErrorDialogAsync(ErrorTitle, Compose(operation, reason), owner);
+    auto box = m_dialogs->ShowErrorDialogAsync(ErrorTitle, Compose(operation, reason), owner);
+    co_await box;
 }
 
 void OperationFailureReporter::Log(QString operation, QString message, std::exception_ptr exception) {
@@ -63,7 +65,8 @@ void OperationFailureReporter::Log(QString operation, QString message, std::exce
 }
 
 QCoro::Task<void> OperationFailureReporter::ShowErrorAsync(QString message, QWidget* owner) {
-    co_await m_dialogs->ShowErrorDialogAsync(ErrorTitle, message, owner);
+    auto box = m_dialogs->ShowErrorDialogAsync(ErrorTitle, message, owner);
+    co_await box;
 }
 
 } // namespace Lumo::MessageDialogs

@@ -19,7 +19,8 @@ QCoro::Task<MessageDialogResponse> ShowMessageDialogService::ShowModalAsync(QStr
     if (m_placement) dialog->SetStartupLocation(m_placement(owner));
     std::exception_ptr failure;
     try {
-        co_await DialogServices::DialogWindow::ShowDialogAsync(dialog.data(), owner);
+        auto show = DialogServices::DialogWindow::ShowDialogAsync(dialog.data(), owner);
+        co_await show;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -32,7 +33,8 @@ QCoro::Task<MessageDialogResponse> ShowMessageDialogService::ShowModalAsync(QStr
 
 QCoro::Task<void> ShowMessageDialogService::ShowErrorDialogAsync(QString title, QString message, QWidget* owner) {
     if (owner) {
-        co_await ShowModalAsync(title, message, MessageDialogType::Error, owner);
+        auto box = ShowModalAsync(title, message, MessageDialogType::Error, owner);
+        co_await box;
         co_return;
     }
     // Without an owner the box is an ordinary window that stays open on its own until answered.
@@ -41,17 +43,20 @@ QCoro::Task<void> ShowMessageDialogService::ShowErrorDialogAsync(QString title, 
 }
 
 QCoro::Task<void> ShowMessageDialogService::ShowInfoDialogAsync(QString title, QString message, QWidget* owner) {
-    co_await ShowModalAsync(title, message, MessageDialogType::Ok, owner);
+    auto box = ShowModalAsync(title, message, MessageDialogType::Ok, owner);
+    co_await box;
 }
 
 QCoro::Task<MessageDialogResponse> ShowMessageDialogService::ShowYesNoDialogAsync(QString title, QString message,
                                                                                   QWidget* owner) {
-    co_return co_await ShowModalAsync(title, message, MessageDialogType::YesNo, owner);
+    auto box = ShowModalAsync(title, message, MessageDialogType::YesNo, owner);
+    co_return co_await box;
 }
 
 QCoro::Task<MessageDialogResponse> ShowMessageDialogService::ShowYesNoCancelDialogAsync(QString title, QString message,
                                                                                         QWidget* owner) {
-    co_return co_await ShowModalAsync(title, message, MessageDialogType::YesNoCancel, owner);
+    auto box = ShowModalAsync(title, message, MessageDialogType::YesNoCancel, owner);
+    co_return co_await box;
 }
 
 } // namespace Lumo::MessageDialogs

@@ -1,4 +1,5 @@
 #include "SwissEphemeris/DateTimeUTC.h"
+#include "SwissEphemeris/DateTimeUTCCeiling.h"
 
 #include "Common/Exceptions.h"
 #include "SwissEphemeris/DateBounds.h"
@@ -484,6 +485,22 @@ std::size_t DateTimeUTC::Hash() const noexcept {
     // Alike for every NaN, and for 0 and -0, since those compare equal.
     if (std::isnan(m_julianDayNbr)) return 0x7ff8000000000000ULL;
     return std::hash<double>{}(m_julianDayNbr == 0.0 ? 0.0 : m_julianDayNbr);
+}
+
+// ---- the text form's resolution ------------------------------------------------------------------
+
+DateTimeUTC CeilingToMillisecond(const DateTimeUTC& moment) {
+    const double seconds = moment.Seconds();
+    if (IsWholeMilliseconds(seconds)) return moment;
+    const double ceiling = std::ceil(seconds * 1000.0) / 1000.0;
+    // Within a leap second the minute runs to 61.
+    const bool inLeapSecond = seconds >= 60.0;
+    if (ceiling < (inLeapSecond ? 61.0 : 60.0))
+        return DateTimeUTC(moment.Year(), moment.Month(), moment.Day(), moment.Hour(), moment.Minute(), ceiling);
+    DateTimeUTC next = moment.AddTime(1, 0.0);
+    // A minute that ends in a leap second reaches 60.000 first; the next minute lies a second later.
+    if (inLeapSecond || (next.JulianDayNbr() - moment.JulianDayNbr()) * 86400.0 < 0.5) return next;
+    return DateTimeUTC(moment.Year(), moment.Month(), moment.Day(), moment.Hour(), moment.Minute(), ceiling);
 }
 
 } // namespace Lumo::SwissEphemeris

@@ -6,12 +6,12 @@ namespace Lumo::SwissEphemeris {
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
 // Columns: Nbr, Name, ShortName, Type, GoesRetrograde, MaxAbsDegPerDay, SpeedCyclePeriod,
 // ZodiacCyclePeriod, MaxLatitudeRange {Eq, Ecl}, MinLatitude {Eq, Ecl}, MaxLatitude {Eq, Ecl},
 // MinSpeed {Eq, Ecl}, MaxSpeed {Eq, Ecl}, MotionMargin, MinDistance, MaxDistance, AspectRank.
-std::vector<BodyStatistics> Rows() {
+std::vector<BodyStatistics> HelioRows() {
     // clang-format off
     return {
         {2, "Mercury", "Mer", BodyType::Planet, false, 6.33072, 87.969, 87.969, {60.3, 14.1}, {-29.034, -7.014}, {29.035, 7.014}, {2.74898, 2.74341}, {7.13386, 6.32747}, 1, 0.307454, 0.466741, 1},
@@ -23,7 +23,7 @@ std::vector<BodyStatistics> Rows() {
         {7, "Uranus", "Ura", BodyType::Planet, false, 0.01306, 30685.4, 30685.4, {48.1, 1.6}, {-23.745, -0.778}, {23.752, 0.779}, {0.00975, 0.01064}, {0.01341, 0.01305}, 1, 18.253971, 20.121579, 13},
         {8, "Neptune", "Nep", BodyType::Planet, false, 0.00621, 60189, 60189, {46.2, 3.9}, {-22.416, -1.812}, {22.449, 1.804}, {0.00544, 0.00586}, {0.00667, 0.00621}, 1, 29.798131, 30.357884, 15},
         {9, "Pluto", "Plu", BodyType::Planet, false, 0.00718, 90465, 90465, {60.3, 34.5}, {-25.203, -17.164}, {24.592, 17.154}, {0.00223, 0.00251}, {0.00651, 0.00717}, 1, 29.645248, 49.350574, 16},
-        {55, "Tenet", "Ten", BodyType::Barycenter, false, 0.11337, 4459.51, 4459.51, {49, 5.5}, {-23.836, -2.221}, {23.753, 3.014}, {0.02803, 0.03125}, {0.21705, 0.21393}, Inf, 0.032457, 7.455187, 10},
+        {55, "Tenet", "Ten", BodyType::Barycenter, false, 0.11337, 4459.51, 4459.51, {49, 5.5}, {-23.836, -2.221}, {23.753, 3.014}, {0.02803, 0.03125}, {0.21705, 0.21393}, Unbounded, 0.032457, 7.455187, 10},
         {20, "Vesta", "Ves", BodyType::Asteroid, false, 0.32706, 1325.63, 1325.63, {47.9, 14.3}, {-23.048, -7.147}, {23.05, 7.147}, {0.21753, 0.22542}, {0.35271, 0.32638}, 1, 2.143569, 2.578226, 5},
         {19, "Juno", "Jun", BodyType::Asteroid, false, 0.41016, 1593.29, 1593.29, {21.9, 27.7}, {-11.138, -13.22}, {11.126, 13.216}, {0.13783, 0.13969}, {0.40313, 0.40983}, 1, 1.971201, 3.363175, 6},
         {17, "Ceres", "Cer", BodyType::Asteroid, false, 0.25632, 1681.52, 1681.52, {54.5, 21.9}, {-27.203, -10.693}, {27.205, 10.689}, {0.16677, 0.18325}, {0.28059, 0.25632}, 1, 2.540089, 2.99192, 7},
@@ -45,7 +45,7 @@ std::vector<BodyStatistics> Rows() {
 } // namespace
 
 const EphemerisBodies::StatisticsTable& HelioEphemerisBodies::Table() {
-    static const StatisticsTable table(Rows());
+    static const StatisticsTable table(HelioRows());
     return table;
 }
 

@@ -38,16 +38,22 @@ bool IsPlainIdentifier(std::string_view id) {
 }
 } // namespace
 
-cctz::time_zone IanaTimeZone::Load(std::string_view timeZoneId) {
+std::optional<cctz::time_zone> IanaTimeZone::TryLoad(std::string_view timeZoneId) {
     cctz::time_zone zone;
     // load_time_zone answers false and hands back UTC for an unknown name; never use that fallback.
-    if (!IsPlainIdentifier(timeZoneId) || !cctz::load_time_zone(std::string(timeZoneId), &zone)) {
+    if (!IsPlainIdentifier(timeZoneId) || !cctz::load_time_zone(std::string(timeZoneId), &zone)) return std::nullopt;
+    return zone;
+}
+
+cctz::time_zone IanaTimeZone::Load(std::string_view timeZoneId) {
+    std::optional<cctz::time_zone> zone = TryLoad(timeZoneId);
+    if (!zone) {
         throw ArgumentException(
             fmt::format("The time zone '{}' is unknown: it is not an identifier of the IANA time-zone database.",
                         timeZoneId),
             "timeZoneId");
     }
-    return zone;
+    return *zone;
 }
 
 } // namespace Lumo::SwissEphemeris

@@ -2,6 +2,7 @@
 // Loading IANA time zones from the system's time-zone database.
 #include <cctz/time_zone.h>
 
+#include <optional>
 #include <string_view>
 
 namespace Lumo::SwissEphemeris {
@@ -14,6 +15,8 @@ public:
     // variants, so a bad identifier can never silently mean UTC, the machine's own zone or a file
     // elsewhere.
     static cctz::time_zone Load(std::string_view timeZoneId);
+    // The same rule without the exception: the zone, or nothing when Load would refuse the identifier.
+    static std::optional<cctz::time_zone> TryLoad(std::string_view timeZoneId);
 };
 
 } // namespace Lumo::SwissEphemeris

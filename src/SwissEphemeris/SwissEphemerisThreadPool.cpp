@@ -5,6 +5,9 @@
 #include "SwissEphemerisLibrary/Compute.h"
 
 #include <pthread.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -81,6 +84,21 @@ PoolState& State() {
 }
 
 thread_local std::string t_workerName;
+
+// A chart's results are allocated on a worker and freed on the UI thread. With glibc's adaptive
+// limits a freed result of a few hundred kilobytes goes back to the kernel at once (a munmap, or a
+// trim of the worker's heap) and the next chart faults the same pages in again; with eight workers
+// that costs more than the calculation. Fixed limits keep up to a few megabytes per heap for reuse
+// and still give larger free space back.
+void KeepFreedResultsForReuse() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    });
+#endif
+}
 
 void Execute(WorkItem& item) {
     auto& s = State();
@@ -159,6 +177,7 @@ TaskCompletionSource<void> SwissEphemerisThreadPool::Start(std::optional<int> wo
         throw InvalidOperationException(
             "Ephemeris.Initialize() must be called before initializing SwissEphemerisThreadPool.");
     }
+    KeepFreedResultsForReuse();
     s.readyCounter = 0;
     int count = workerCount ? *workerCount
                             : static_cast<int>(std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u));
@@ -217,17 +236,21 @@ void SwissEphemerisThreadPool::Shutdown() {
     std::lock_guard initialization(s.initializationLock);
     std::shared_ptr<WorkQueue> queue;
     std::vector<std::thread> workers;
+    std::deque<WorkItem> left;
     {
         std::lock_guard lock(s.stateMutex);
         queue = std::move(s.queue);
         workers = std::move(s.workers);
         s.queue.reset();
         s.workers.clear();
+        // Closed before the pool reads as shut down: whoever sees IsInitialized() false can rely on
+        // no queued item starting any more.
+        if (queue) left = queue->Close();
         s.initializedEvent = false;
         s.isInitialized = false;
     }
     if (!queue) return;
-    for (WorkItem& item : queue->Close()) {
+    for (WorkItem& item : left) {
         item.Work = nullptr;
         item.CompletionSource.TrySetCanceled();
     }

@@ -310,6 +310,8 @@ public:
         co_return;
     }
     QCoro::Task<void> SaveAsync() override { co_return; }
+    void Apply(std::function<void(Document&)> change) override { change(*m_document); }
+    void Save() override {}
 
     Lumo::TaskCompletionSource<void> Load;
     int LoadCalls = 0;

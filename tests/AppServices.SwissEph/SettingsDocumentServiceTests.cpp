@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -55,6 +57,11 @@ public:
             auto wait = gate.Task();
             co_await wait;
         }
+        if (std::exchange(FailNextWrite, false)) throw Lumo::IOException("disk full");
+        Written.push_back(value.Value);
+    }
+
+    void Save(Doc value) override {
         if (std::exchange(FailNextWrite, false)) throw Lumo::IOException("disk full");
         Written.push_back(value.Value);
     }
@@ -188,4 +195,42 @@ TEST_F(SettingsDocumentServiceTest, ThrowingSubscribersAreLoggedOneByOne) {
         EXPECT_EQ(entry.Message, "A test settings Changed subscriber threw; the remaining subscribers still run");
         EXPECT_TRUE(entry.Exception);
     }
+}
+
+// The synchronous pair serves callers that cannot await (an editor reverting while it is destroyed):
+// they must finish on the calling thread without an event loop, and keep the order of the saves.
+TEST_F(SettingsDocumentServiceTest, TheSynchronousSaveWritesAtOnceAndThrowsItsFailure) {
+    Await(service->LoadAsync());
+    service->Apply([](Doc& d) { d.Value = 3; });
+    EXPECT_EQ(changes, 1);
+    service->Save();
+    EXPECT_THAT(store->Written, ::testing::ElementsAre(3));
+    store->FailNextWrite = true;
+    EXPECT_THROW(service->Save(), Lumo::IOException);
+    service->Save(); // the failed write released the gate
+    EXPECT_THAT(store->Written, ::testing::ElementsAre(3, 3));
+}
+
+TEST_F(SettingsDocumentServiceTest, ASynchronousSaveBehindASlowWriteIsQueuedInSnapshotOrder) {
+    Await(service->LoadAsync());
+    store->WriteGate.emplace();
+    auto gate = *store->WriteGate;
+    auto first = service->SaveAsync(); // holds the gate until released
+    service->Apply([](Doc& d) { d.Value = 8; });
+    service->Save(); // returns at once: the gate is taken
+    EXPECT_TRUE(store->Written.empty());
+    gate.SetResult();
+    Await(first);
+    for (int turn = 0; turn < 50 && store->Written.size() < 2; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_THAT(store->Written, ::testing::ElementsAre(7, 8));
+}
+
+TEST_F(SettingsDocumentServiceTest, ASynchronousSaveBeforeTheLoadWaitsForIt) {
+    store->NextLoad = Doc{4};
+    service->Save(); // queued behind the load: the file is read before it is overwritten
+    Await(service->LoadAsync());
+    for (int turn = 0; turn < 50 && store->Written.empty(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_THAT(store->Written, ::testing::ElementsAre(4));
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <optional>
 #include <sstream>
 
@@ -222,6 +223,43 @@ TEST_F(LocationsFixture, SecondSaveMergesAgainstTheFirstSavesFile) {
     WriteTheFile(FileText("B X"));
     const auto result = Await(service->SaveAsync(Make("A B X Y")));
     EXPECT_EQ(Describe(result), "B X Y");
+}
+
+// A locations collection whose JSON writer notes whether it ran on the calling (UI) thread.
+class WriterThreadCollection final
+    : public Lumo::AppServices::SwissEph::ReferenceData::SharedCollectionDataService<Location> {
+public:
+    WriterThreadCollection(Lumo::Infrastructure::Interfaces::IAppDataService& appData,
+                           std::shared_ptr<std::atomic<int>> writesOnCaller)
+        : SharedCollectionDataService(appData, "Locations.json", Contract(writesOnCaller)) {}
+
+private:
+    static Lumo::Infrastructure::JsonTypeInfo<LocationList> Contract(std::shared_ptr<std::atomic<int>> writesOnCaller) {
+        auto contract = Lumo::AppServices::SwissEph::ReferenceData::LocationsSerializationContext::ListTypeInfo();
+        contract.Write = [write = contract.Write, writesOnCaller](const LocationList& list) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++*writesOnCaller;
+            return write(list);
+        };
+        return contract;
+    }
+    void UpgradeItem(Location&) override {}
+};
+
+// The items' JSON texts (for the merge and the file) are worked out on workers, also when the file
+// changed meanwhile and the merge takes items from it.
+TEST_F(LocationsFixture, ASaveWritesNoJsonOnTheCallingThread) {
+    WriteTheFile(FileText("A B"));
+    auto writesOnCaller = std::make_shared<std::atomic<int>>(0);
+    WriterThreadCollection service(appData, writesOnCaller);
+    Await(service.LoadAsync());
+    *writesOnCaller = 0;
+    WriteTheFile(FileText("A B D"));
+
+    const auto result = Await(service.SaveAsync(Make("A B C")));
+    EXPECT_EQ(Describe(result), "A B C D");
+    EXPECT_EQ(DescribeFile(FilePath()), "A B C D");
+    EXPECT_EQ(Describe(service.Items().ToVector()), "A B C D");
+    EXPECT_EQ(*writesOnCaller, 0);
 }
 
 TEST_F(LocationsFixture, OverlappingSavesRunOneAfterTheOther) {

@@ -41,5 +41,32 @@ TEST(ObservableListTest, OutOfRangeIsRefusedAndChangesNothing) {
     EXPECT_THROW(list.RemoveAt(0), ArgumentOutOfRangeException);
     EXPECT_THROW(list.Replace(0, 1), ArgumentOutOfRangeException);
     EXPECT_THROW((void)list.At(0), ArgumentOutOfRangeException);
+    list.Add(7);
+    raised = 0;
+    EXPECT_THROW(list.Move(0, 1), ArgumentOutOfRangeException);
+    EXPECT_THROW(list.Move(1, 0), ArgumentOutOfRangeException);
+    list.Move(0, 0); // to where it is: nothing to tell
     EXPECT_EQ(raised, 0);
+}
+
+TEST(ObservableListTest, AMoveShiftsTheItemsBetweenAndIsReportedAsOneMove) {
+    struct Case {
+        std::size_t from;
+        std::size_t to;
+        std::vector<int> after;
+    };
+    for (const Case& c : {Case{0, 3, {1, 2, 3, 0, 4}}, Case{4, 1, {0, 4, 1, 2, 3}}, Case{3, 4, {0, 1, 2, 4, 3}}}) {
+        ObservableList<int> list;
+        for (int i = 0; i < 5; ++i) list.Add(i);
+        std::vector<ListChange<int>> changes;
+        list.CollectionChanged.Subscribe([&](const ListChange<int>& change) { changes.push_back(change); });
+        list.Move(c.from, c.to);
+        EXPECT_EQ(list.ToVector(), c.after) << c.from << " -> " << c.to;
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].Action, ListChangeAction::Move);
+        EXPECT_EQ(changes[0].OldIndex, c.from);
+        EXPECT_EQ(changes[0].Index, c.to);
+        EXPECT_EQ(changes[0].NewItems, std::vector<int>{static_cast<int>(c.from)});
+        EXPECT_EQ(changes[0].OldItems, changes[0].NewItems);
+    }
 }

@@ -3,7 +3,7 @@
 
 #include "App/Resources/AppTheme.h"
 #include "Controls.Charts.Panels/MundaneChartSettingsPanel.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
 #include "TestSupport/WindowTest.h"
 

@@ -6,7 +6,7 @@
 #include "Controls.Charts.Panels/NatalChartSettingsPanel.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.Core/Styles/LabelStyles.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
 #include "Library/EnumExtensions.h"

@@ -1,5 +1,7 @@
-// Pictures of the settings panels for people to look at: each panel alone and inside a chart-window
-// sized frame beside an empty area, in the light and the dark theme, at device-pixel ratios 1 and 2.
+// The settings panels' look: each panel alone and inside a chart-window sized frame beside an empty
+// area, in the light and the dark theme, at device-pixel ratios 1 and 2. Each picture shows the
+// panel's inputs with their texts in the theme's text colour; the pictures are saved for a person to
+// look at too.
 #include "PanelTestEnvironment.h"
 
 #include "App/Resources/AppTheme.h"
@@ -23,28 +25,35 @@ struct PanelLookTest : ::testing::Test {
     Orrivel::AppTheme look{ThemeVariant::Light};
     PanelEnvironment env;
 
-    // Both themes at both ratios. The pickers fade their frames into a new theme's colours, so each
-    // theme is given time to settle before its pictures are taken.
-    void GrabThemes(QWidget& widget, const QString& name) {
+    // Both themes at both ratios: every part named in `inked` shows ink in the theme's primary text
+    // colour. The pickers fade their frames into a new theme's colours, so each theme is given time to
+    // settle before its pictures are taken.
+    void GrabThemes(QWidget& widget, const QString& name, const QStringList& inked) {
         for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
             SetTheme(look.Theme(), variant);
             QTest::qWait(300);
             ProcessEvents();
             const QString theme = variant == ThemeVariant::Light ? QStringLiteral("light") : QStringLiteral("dark");
-            for (qreal ratio : {1.0, 2.0})
-                EXPECT_TRUE(std::filesystem::exists(
-                    GrabToPng(widget, name + QStringLiteral("-x%1-").arg(ratio) + theme, ratio)));
+            const QColor text = look.Theme().Color(&widget, QStringLiteral("TextFillColorPrimary"));
+            for (qreal ratio : {1.0, 2.0}) {
+                const QString picture = name + QStringLiteral("-x%1-").arg(ratio) + theme;
+                SCOPED_TRACE(picture.toStdString());
+                const QImage image = Grab(widget, ratio);
+                SavePng(image, picture);
+                for (const QString& part : inked)
+                    EXPECT_TRUE(PartShowsInk(widget, image, part, text)) << part.toStdString();
+            }
         }
         SetTheme(look.Theme(), ThemeVariant::Light);
     }
 
     // Grabs `panel` alone, then inside a 991x749 frame beside an empty area, in both themes at both ratios.
-    void GrabAll(QWidget& panel, const QString& name) {
+    void GrabAll(QWidget& panel, const QString& name, const QStringList& inked) {
         QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
         panel.resize(300, 640);
         ShowAndWait(panel);
         ProcessEvents();
-        GrabThemes(panel, name + QStringLiteral("-alone"));
+        GrabThemes(panel, name + QStringLiteral("-alone"), inked);
         QWidget frame;
         frame.setObjectName(QStringLiteral("ChartWindowFrame"));
         auto* layout = new QHBoxLayout(&frame);
@@ -59,7 +68,7 @@ struct PanelLookTest : ::testing::Test {
         frame.resize(991, 749);
         ShowAndWait(frame);
         ProcessEvents();
-        GrabThemes(frame, name + QStringLiteral("-framed"));
+        GrabThemes(frame, name + QStringLiteral("-framed"), inked);
         panel.setParent(nullptr);
     }
 };
@@ -71,7 +80,8 @@ TEST_F(PanelLookTest, NatalPanel) {
     env.Settle();
     auto panel = std::make_unique<Lumo::Controls::Charts::Panels::NatalChartSettingsPanel>(nullptr, env.Clock.get());
     panel->SetDataContext(chart.get());
-    GrabAll(*panel, QStringLiteral("natal-panel"));
+    GrabAll(*panel, QStringLiteral("natal-panel"),
+            {"ChartNatalRecordDropdown", "ChartNatalDatePicker", "ChartNatalTimePicker", "ChartBodiesListBox"});
     panel.reset();
     chart->Dispose();
     ProcessEvents();
@@ -86,7 +96,7 @@ TEST_F(PanelLookTest, MundanePanel) {
     env.Settle();
     auto panel = std::make_unique<Lumo::Controls::Charts::Panels::MundaneChartSettingsPanel>(nullptr, env.Clock.get());
     panel->SetDataContext(chart.get());
-    GrabAll(*panel, QStringLiteral("mundane-panel"));
+    GrabAll(*panel, QStringLiteral("mundane-panel"), {"ChartLocationDropdown", "ChartBodiesListBox"});
     panel.reset();
     chart->Dispose();
     ProcessEvents();

@@ -45,6 +45,7 @@ VM::ChartWindowServices PanelEnvironment::Services() const {
     services.ChartSettingsService = Settings;
     services.AspectSettingsCatalog = std::make_shared<MemoryCatalog>();
     services.NameEntryDialogService = NameDialog;
+    services.ShowMessageDialogService = std::make_shared<TestSupport::SilentMessageDialogs>();
     services.TimeProvider = Clock;
     services.Logger = Logger;
     services.Timers = Clock;

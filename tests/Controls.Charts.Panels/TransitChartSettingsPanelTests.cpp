@@ -10,7 +10,7 @@
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.Core/Styles/LabelStyles.h"
 #include "Controls.SwissEph/GroupedSelectableBodiesListBox.h"
 #include "PresentationServices/Styling/StyleClasses.h"
@@ -462,14 +462,23 @@ TEST_F(TransitPanelTest, LooksRightOnEveryTabInBothThemesAtBothPixelRatios) {
         ClickTab(Upper(), tab);
         ClickTab(Lower(), tab);
         const QString name = tab == 0 ? "transit-panel-ephemeris-transiting" : "transit-panel-natal-data-natal-bodies";
+        // What each tab pair shows: its inputs' texts in the theme's primary text colour.
+        const QStringList inked = tab == 0 ? QStringList{"ChartLocationDropdown", "ChartTransitingBodiesListBox"}
+                                           : QStringList{"ChartNatalRecordDropdown", "ChartNatalDatePicker",
+                                                         "ChartNatalBodiesListBox"};
         for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
             SetTheme(look.Theme(), variant);
             // The pickers' frames fade to the new theme's colours over 100 ms; grab what stays.
             QTest::qWait(250);
+            const QColor text = look.Theme().Color(panel.get(), "TextFillColorPrimary");
             for (qreal ratio : {1.0, 2.0}) {
                 const QString file =
                     QString("%1-%2-x%3").arg(name, variant == ThemeVariant::Dark ? "dark" : "light").arg(ratio);
-                EXPECT_TRUE(std::filesystem::exists(GrabToPng(*panel, file, ratio)));
+                SCOPED_TRACE(file.toStdString());
+                const QImage picture = Grab(*panel, ratio);
+                SavePng(picture, file);
+                for (const QString& part : inked)
+                    EXPECT_TRUE(PartShowsInk(*panel, picture, part, text)) << part.toStdString();
             }
         }
         SetTheme(look.Theme(), ThemeVariant::Light);

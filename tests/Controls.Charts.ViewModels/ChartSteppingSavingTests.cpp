@@ -80,6 +80,29 @@ TEST_F(ChartSteppingTest, ChangeDuringTheStepLoopRecalculatesAfterTheDelay) {
     EXPECT_EQ(env.Calculator->CallCount(), calls + 2);
 }
 
+TEST_F(ChartSteppingTest, StepAfterAnEditSupersededTheLoopIsStillCalculated) {
+    // The superseded loop's calculation is past its last cancellation check and comes back late: until
+    // then the loop still counts as running, and a step in that window must not be dropped.
+    auto chart = SettledChart();
+    env.Calculator->IgnoreCancellation = true;
+    chart->StepTime(+1); // the loop calculates the 1st of February
+    chart->SetSelectedZodiacSystemItem(&chart->ZodiacSystemItems().at(1));
+    env.Advance(150ms); // the edit's recalculation starts, still for the 1st
+    ASSERT_TRUE(chart->IsStepLoopRunning());
+    const std::size_t calls = env.Calculator->CallCount();
+
+    chart->StepTime(+1);
+    ASSERT_EQ(env.Calculator->CallCount(), calls + 1) << "the step is calculated at once";
+    EXPECT_EQ(env.Calculator->LastRequest().Primary.LocalDateTime(), SE::WallClockDateTime(1990, 2, 2, 12, 0, 0));
+    while (env.Calculator->PendingCount() > 0) env.Calculator->CompleteNext();
+    env.Settle();
+    ASSERT_TRUE(chart->DisplayedMoments().has_value());
+    EXPECT_EQ(chart->DisplayedMoments()->Primary, SE::WallClockDateTime(1990, 2, 2, 12, 0, 0))
+        << "the wheel shows the moment the editor shows";
+    EXPECT_FALSE(chart->IsStepLoopRunning()) << "the late loop does not end its successor's run";
+    EXPECT_EQ(chart->ChartData()->Frame.ZodiacSystem, chart->ZodiacSystem());
+}
+
 TEST_F(ChartSteppingTest, MonthStepFromTheLastOfJanuaryLandsOnTheLastOfFebruary) {
     auto chart = SettledChart();
     chart->SetTimeStepUnit(TimeStepUnit::Months);
@@ -208,6 +231,20 @@ TEST_F(ChartSteppingTest, StepMakesTheChartDirtyThroughItsCapturedState) {
     env.Settle();
     EXPECT_EQ(chart->NatalMoment().NatalDateTime(), SE::WallClockDateTime(1990, 1, 31, 12, 0, 0));
     EXPECT_TRUE(chart->IsDirty());
+}
+
+TEST_F(ChartSteppingTest, AStepMarksASavedChartDirtyBeforeItsCalculationReturns) {
+    // While the engine starts, calculations fail or wait: the unsaved-changes question and Save must
+    // not depend on a publication.
+    auto chart = SettledChart();
+    chart->MarkSaved("/charts/Ada.orrivel", chart->CaptureState());
+    ASSERT_FALSE(chart->IsDirty());
+    chart->StepTime(+1);
+    EXPECT_EQ(env.Calculator->PendingCount(), 1u);
+    EXPECT_TRUE(chart->IsDirty());
+    EXPECT_TRUE(chart->CanSave());
+    EXPECT_TRUE(chart->ShouldPromptToSaveChanges());
+    EXPECT_EQ(chart->Title().back(), '*') << chart->Title();
 }
 
 struct SanitizeCase {

@@ -169,6 +169,8 @@ VM::ChartWindowServices ChartEnvironment::Services() const {
     services.AspectsPresetManager = AspectPresets;
     services.ChartSettingsService = Settings;
     services.AspectSettingsCatalog = Catalog;
+    services.NameEntryDialogService = NameEntry;
+    services.ShowMessageDialogService = Dialogs;
     services.TimeProvider = Clock;
     services.Logger = Logger;
     services.ClipboardService = Clipboard;

@@ -226,6 +226,8 @@ struct ChartEnvironment {
         std::make_shared<FakePresetManager<AS::ChartAspectsPreset>>();
     std::shared_ptr<FakeChartSettings> Settings = std::make_shared<FakeChartSettings>();
     std::shared_ptr<FakeCatalog> Catalog = std::make_shared<FakeCatalog>();
+    std::shared_ptr<TestSupport::UnansweredNameEntry> NameEntry = std::make_shared<TestSupport::UnansweredNameEntry>();
+    std::shared_ptr<TestSupport::SilentMessageDialogs> Dialogs = std::make_shared<TestSupport::SilentMessageDialogs>();
     std::shared_ptr<TestSupport::FakeClock> Clock = std::make_shared<TestSupport::FakeClock>();
     std::shared_ptr<TestSupport::RecordingLogger> Logger = std::make_shared<TestSupport::RecordingLogger>();
     std::shared_ptr<FakeClipboard> Clipboard = std::make_shared<FakeClipboard>();

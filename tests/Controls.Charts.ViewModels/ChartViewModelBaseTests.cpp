@@ -650,8 +650,22 @@ TEST(ChartServices, RequiredServicesAreCheckedAndTheTextFormNamesThem) {
     const auto services = env.Services();
     EXPECT_EQ(services, env.Services());
     EXPECT_NE(services.ToString().find("ChartCalculator = IChartCalculator, LocationsDataService = , "), std::string::npos);
-    env.Presentation = nullptr;
-    EXPECT_THROW(TestChart::Create(env), Lumo::ArgumentNullException);
+    // Each required service, missing alone, is refused with its name.
+    const std::vector<std::pair<const char*, std::function<void(ChartEnvironment&)>>> missing = {
+        {"Presentation", [](ChartEnvironment& e) { e.Presentation = nullptr; }},
+        {"NameEntryDialogService", [](ChartEnvironment& e) { e.NameEntry = nullptr; }},
+        {"ShowMessageDialogService", [](ChartEnvironment& e) { e.Dialogs = nullptr; }},
+    };
+    for (const auto& [name, remove] : missing) {
+        ChartEnvironment without;
+        remove(without);
+        try {
+            TestChart::Create(without);
+            ADD_FAILURE() << name << " was not required";
+        } catch (const Lumo::ArgumentNullException& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("The chart services carry no ") + name + ".");
+        }
+    }
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "ChartTestEnvironment.h"
 
 #include "Common/TaskCompletionSource.h"
+#include "Controls.Charts.ViewModels/TransitingChartViewModelBase.h"
 #include "Controls.Charts/Search/ITransitSearchService.h"
 #include "TestSupport/FakeClock.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -100,6 +103,18 @@ inline CE::ChartPoint MakePoint(SE::Body body) {
 inline CC::TransitSearchResult ResultAt(double julianDay, const char* zone = "America/New_York") {
     const SE::DateTimeUTC instant(julianDay);
     return CC::TransitSearchResult{instant.ToDateTime(zone), instant};
+}
+
+// A chart lands on a found moment at the first whole millisecond at or after it (the finest a chart
+// file holds), its wall clock read from there.
+inline void ExpectLandedOn(const VM::TransitingChartViewModelBase& chart, double foundJulianDay,
+                           const char* zone = "America/New_York") {
+    ASSERT_TRUE(chart.PinnedDateTimeUtc().has_value());
+    const SE::DateTimeUTC& pinned = *chart.PinnedDateTimeUtc();
+    EXPECT_GE(pinned.JulianDayNbr(), foundJulianDay);
+    EXPECT_LT((pinned.JulianDayNbr() - foundJulianDay) * 86400.0, 0.0011);
+    EXPECT_EQ(SE::DateTimeUTC::Parse(pinned.ToString()), pinned) << pinned.ToString();
+    EXPECT_EQ(chart.ChartDateTime(), pinned.ToDateTime(zone));
 }
 
 } // namespace ChartTests

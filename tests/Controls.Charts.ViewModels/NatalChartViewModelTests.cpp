@@ -115,11 +115,12 @@ TEST_F(NatalChartTest, TitleUsesTheCultureShortPatternAndFollowsSteps) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto chart = Chart();
     EXPECT_EQ(chart->Title(), "Natal Chart \u2014 Ada \u2014 1/31/90 12:00 PM");
+    // A step changes the saved moment: the title marks the unsaved change at once.
     chart->StepTime(+1);
-    EXPECT_EQ(chart->Title(), "Natal Chart \u2014 Ada \u2014 2/1/90 12:00 PM");
+    EXPECT_EQ(chart->Title(), "Natal Chart \u2014 Ada \u2014 2/1/90 12:00 PM*");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     chart->StepTime(-1);
-    EXPECT_EQ(chart->Title(), "Natal Chart \u2014 Ada \u2014 31.01.90 12:00");
+    EXPECT_EQ(chart->Title(), "Natal Chart \u2014 Ada \u2014 31.01.90 12:00*");
     QLocale::setDefault(saved);
 }
 

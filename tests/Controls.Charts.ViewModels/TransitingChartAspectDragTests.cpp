@@ -274,7 +274,7 @@ TEST_P(LandingTest, LandsOrRestores) {
     EXPECT_FALSE(chart->Held().has_value());
     if (c.landsAt) {
         ASSERT_TRUE(chart->PinnedDateTimeUtc().has_value());
-        EXPECT_NEAR(chart->PinnedDateTimeUtc()->JulianDayNbr(), followedDay + *c.landsAt, 1e-9);
+        EXPECT_NEAR(chart->PinnedDateTimeUtc()->JulianDayNbr(), followedDay + *c.landsAt, 0.0011 / 86400) << "to the millisecond";
     } else {
         EXPECT_EQ(chart->ChartDateTime(), start);
         EXPECT_FALSE(chart->PinnedDateTimeUtc().has_value());
@@ -405,6 +405,48 @@ TEST_F(AspectDragTest, ChartDestroyedWhileAFollowedSearchRunsIsNotTouchedAgain) 
     search->Complete(0, ResultAt(followedDay));
     env.Process();
     EXPECT_EQ(search->Calls.size(), 1u);
+}
+
+TEST_F(AspectDragTest, ACancelledLandingWhoseSearchFailsReleasesTheHouses) {
+    struct Case {
+        const char* cancel;
+        std::function<void(VM::MundaneChartViewModel&)> Cancel;
+        const char* failure;
+        std::exception_ptr Failure;
+    };
+    const std::function<void(VM::MundaneChartViewModel&)> typedDate = [](VM::MundaneChartViewModel& chart) {
+        chart.SetChartDate(SE::WallClockDateTime(2024, 2, 1));
+    };
+    const std::function<void(VM::MundaneChartViewModel&)> newPlace = [](VM::MundaneChartViewModel& chart) {
+        chart.SetSelectedLocation(std::make_shared<SE::Location>("Boston", "America/New_York", 42.36, -71.06, 5.0));
+    };
+    const auto outOfRange = std::make_exception_ptr(SE::EphemerisRangeException("The Moon leaves the ephemeris."));
+    const auto broken = std::make_exception_ptr(std::runtime_error("The search broke."));
+    const std::vector<Case> cases{{"typed date", typedDate, "range", outOfRange},
+                                  {"typed date", typedDate, "other", broken},
+                                  {"location change", newPlace, "range", outOfRange},
+                                  {"location change", newPlace, "other", broken}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cancel) + ", " + c.failure);
+        search->Calls.clear();
+        calculator->Longitudes[1] = 20.5;
+        auto chart = Chart();
+        chart->BeginAspectDrag(PointOf(*chart, 1));
+        chart->FollowAspectDrag(Request(*chart, 30, std::nullopt));
+        env.Process();
+        auto drop = chart->DropAspectDragAsync(Request(*chart, 30, 2));
+        ASSERT_EQ(search->Calls.size(), 2u) << "the landing's search waits";
+        ASSERT_TRUE(chart->Held().has_value());
+
+        c.Cancel(*chart);
+        search->Complete(0, ResultAt(followedDay));
+        search->Fail(1, c.Failure);
+        TestSupport::Await(std::move(drop));
+        env.Settle();
+        EXPECT_EQ(chart->ActiveAspectDrag(), nullptr);
+        EXPECT_FALSE(chart->Held().has_value()) << "later charts show their own houses";
+        chart->Dispose();
+    }
 }
 
 TEST_F(AspectDragTest, NoticeTexts) {

@@ -59,12 +59,18 @@ void WaitUntil(ChartEnvironment& env, Predicate done) {
     }
 }
 
-TEST(TransitingChartOnTheEphemeris, JumpToTheNextMoonSunConjunctionLandsWithinASecond) {
+// The environment's services with the real chart calculator and transit search on the ephemeris pool.
+VM::ChartWindowServices OnTheEphemeris(ChartEnvironment& env) {
     TestSupport::EnsureEphemerisPool(2);
-    ChartEnvironment env;
     auto services = env.Services();
     services.ChartCalculator = std::make_shared<CE::ChartCalculator>();
     services.TransitSearchService = std::make_shared<Orrivel::Services::TransitSearchService>();
+    return services;
+}
+
+TEST(TransitingChartOnTheEphemeris, JumpToTheNextMoonSunConjunctionLandsWithinASecond) {
+    ChartEnvironment env;
+    const auto services = OnTheEphemeris(env);
     auto newYork = std::make_shared<SE::Location>("New York", "America/New_York", 40.7, -74.0, 10.0);
 
     // A chart of the Sun and the Moon alone with the conjunction as its only aspect.
@@ -113,11 +119,8 @@ TEST(TransitingChartOnTheEphemeris, JumpToTheNextMoonSunConjunctionLandsWithinAS
 }
 
 TEST(TransitingChartOnTheEphemeris, MoonDroppedNearTheSunLandsOnTheNewMoon) {
-    TestSupport::EnsureEphemerisPool(2);
     ChartEnvironment env;
-    auto services = env.Services();
-    services.ChartCalculator = std::make_shared<CE::ChartCalculator>();
-    services.TransitSearchService = std::make_shared<Orrivel::Services::TransitSearchService>();
+    const auto services = OnTheEphemeris(env);
     auto newYork = std::make_shared<SE::Location>("New York", "America/New_York", 40.7, -74.0, 10.0);
     const Lumo::ChartContracts::MundaneChartParams params(SE::WallClockDateTime(2024, 1, 15, 12, 0, 0), newYork,
                                                           SE::ZodiacSystem::Tropical, SE::CoordinateOrigin::Geocentric,
@@ -160,6 +163,43 @@ TEST(TransitingChartOnTheEphemeris, MoonDroppedNearTheSunLandsOnTheNewMoon) {
         return chart->DisplayedMoments() && chart->DisplayedMoments()->Primary == chart->ChartDateTime();
     });
     EXPECT_EQ(chart->DisplayedMoments()->Primary, chart->ChartDateTime());
+    chart->Dispose();
+}
+
+TEST(TransitingChartOnTheEphemeris, AMoonDroppedOnASignCuspStaysInTheNewSignThroughTheChartFile) {
+    // A chart file keeps the UTC moment in its text form, whole milliseconds truncated. The Moon moves
+    // about 0.15" of arc in a millisecond, so a landing a fraction of a millisecond past its ingress
+    // would come back from the file just before it: at 29°59' of the sign before.
+    ChartEnvironment env;
+    const auto services = OnTheEphemeris(env);
+    auto berlin = std::make_shared<SE::Location>("Berlin", "Europe/Berlin", 52.52, 13.4, 34.0);
+    const Lumo::ChartContracts::MundaneChartParams params(SE::WallClockDateTime(2025, 3, 1, 9, 0, 0), berlin,
+                                                          SE::ZodiacSystem::Tropical, SE::CoordinateOrigin::Geocentric,
+                                                          SE::ReferencePlane::Ecliptic);
+    auto chart = VM::MundaneChartViewModel::Create(services, params);
+    WaitUntil(env, [&] { return chart->ChartData().has_value() || chart->HasCalculationError(); });
+    ASSERT_TRUE(chart->ChartData().has_value());
+    const auto moon = *chart->ChartData()->FindPoint(CE::ChartPointGroup::Primary, 1);
+
+    for (const double cusp : {90.0, 120.0, 150.0, 180.0, 210.0}) {
+        SCOPED_TRACE(cusp);
+        TestSupport::Await(chart->ExecuteDropDraggedBodyCmdAsync(Lumo::Controls::Charts::Interaction::ChartBodyDropRequest{
+            moon, cusp, Lumo::Controls::Charts::Interaction::TransitSearchDirection::Next, 1}));
+        ASSERT_FALSE(chart->CalculationNotice().has_value()) << *chart->CalculationNotice();
+        ASSERT_TRUE(chart->PinnedDateTimeUtc().has_value());
+        const SE::DateTimeUTC landed = *chart->PinnedDateTimeUtc();
+        const SE::DateTimeUTC reopened = SE::DateTimeUTC::Parse(landed.ToString());
+        EXPECT_EQ(reopened, landed) << landed.ToString() << " comes back from its text form as itself";
+        EXPECT_EQ(chart->ChartDateTime(), landed.ToDateTime("Europe/Berlin"));
+        const double longitude = TestSupport::OnPool<double>([jd = reopened.JulianDayNbr()] {
+            double moonAt[6];
+            char error[256];
+            swe_calc_ut(jd, SE_MOON, SEFLG_SWIEPH, moonAt, error);
+            return moonAt[0];
+        });
+        EXPECT_GE(longitude, cusp) << "the reopened Moon stands in the sign it was dropped into";
+        EXPECT_LT(longitude, cusp + 1e-5) << "and no further than a millisecond's motion past the cusp";
+    }
     chart->Dispose();
 }
 

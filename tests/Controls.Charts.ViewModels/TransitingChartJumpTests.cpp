@@ -317,9 +317,7 @@ TEST_F(JumpTest, DropSearchesEachOccurrenceFromThePreviousResult) {
     search->Complete(2, ResultAt(2460600.5));
     TestSupport::Await(std::move(run));
 
-    EXPECT_EQ(chart->ChartDateTime(), ResultAt(2460600.5).LocalDateTime);
-    ASSERT_TRUE(chart->PinnedDateTimeUtc().has_value());
-    EXPECT_EQ(chart->PinnedDateTimeUtc()->JulianDayNbr(), 2460600.5);
+    ExpectLandedOn(*chart, 2460600.5);
 }
 
 TEST_F(JumpTest, DropWhoseSecondPassFindsNothingKeepsTheMomentAndNamesTheOriginalRequest) {
@@ -342,7 +340,7 @@ TEST_F(JumpTest, OccurrenceBelowOneMakesOnePass) {
     search->Answer = [](const FakeSearch::Call&) { return std::optional(ResultAt(2460400.5)); };
     TestSupport::Await(chart->ExecuteDropDraggedBodyCmdAsync(Drop(PointOf(*chart, CE::ChartPointGroup::Primary, 4), 10, 0)));
     EXPECT_EQ(search->Calls.size(), 1u);
-    EXPECT_EQ(chart->PinnedDateTimeUtc()->JulianDayNbr(), 2460400.5);
+    ExpectLandedOn(*chart, 2460400.5);
 }
 
 TEST_F(JumpTest, StationJumpSearchesTheTurnAndNamesItWhenNothingIsFound) {
@@ -440,7 +438,7 @@ TEST_F(JumpTest, NoHighlightWhenThePublishedChartLacksTheAspect) {
     };
     TestSupport::Await(chart->ExecuteJumpToAspectCmdAsync(CC::AspectJumpRequest{natalSun, TransitSearchDirection::Next}));
     env.Settle();
-    EXPECT_EQ(chart->ChartDateTime(), ResultAt(2460400.5).LocalDateTime);
+    ExpectLandedOn(*chart, 2460400.5);
     EXPECT_EQ(chart->AspectHighlight(), nullptr);
 }
 
@@ -458,7 +456,7 @@ TEST_F(JumpTest, CancelledJumpPostsNoNoticeOnItsRangeFailure) {
     EXPECT_FALSE(chart->CalculationNotice().has_value());
     search->Complete(1, ResultAt(2460400.5));
     TestSupport::Await(std::move(second));
-    EXPECT_EQ(chart->PinnedDateTimeUtc()->JulianDayNbr(), 2460400.5);
+    ExpectLandedOn(*chart, 2460400.5);
 }
 
 TEST_F(JumpTest, LocationChangeDuringAJumpDropsTheLateResult) {
@@ -482,18 +480,19 @@ TEST_F(JumpTest, EditingTheTimeCancelsARunningJump) {
     EXPECT_EQ(chart->ChartDateTime(), SE::WallClockDateTime(2024, 1, 15, 8, 0, 0));
 }
 
-TEST_F(JumpTest, AThrowingNoticeBuilderIsLoggedAndTheCommandEndsQuietly) {
+TEST_F(JumpTest, AFailureOutsideTheSearchIsAFailedJumpWithItsNotice) {
     auto chart = Mundane();
     env.Presentation->ThrowOnFormatCoordinate = true;
     search->Answer = [](const FakeSearch::Call&) { return std::optional<CC::TransitSearchResult>(); };
+    const auto before = chart->ChartDateTime();
     chart->DropDraggedBodyCmd()->Execute(Drop(PointOf(*chart, CE::ChartPointGroup::Primary, 4), 10, 1));
     env.Process();
-    EXPECT_FALSE(chart->CalculationNotice().has_value());
-    bool warned = false;
+    EXPECT_EQ(chart->CalculationNotice().value_or(""), "Jumping the chart failed: The glyph font is missing.");
+    EXPECT_EQ(chart->ChartDateTime(), before);
+    bool logged = false;
     for (const auto& entry : env.Logger->Entries())
-        warned = warned || (entry.Level == Lumo::Logging::LogLevel::Warning &&
-                            entry.Message.find("A chart jump command failed") != std::string::npos);
-    EXPECT_TRUE(warned);
+        logged = logged || (entry.Level == Lumo::Logging::LogLevel::Error && entry.Message == "Jumping the chart failed");
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(JumpTest, CommandsIgnoreAMissingOrForeignArgument) {

@@ -254,11 +254,23 @@ TEST_F(BodyMetricsWindowTest, LooksRightInBothThemesAtBothPixelRatios) {
     QPointer<BodyMetricsWindow> window = Open();
     window->SetDataContext(MetricsOf(MetricsPoint(4, "Mars", BodyType::Planet, 123.4567, ChartPointGroup::Natal)));
     ShowAndWait(*window);
-    for (qreal ratio : {1.0, 2.0}) {
-        const auto [light, dark] =
-            GrabToPngInBothThemes(*window, app.Theme(), QString("body-metrics-window-x%1").arg(ratio), ratio);
-        EXPECT_TRUE(std::filesystem::exists(light));
-        EXPECT_TRUE(std::filesystem::exists(dark));
+    // Each picture shows the captions and the read-only texts in the theme's text colour on the
+    // window's own background. (The pictures are saved for a person to look at as well.)
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        SetTheme(app.Theme(), variant);
+        const QColor base = app.Theme().Color(window, "SolidBackgroundFillColorBase");
+        const QColor text = app.Theme().Color(window, "TextFillColorPrimary");
+        for (qreal ratio : {1.0, 2.0}) {
+            const QString name = QString("body-metrics-window-x%1-%2").arg(ratio).arg(
+                variant == ThemeVariant::Light ? "light" : "dark");
+            SCOPED_TRACE(name.toStdString());
+            const QImage picture = Grab(*window, ratio);
+            SavePng(picture, name);
+            EXPECT_TRUE(ColorNear(ColorAt(picture, {3, 3}), base));
+            for (const char* part : {"BodyMetricsPositionLabel", "BodyMetricsPositionTextBox", "BodyMetricsSpeedLabel",
+                                     "BodyMetricsSpeedTextBox", "BodyMetricsDistanceLabel"})
+                EXPECT_TRUE(PartShowsInk(*window, picture, part, text)) << part;
+        }
     }
     // The background follows the theme: the window's own base colour, not the default grey.
     SetTheme(app.Theme(), ThemeVariant::Dark);

@@ -7,6 +7,9 @@
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.Windows/ChartViewModelFactory.h"
+#include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +124,7 @@ TEST_F(FactoryTest, SavedMundaneAndTransitChartsComeBackAsTheirKindsWithTheSaved
     EXPECT_EQ(bareTransit->AspectAngleList(), fresh->AspectAngleList());
 }
 
-TEST_F(FactoryTest, DirectedKindsWithoutAViewModelYetAreRefusedByName) {
+TEST_F(FactoryTest, DirectedKindsAreBuiltWithTheirYearLimitOrRefusedWithoutTheirService) {
     const NatalChartParams natal = Natal();
     struct Case {
         ChartWindowState state;
@@ -134,8 +137,8 @@ TEST_F(FactoryTest, DirectedKindsWithoutAViewModelYetAreRefusedByName) {
                                                                           DirectionLatitudeMode{}, ConverseDefinition{},
                                                                           DirectionKey::UserDefined, 1.0,
                                                                           YearReckoning{})),
-             std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
-         "Primary directions charts cannot be opened in this version yet."},
+             std::nullopt, std::nullopt, std::nullopt, std::nullopt, 500),
+         nullptr},
         {SolarArcDirectionsChartWindowState(
              Display(),
              SolarArcDirectionsChartParams(natal,
@@ -144,7 +147,7 @@ TEST_F(FactoryTest, DirectedKindsWithoutAViewModelYetAreRefusedByName) {
                                                                      YearReckoning{}),
                                            Later, std::nullopt),
              std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
-         "Solar arc directions charts cannot be opened in this version yet."},
+         VM::SolarArcDirectionsChartViewModel::MissingServiceMessage},
         {SecondaryProgressionsChartWindowState(
              Display(),
              SecondaryProgressionsChartParams(natal,
@@ -153,14 +156,25 @@ TEST_F(FactoryTest, DirectedKindsWithoutAViewModelYetAreRefusedByName) {
                                                                            ProgressedAngleMethod{}, YearReckoning{}),
                                               Later, std::nullopt),
              std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
-         "Secondary progressions charts cannot be opened in this version yet."},
+         VM::SecondaryProgressionsChartViewModel::MissingServiceMessage},
     };
+    // The test's services carry no solar-arc or progression service: those kinds refuse with their
+    // own message; a primary directions chart opens without its service, its year limit clamped.
     for (const Case& c : cases) {
+        if (!c.message) {
+            auto chart = ChartViewModelFactory::Create(env.Services(), c.state);
+            auto* primary = dynamic_cast<VM::PrimaryDirectionsChartViewModel*>(chart.get());
+            ASSERT_NE(primary, nullptr);
+            EXPECT_EQ(primary->DirectionSettings().MaxYears(), 360);
+            EXPECT_FALSE(primary->SupportsBodyDrag());
+            chart->Dispose();
+            continue;
+        }
         SCOPED_TRACE(c.message);
         try {
             ChartViewModelFactory::Create(env.Services(), c.state);
-            ADD_FAILURE() << "the factory built a kind it has no view model for";
-        } catch (const Lumo::NotSupportedException& error) {
+            ADD_FAILURE() << "the factory built a kind without its service";
+        } catch (const Lumo::InvalidOperationException& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }

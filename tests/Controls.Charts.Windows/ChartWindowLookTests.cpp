@@ -1,5 +1,7 @@
-// Pictures of the chart windows for people to look at: natal, mundane and transit, light and dark,
-// at device-pixel ratios 1 and 2 (in <build>/test-output/ControlsChartsWindowsTests/).
+// The chart windows' look: natal, mundane and transit, light and dark, at device-pixel ratios 1 and 2.
+// Each picture shows the window's background, the wheel, the option texts and (transit) the banner's
+// error and notice in the theme's colours at their named places. The pictures are saved for a person
+// to look at too (in <build>/test-output/ControlsChartsWindowsTests/).
 #include "ChartWindowTestSupport.h"
 
 #include "Controls.Charts.Panels/ChartListEditors.h"
@@ -14,7 +16,7 @@ namespace {
 
 class ChartWindowLookTest : public ChartWindowFixture {};
 
-TEST_F(ChartWindowLookTest, GrabsTheNatalMundaneAndTransitWindowsInBothThemes) {
+TEST_F(ChartWindowLookTest, TheNatalMundaneAndTransitWindowsShowTheirPartsInBothThemes) {
     presentation = std::make_shared<VM::ChartPresentation>(&look.Theme());
     listEditors = std::make_shared<Lumo::Controls::Charts::Panels::ChartListEditors>();
     struct Kind {
@@ -47,14 +49,26 @@ TEST_F(ChartWindowLookTest, GrabsTheNatalMundaneAndTransitWindowsInBothThemes) {
             shown.resize(991, 749);
             TestSupport::ProcessEvents();
             ASSERT_EQ(shown.size(), QSize(991, 749));
+            const auto color = [&](const char* key) { return look.Theme().Color(&shown, key); };
             for (const qreal ratio : {1.0, 2.0}) {
-                const auto path = TestSupport::GrabToPng(
-                    shown,
-                    QStringLiteral("chart-window-%1-%2-x%3")
-                        .arg(kind.name, variant == ThemeVariant::Light ? "light" : "dark")
-                        .arg(ratio),
-                    ratio);
-                EXPECT_TRUE(std::filesystem::exists(path));
+                const QString name = QStringLiteral("chart-window-%1-%2-x%3")
+                                         .arg(kind.name, variant == ThemeVariant::Light ? "light" : "dark")
+                                         .arg(ratio);
+                SCOPED_TRACE(name.toStdString());
+                const QImage picture = TestSupport::Grab(shown, ratio);
+                TestSupport::SavePng(picture, name);
+                EXPECT_TRUE(TestSupport::ColorNear(TestSupport::ColorAt(picture, {5, 5}),
+                                                   color("SolidBackgroundFillColorBase")));
+                // The wheel's sign notches and the option texts in the theme's primary text colour.
+                EXPECT_TRUE(TestSupport::PartShowsInk(shown, picture, "WheelChartControl", color("TextFillColorPrimary")));
+                EXPECT_TRUE(TestSupport::PartShowsInk(shown, picture, "ChartDisplayOptions",
+                                                      color("TextFillColorPrimary")));
+                if (banner) {
+                    EXPECT_TRUE(TestSupport::PartShowsInk(shown, picture, "ChartCalculationErrorText",
+                                                          color("SystemFillColorCritical")));
+                    EXPECT_TRUE(TestSupport::PartShowsInk(shown, picture, "ChartCalculationNoticeText",
+                                                          color("SystemFillColorCaution")));
+                }
             }
         }
     }

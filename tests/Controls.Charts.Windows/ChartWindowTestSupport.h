@@ -13,6 +13,8 @@
 #include "SwissEphemeris/Location.h"
 #include "TestSupport/WindowTest.h"
 
+#include <gtest/gtest.h>
+
 #include <QPointer>
 
 #include <memory>
@@ -24,13 +26,6 @@ using namespace ChartTests;
 using Lumo::Controls::Charts::ChartWindow;
 using Lumo::MessageDialogs::MessageDialogResponse;
 using Lumo::PresentationServices::ThemeVariant;
-
-// A name prompt nobody answers (the preset commands of the panels' lists need one to exist).
-class NoNames final : public Lumo::Controls::Contracts::Interfaces::INameEntryDialogService {
-public:
-    QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync(std::string) override { co_return std::nullopt; }
-};
 
 // Yes/No/Cancel questions wait until the test answers them.
 class FakeQuestions final : public Lumo::MessageDialogs::IShowMessageDialogService {
@@ -82,10 +77,7 @@ protected:
         auto services = env.Services();
         services.ShowMessageDialogService = questions;
         if (presentation) services.Presentation = presentation;
-        if (listEditors) {
-            services.ListEditors = listEditors;
-            services.NameEntryDialogService = std::make_shared<NoNames>();
-        }
+        if (listEditors) services.ListEditors = listEditors;
         return services;
     }
     std::unique_ptr<VM::ChartViewModelBase> Natal(VM::ChartWindowServices services) {

@@ -186,21 +186,40 @@ TEST(ChartControl, LaysOutLazilyAndRepaintsOnlyTheStaleLayers) {
     EXPECT_EQ(h.control->Scene()->Wheel(), oldScene->Wheel());
     EXPECT_EQ(h.control->Scene()->Bodies(), oldScene->Bodies());
 
-    // A new points list: wheel, aspect lines, labels and bodies, not the information box.
+    // A time step: a body moves, the wheel and its cusps stay. Aspect lines, labels and bodies are
+    // drawn anew; the wheel, laid out again to the same picture, is not.
     ChartData newPoints = base;
-    newPoints.Points = MakeList<ChartPoint>(std::vector<ChartPoint>(*base.Points));
+    std::vector<ChartPoint> moved(*base.Points);
+    moved.front().Longitude = std::fmod(moved.front().Longitude + 3.0, 360.0);
+    newPoints.Points = MakeList<ChartPoint>(std::move(moved));
     EXPECT_EQ(RepaintedBy(*h.control, [&] { h.control->SetData(newPoints); }),
+              (std::vector<bool>{false, true, true, true, false}));
+
+    // With the houses shown, turned cusps change the wheel's picture: the wheel is drawn anew as well.
+    ChartDisplayOptions withHouses;
+    withHouses.Orientation = Lumo::ChartContracts::ChartOrientation::Horizon;
+    withHouses.ShowHouses = true;
+    h.control->SetDisplayOptions(withHouses);
+    ProcessEvents();
+    ChartData turned = newPoints;
+    std::vector<double> cusps(*base.Cusps);
+    for (double& cusp : cusps) cusp = std::fmod(cusp + 5.0, 360.0);
+    turned.Cusps = MakeList<double>(std::move(cusps));
+    turned.Points = MakeList<ChartPoint>(std::vector<ChartPoint>(*newPoints.Points));
+    EXPECT_EQ(RepaintedBy(*h.control, [&] { h.control->SetData(turned); }),
               (std::vector<bool>{true, true, true, true, false}));
 
     ChartDisplayOptions options;
     h.control->SetDisplayOptions(options);
     ProcessEvents();
+    Grab(*h.control->window());
     options.ChartInfoText = "Transit\nParis";
     EXPECT_EQ(RepaintedBy(*h.control, [&] { h.control->SetDisplayOptions(options); }),
               (std::vector<bool>{false, false, false, false, true}));
+    // The coordinate format is laid out again in the wheel and the labels; only the labels read it.
     options.CoordinateFormat = Lumo::ChartContracts::CoordinateDisplayFormat::CycleAngles;
     EXPECT_EQ(RepaintedBy(*h.control, [&] { h.control->SetDisplayOptions(options); }),
-              (std::vector<bool>{true, false, true, false, false}));
+              (std::vector<bool>{false, false, true, false, false}));
 }
 
 TEST(ChartControl, PressesThatStartNoDrag) {

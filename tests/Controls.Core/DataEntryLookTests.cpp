@@ -1,5 +1,7 @@
 #include "App/Resources/AppTheme.h"
 #include "Controls.Core/DataGridTimeBox.h"
+#include "Controls.Core/Dropdown.h"
+#include "Controls.Core/MaskedTimePicker.h"
 #include "Controls.Core/MaskedDateTextBox.h"
 #include "Controls.Core/NumericTextBox.h"
 #include "Controls.Core/PositiveIntegerTextBox.h"
@@ -11,6 +13,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -167,4 +171,112 @@ TEST(BoxesLookTest, GrabsOfTheBoxesInBothThemes) {
     EXPECT_EQ(number->text(), "-12.5");
     EXPECT_EQ(date->Text(), "2024/07/1_");
     GrabToPngInBothThemes(window, look.Theme(), "boxes", 2.0);
+}
+
+namespace {
+
+// The lowest row of the widget (in window coordinates) that holds ink of its text: digits have no
+// descenders, so this is the row above the baseline. -1 when no text is drawn.
+int LowestInkRow(QWidget& window, QWidget& widget, const QColor& text, const QColor& face, int fromX, int toX) {
+    const QImage image = Grab(window);
+    const QPoint origin = widget.mapTo(&window, QPoint(0, 0));
+    // Halfway between the face and the text colour counts as ink.
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const int threshold = distance(text, face) / 2;
+    // Inside the frame of a bordered box: its bottom line is no ink.
+    for (int y = widget.height() - 3; y >= 0; --y)
+        for (int x = fromX; x < toX; ++x)
+            if (distance(image.pixelColor(origin + QPoint(x, y)), face) > threshold) return origin.y() + y;
+    return -1;
+}
+
+// A backdrop far from every control colour, so that 0.9 opacity shows plainly.
+class RedBackdrop final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(255, 0, 0)); }
+};
+
+} // namespace
+
+// Text boxes, number boxes and the drop-down face put their text on the same baseline as the pickers
+// beside them in one settings row.
+TEST_P(DataEntryLookTest, TextBaselinesLineUpWithThePickerInOneRow) {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* picker = new Lumo::Controls::Core::MaskedTimePicker(&row);
+    picker->SetSelectedTime(QTime(12, 12, 12));
+    auto* number = new Lumo::Controls::Core::NumericTextBox(&row);
+    number->SetNumber(12.12);
+    auto* integer = new Lumo::Controls::Core::PositiveIntegerTextBox(&row);
+    integer->SetNumber(1212);
+    auto* plain = new QLineEdit(QStringLiteral("1212"), &row);
+    StyleClasses::Add(plain, QStringLiteral("regularTextBox"));
+    auto* dropdown = new Lumo::Controls::Core::Dropdown(&row);
+    dropdown->SetText(QStringLiteral("1212"));
+    for (QWidget* w : std::initializer_list<QWidget*>{picker, number, integer, plain, dropdown})
+        layout->addWidget(w, 0, Qt::AlignTop);
+    row.resize(700, 40);
+    ShowAndWait(row);
+    const QColor text = Key("TextFillColorPrimary");
+    auto& pickerText = Require<QLineEdit>(*picker, "PART_MaskedTextBox");
+    const int expected = LowestInkRow(row, pickerText, text, Key("ControlFillColorDefault"), 4, 40);
+    ASSERT_GT(expected, 0);
+    struct Probe {
+        const char* name;
+        QWidget* widget;
+        QColor face;
+    };
+    for (const Probe& probe : {Probe{"NumericTextBox", number, Key("ControlFillColorDefault")},
+                               Probe{"PositiveIntegerTextBox", integer, Key("ControlFillColorDefault")},
+                               Probe{"regularTextBox", plain, Key("ControlFillColorDefault")},
+                               Probe{"Dropdown", dropdown->TextBoxPart(), Key("ControlFillColorDefault")}})
+        EXPECT_EQ(LowestInkRow(row, *probe.widget, text, probe.face, 4, 40), expected) << probe.name;
+}
+
+// Toolbar buttons take the bordered buttons' state effects: a frame 1.5 wide while focused from the
+// keyboard, and the whole button at 0.9 opacity while disabled.
+TEST_P(DataEntryLookTest, AToolbarButtonShowsTheFocusFrameAndTheDisabledOpacity) {
+    RedBackdrop bar;
+    auto* layout = new QHBoxLayout(&bar);
+    layout->setContentsMargins(10, 10, 10, 10);
+    auto* first = new QPushButton(&bar);
+    auto* button = new QPushButton(&bar);
+    for (QPushButton* b : {first, button}) {
+        StyleClasses::Add(b, QStringLiteral("toolbarButton"));
+        b->setFixedSize(28, 28);
+        layout->addWidget(b);
+    }
+    ShowAndWait(bar);
+    first->setFocus(Qt::TabFocusReason);
+    PressKey(*first, Qt::Key_Tab);
+    ProcessEvents();
+    ASSERT_TRUE(button->hasFocus());
+    const QColor stroke = Key("ControlStrokeColorSecondary");
+    const QColor face = Key("ControlFillColorSecondary");
+    // At twice the scale the frame is three device pixels wide; at once, the second pixel is half frame.
+    const QImage x2 = Grab(*button, 2.0);
+    for (int x : {0, 1, 2})
+        EXPECT_TRUE(ColorNear(x2.pixelColor(x, 28), stroke, 3))
+            << "device pixel " << x << ": " << x2.pixelColor(x, 28).name().toStdString() << " vs " << stroke.name().toStdString();
+    EXPECT_TRUE(ColorNear(x2.pixelColor(3, 28), face, 3));
+    const QColor half((stroke.red() + face.red()) / 2, (stroke.green() + face.green()) / 2, (stroke.blue() + face.blue()) / 2);
+    EXPECT_TRUE(ColorNear(PixelAt(*button, QPoint(1, 14)), half, 4));
+
+    first->setFocus(Qt::TabFocusReason);
+    button->setEnabled(false);
+    ProcessEvents();
+    const QImage shown = Grab(bar);
+    const QColor under = shown.pixelColor(2, 2);  // the bar around the button
+    const auto blend = [&under](const QColor& c) {
+        return QColor::fromRgbF(0.9f * c.redF() + 0.1f * under.redF(), 0.9f * c.greenF() + 0.1f * under.greenF(),
+                                0.9f * c.blueF() + 0.1f * under.blueF());
+    };
+    const QPoint origin = button->mapTo(&bar, QPoint(0, 0));
+    const QColor disabledFace = shown.pixelColor(origin + QPoint(14, 14));
+    const QColor edge = shown.pixelColor(origin + QPoint(14, 0));
+    EXPECT_TRUE(ColorNear(disabledFace, blend(Key("ControlFillColorDisabled")), 2))
+        << disabledFace.name().toStdString() << " under " << under.name().toStdString();
+    EXPECT_TRUE(ColorNear(edge, blend(Key("ControlStrokeColorDisabled")), 2)) << edge.name().toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -219,6 +220,49 @@ TEST_F(DropdownTest, ClickingARowCommitsItEvenWhenHighlighted) {
     ProcessEvents();
     EXPECT_FALSE(d().IsDropDownOpen());
     EXPECT_EQ(NameOf(d().SelectedItem()), "Kyoto");
+}
+
+TEST_F(DropdownTest, AShortListReopensWithAllItsRowsFromTheFirstAndSizedToThem) {
+    d().SetItemsSource({DropdownItems::FromNamed(std::make_shared<NamedPlace>("Geocentric")),
+                        DropdownItems::FromNamed(std::make_shared<NamedPlace>("Topocentric")),
+                        DropdownItems::FromNamed(std::make_shared<NamedPlace>("Heliocentric"))});
+    auto* list = d().PopupPart()->List();
+    const auto rowTop = [&](int row) {
+        return list->viewport()->mapToGlobal(list->visualRect(list->model()->index(row, 0)).topLeft()).y();
+    };
+    const auto checkShowsAllRows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(d().IsDropDownOpen());
+        const QRect popup(d().PopupPart()->mapToGlobal(QPoint(0, 0)), d().PopupPart()->size());
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(rowTop(0), popup.top() + 1) << "the first row sits right under the frame";
+        EXPECT_EQ(list->viewport()->height(), 3 * DropdownList::RowHeight);
+        EXPECT_EQ(popup.height(), 3 * DropdownList::RowHeight + 2) << "the pop-up is as high as its rows and frame";
+        EXPECT_EQ(rowTop(2) + DropdownList::RowHeight, popup.bottom()) << "no empty row below the last";
+    };
+
+    Click(*d().ComboBoxPart());
+    checkShowsAllRows("first opening");
+    Click(*list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+    ProcessEvents();
+    ASSERT_FALSE(d().IsDropDownOpen());
+    EXPECT_EQ(NameOf(d().SelectedItem()), "Heliocentric");
+
+    // The last row was chosen with the keys too: Up opens on it.
+    FocusDropdown();
+    Key(Qt::Key_Up);
+    checkShowsAllRows("opened on the last row");
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(d().IsDropDownOpen());
+
+    Click(*d().ComboBoxPart());
+    checkShowsAllRows("reopening");
+    // A click where the first row is drawn picks the first row.
+    const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+    ASSERT_EQ(list->indexAt(first).row(), 0);
+    Click(*list->viewport(), first);
+    ProcessEvents();
+    EXPECT_EQ(NameOf(d().SelectedItem()), "Geocentric");
 }
 
 TEST_F(DropdownTest, LettersAndTheWheelWhileClosedCommitNothing) {

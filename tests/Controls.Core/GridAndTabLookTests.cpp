@@ -1,13 +1,15 @@
 #include "App/Resources/AppTheme.h"
 #include "Controls.Core/DataGridItems.h"
 #include "Controls.Core/ItemsEditorDataGrid.h"
-#include "Controls.Core/NumericDataGrid.h"
+#include "Controls.SwissEph/NumericDataGrid.h"
 #include "Controls.Core/RoundedClipFrame.h"
 #include "Controls.Core/Styles/DataGridStyles.h"
 #include "PresentationServices/Collections/ObservantCollection.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -205,3 +207,38 @@ TEST_P(GridLook, TabsShowTheAccentPipeUnderTheSelectedTabOnly) {
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, GridLook, ::testing::Values(ThemeVariant::Light, ThemeVariant::Dark),
                          [](const auto& info) { return info.param == ThemeVariant::Dark ? std::string("Dark") : std::string("Light"); });
+
+TEST(RoundedClipFrame, CornersShowTheParentAndClicksOnTheOutlineReachTheContent) {
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 0));
+    parent.setPalette(palette);
+    auto* frame = new Lumo::Controls::Core::RoundedClipFrame(&parent);
+    struct Content : QWidget {
+        int presses = 0;
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 255)); }
+    };
+    auto* content = new Content;
+    frame->SetContent(content);
+    frame->SetBorderColor(QColor(0, 255, 0));
+    frame->setGeometry(10, 10, 100, 80);
+    parent.resize(120, 100);
+    TestSupport::ShowAndWait(parent);
+    // Default look: rounded top corners only, no bottom line.
+    EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(parent, {10, 10}), QColor(255, 0, 0), 40));
+    EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(parent, {10, 89}), QColor(0, 0, 255), 40));
+    EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(parent, {60, 10}), QColor(0, 255, 0), 40));
+    // Fully rounded and closed when set in code.
+    frame->SetCornerRadius({7, 7, 7, 7});
+    frame->SetBorderThickness(QMargins(1, 1, 1, 1));
+    frame->SetStyleCornerRadiusText("0 0 0 0"); // the style does not override values set in code
+    EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(parent, {10, 89}), QColor(255, 0, 0), 40));
+    EXPECT_TRUE(TestSupport::ColorNear(TestSupport::PixelAt(parent, {60, 89}), QColor(0, 255, 0), 40));
+    // The pointer is routed to the widget under it: the outline lets the press through to the content.
+    QWidget* hit = parent.childAt(10, 50);
+    ASSERT_EQ(hit, content);
+    TestSupport::Click(*hit, hit->mapFrom(&parent, QPoint(10, 50)));
+    EXPECT_EQ(content->presses, 1);
+}

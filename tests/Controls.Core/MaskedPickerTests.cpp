@@ -302,3 +302,53 @@ TEST(MaskDateTextConverterTest, ConvertsBothWaysAndReportsBadText) {
     EXPECT_EQ(yearFirst.ConvertBack(QStringLiteral("2020/12/25")).Value, Day(2020, 12, 25));
     EXPECT_EQ(DateTimeText::FormatDate(QDate(7, 3, 4), QStringLiteral("dd/MM/yyyy")), "04/03/0007");
 }
+
+namespace {
+
+struct PickerDeletionCase {
+    const char* name;
+    bool date;
+    bool popupOpen;
+};
+
+class PickerDeletion : public ::testing::TestWithParam<PickerDeletionCase> {};
+
+} // namespace
+
+// Deleting a picker while its window stays open (a panel swapped in place) must not run its handlers
+// on the half-destroyed picker: the focus leaving its text part is reported from inside ~QWidget.
+// Run under ASan/UBSan.
+TEST_P(PickerDeletion, DeletingAFocusedPickerInAShownWindowIsSafe) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    MaskedPickerBase* picker = nullptr;
+    if (GetParam().date) picker = new MaskedDatePicker(&window);
+    else picker = new MaskedTimePicker(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(picker);
+    layout->addWidget(other);
+    window.resize(300, 80);
+    ShowAndWait(window);
+    auto& text = Require<QLineEdit>(*picker, "PART_MaskedTextBox");
+    Click(text);
+    ProcessEvents();
+    ASSERT_TRUE(text.hasFocus());
+    if (GetParam().popupOpen) {
+        PressKey(text, Qt::Key_Down, Qt::AltModifier);
+        ProcessEvents();
+        ASSERT_TRUE(picker->IsDropDownOpen());
+    }
+    delete picker;
+    ProcessEvents();
+    EXPECT_TRUE(window.isVisible());
+    other->setFocus();
+    ProcessEvents();
+    EXPECT_TRUE(other->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, PickerDeletion,
+                         ::testing::Values(PickerDeletionCase{"DateFocused", true, false},
+                                           PickerDeletionCase{"TimeFocused", false, false},
+                                           PickerDeletionCase{"DatePopupOpen", true, true},
+                                           PickerDeletionCase{"TimePopupOpen", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <QApplication>
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,9 +83,27 @@ TEST(ThemeSwitch, FollowsClicksAndCarriesItsClass) {
     EXPECT_TRUE(look.Theme().FindGeometry("SunGeometry")->contains(QPointF(81.92, 81.92)));
     EXPECT_FALSE(look.Theme().FindGeometry("SunGeometry")->contains(QPointF(81.92 + 49, 81.92)))
         << "a gap around the disc";
-    GrabToPngInBothThemes(host, look.Theme(), "theme-switch-off");
-    themeSwitch->setChecked(true);
-    GrabToPngInBothThemes(host, look.Theme(), "theme-switch-on");
+    // Its pictures: the track and the moon (off) or the sun (on) in the theme's grey, never the same
+    // picture for both states. (Saved for a person to look at too.)
+    MoveTo(host, QPoint(host.width() - 1, host.height() - 1));
+    themeSwitch->setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(themeSwitch, &leave);
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        SetTheme(look.Theme(), variant);
+        const QString theme = variant == ThemeVariant::Light ? "light" : "dark";
+        const QColor grey = look.Theme().Color(themeSwitch, "SystemChromeGrayColor");
+        QImage pictures[2];
+        for (const bool on : {false, true}) {
+            themeSwitch->setChecked(on);
+            pictures[on] = Grab(*themeSwitch);
+            SavePng(pictures[on], QString("theme-switch-%1-%2").arg(on ? "on" : "off", theme));
+            EXPECT_TRUE(ShowsInk(pictures[on], QRect(0, 8, 3, 7), grey, 40)) << "the track's left edge";
+            EXPECT_TRUE(ShowsInk(pictures[on], QRect(14, 8, 8, 7), grey)) << "the icon's middle";
+        }
+        EXPECT_NE(pictures[0], pictures[1]) << theme.toStdString();
+    }
+    SetTheme(look.Theme(), ThemeVariant::Light);
 }
 
 class ToolbarTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -146,8 +147,9 @@ TEST_F(GroupedListTest, ACollapseSurvivesARebuildAndACheckCausesNone) {
     EXPECT_TRUE(L().ListBox()->selectedItems().isEmpty()) << "a heading never joins the highlight";
 
     const int before = L().RebuildCount();
-    window->facet->Populate(Offered);  // new row objects: the list rebuilds
-    EXPECT_GT(L().RebuildCount(), before);
+    window->facet->Populate(Offered);  // new row objects: the list rebuilds, once for all of them
+    ProcessEvents();
+    EXPECT_EQ(L().RebuildCount(), before + 1);
     EXPECT_EQ(Shown(), (QStringList{"Planets", "Asteroids", "Centaurs", "Diurnal Angles"}));
     const int rebuilds = L().RebuildCount();
 
@@ -298,6 +300,52 @@ TEST_F(GroupedListTest, TabbingInHighlightsTheFocusedRowAndClickingInDoesNot) {
     EXPECT_TRUE(L().HighlightedRows().empty()) << "focus that came by the pointer highlights nothing";
 }
 
+// A keyboard user sees where the focus is: the focused row, highlighted or not, shows the
+// pointer-over fill while the focus was moved by keys; the pointer takes that look away.
+TEST_F(GroupedListTest, TheKeyboardFocusedRowShowsThePointerOverFillUntilThePointerIsUsed) {
+    Show({});
+    auto* listBox = L().ListBox();
+    listBox->setCurrentRow(IndexOf("Sun"), QItemSelectionModel::NoUpdate);
+    window->before->setFocus();
+    ProcessEvents();
+    PressKey(*window->before, Qt::Key_Tab);
+    ProcessEvents();
+    ASSERT_EQ(QApplication::focusWidget(), listBox);
+    // Ctrl+Down moves the focus to the next row without highlighting it.
+    PressKey(*listBox, Qt::Key_Down, Qt::ControlModifier);
+    ProcessEvents();
+    const int moon = IndexOf("Moon");
+    ASSERT_EQ(listBox->currentRow(), moon);
+    ASSERT_FALSE(listBox->item(moon)->isSelected());
+    const auto fillOf = [&](int row) {
+        const QRect rect = listBox->visualItemRect(listBox->item(row));
+        return PixelAt(*listBox->viewport(), QPoint(rect.right() - 3, rect.top() + 2));
+    };
+    const QColor hover = look.Theme().Color("SubtleFillColor");
+    ASSERT_EQ(listBox->ItemPointerOverBackground(), hover);
+    const QColor rest = fillOf(IndexOf("Mars"));
+    ASSERT_FALSE(ColorNear(rest, hover, 2)) << "the probe tells the fill from the list's background";
+    EXPECT_TRUE(ColorNear(fillOf(moon), hover, 3))
+        << fillOf(moon).name().toStdString();
+
+    // The pointer (a press below the rows) hides the focus look.
+    Click(*listBox->viewport(), QPoint(5, listBox->viewport()->height() - 3));
+    ProcessEvents();
+    ASSERT_EQ(QApplication::focusWidget(), listBox);
+    EXPECT_TRUE(ColorNear(fillOf(listBox->currentRow()), rest, 2));
+}
+
+TEST_F(GroupedListTest, GroupNamesAreDrawnAtNineTenthsOpacity) {
+    Show({});
+    auto* name = L().ContainerAt(IndexOf("Planets"))->findChild<QLabel*>();
+    ASSERT_NE(name, nullptr);
+    const QColor primary = look.Theme().Color("TextFillColorPrimary");
+    const QColor drawn = name->palette().color(QPalette::WindowText);
+    EXPECT_EQ(drawn.rgb(), primary.rgb());
+    EXPECT_NEAR(drawn.alphaF(), 0.9 * primary.alphaF(), 0.01);
+    EXPECT_EQ(name->font().weight(), QFont::DemiBold);
+}
+
 TEST_F(GroupedListTest, ACheckedRowGetsTheFocusBackWhenTheListLosesItWithinFiftyMilliseconds) {
     Show({});
     L().ListBox()->setFocus();
@@ -384,3 +432,51 @@ TEST_P(GroupedListLookTest, Grabs) {
 INSTANTIATE_TEST_SUITE_P(BothThemes, GroupedListLookTest, ::testing::Values(ThemeVariant::Light, ThemeVariant::Dark));
 
 } // namespace
+
+// A repopulation hands the list new row objects. The row widgets already shown are kept and re-bound,
+// so each must show and drive its new row, and nothing of the old row's state may stay behind.
+TEST_F(GroupedListTest, ARepopulationReBindsTheKeptRowWidgetsToTheNewRows) {
+    Show({B(1, "Moon", BodyType::Planet), B(17, "Ceres", BodyType::Asteroid)});
+    const auto oldMoon = Row(1);
+    QWidget* firstBody = L().ContainerAt(1);
+    Highlight({"Sun", "Mars"});
+    const int rebuilds = L().RebuildCount();
+
+    // Without the Sun every row moves up one place, and the headings land where bodies were.
+    window->facet->Populate({Offered.begin() + 1, Offered.end()});
+    ProcessEvents();
+    ASSERT_EQ(L().RebuildCount(), rebuilds + 1);
+    ASSERT_EQ(Shown(), (QStringList{"Planets", "Moon", "Mars", "Asteroids", "Ceres", "Pallas", "Centaurs",
+                                    "Diurnal Angles"}));
+    EXPECT_EQ(L().ContainerAt(1), firstBody) << "the row widgets were created anew";
+    EXPECT_TRUE(L().HighlightedRows().empty());
+    for (int i = 0; i < static_cast<int>(L().ShownRows().size()); ++i) {
+        QWidget* container = L().ContainerAt(i);
+        ASSERT_NE(container, nullptr) << i;
+        const auto* label = container->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->text(), Shown()[i]) << i;
+        const auto* body = std::get_if<std::shared_ptr<SelectableBody>>(&L().ShownRows()[static_cast<std::size_t>(i)]);
+        if (!body) continue;
+        EXPECT_EQ(container->findChild<QCheckBox*>("BodySelectionCheckBox")->isChecked(), (*body)->IsSelected())
+            << label->text().toStdString();
+        EXPECT_EQ(label->font().weight(), QFont::Normal) << label->text().toStdString() << " kept its highlight";
+        EXPECT_FALSE(Lumo::PresentationServices::StyleClasses::Has(container, GroupedSelectableBodiesListBox::EnteringClass));
+    }
+
+    auto* moonCheck = L().ContainerAt(IndexOf("Moon"))->findChild<QCheckBox*>("BodySelectionCheckBox");
+    ASSERT_TRUE(moonCheck->isChecked());
+    oldMoon->SetIsSelected(false);
+    EXPECT_TRUE(moonCheck->isChecked()) << "the replaced row still drives the check box";
+    Click(*moonCheck);
+    ProcessEvents();
+    EXPECT_FALSE(Row(1)->IsSelected()) << "the check box does not drive the new row";
+    Row(1)->SetIsSelected(true);
+    EXPECT_TRUE(moonCheck->isChecked());
+
+    L().SetIsLocked(true);
+    window->facet->Populate(Offered);
+    ProcessEvents();
+    ASSERT_EQ(Shown().mid(0, 5), (QStringList{"Planets", "Sun", "Moon", "Mars", "Asteroids"}));
+    for (const char* name : {"Sun", "Moon", "Ceres"}) EXPECT_FALSE(L().ContainerAt(IndexOf(name))->isEnabled()) << name;
+}

@@ -130,6 +130,21 @@ TEST_F(CloseOnRequestTest, ARequestAfterTheWindowHasClosedDoesNothing) {
     EXPECT_NE(CloseOnRequest::Wiring(&window), nullptr);
 }
 
+TEST_F(CloseOnRequestTest, ChangingAWindowFlagIsNotAClose) {
+    // Toggling stays-on-top hides and re-shows the window; it stays open and keeps following its
+    // data context, so a later request still closes it.
+    CloseOnRequest::SetIsEnabled(&window, true);
+    WindowDataContext::Set(&window, &first);
+    for (const bool onTop : {true, false}) {
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        window.show();
+    }
+    ASSERT_EQ(window.CloseEvents, 0);
+    first.CloseRequested.Raise();
+    EXPECT_EQ(window.CloseEvents, 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(CloseOnRequestTest, AViewModelThatIsGoneIsForgottenAndAWindowThatIsGoneUnsubscribes) {
     auto* transient = new ClosingViewModel;
     CloseOnRequest::SetIsEnabled(&window, true);

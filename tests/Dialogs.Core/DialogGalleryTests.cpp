@@ -1,5 +1,7 @@
-// Every dialog grabbed to PNG in the light and the dark theme, at device-pixel ratios 1 and 2, with
-// their title-bar icons on one contact sheet, for a person to look at (<build>/test-output/).
+// Every dialog in the light and the dark theme, at device-pixel ratios 1 and 2: each picture shows
+// the dialog's own background and its texts and icons in the theme's colours at their named places.
+// The pictures are also saved for a person to look at (<build>/test-output/), with the title-bar
+// icons on one contact sheet.
 #include "Dialogs.Core/AboutDialogWindow.h"
 #include "Dialogs.Core/IconResources.h"
 #include "Dialogs.Core/NameDataEntryDialog.h"
@@ -16,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <vector>
 
 using namespace Lumo::Dialogs::Core;
 using namespace Lumo::MessageDialogs;
@@ -26,20 +28,37 @@ using namespace TestSupport;
 
 namespace {
 
+// A named part and the theme colour its ink must show in.
+struct InkProbe {
+    QString Part;
+    QString ColorKey;
+};
+
 class DialogGallery : public ::testing::Test {
 protected:
     Orrivel::AppTheme app{ThemeVariant::Light};
 
-    void Shoot(QWidget& window, const QString& name) {
+    // Shows the dialog, then in each theme at each ratio checks the background colour at its top-left
+    // corner and the ink of each probed part.
+    void Shoot(QWidget& window, const QString& name, const QString& backgroundKey, const std::vector<InkProbe>& inks) {
         ShowAndWait(window);
         // Past the 150 ms entrance fade of the dialog's content.
         FinishEntranceFades();
-        for (qreal ratio : {1.0, 2.0}) {
-            const auto [light, dark] =
-                GrabToPngInBothThemes(window, app.Theme(), ratio == 1.0 ? name : name + "@2x", ratio);
-            EXPECT_TRUE(std::filesystem::exists(light));
-            EXPECT_TRUE(std::filesystem::exists(dark));
+        for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+            SetTheme(app.Theme(), variant);
+            const QString theme = variant == ThemeVariant::Light ? "light" : "dark";
+            for (qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE((name + " " + theme + QString(" x%1").arg(ratio)).toStdString());
+                const QImage picture = Grab(window, ratio);
+                SavePng(picture, (ratio == 1.0 ? name : name + "@2x") + "-" + theme);
+                EXPECT_TRUE(ColorNear(ColorAt(picture, {2, 2}), app.Theme().Color(&window, backgroundKey)))
+                    << ColorAt(picture, {2, 2}).name(QColor::HexArgb).toStdString();
+                for (const InkProbe& probe : inks)
+                    EXPECT_TRUE(PartShowsInk(window, picture, probe.Part, app.Theme().Color(&window, probe.ColorKey)))
+                        << probe.Part.toStdString() << " in " << probe.ColorKey.toStdString();
+            }
         }
+        SetTheme(app.Theme(), ThemeVariant::Light);
     }
 };
 
@@ -55,27 +74,37 @@ TEST_F(DialogGallery, MessageBoxes) {
     };
     for (const auto& [kind, name] : kinds) {
         MessageDialog dialog("Unsaved Changes", "The chart has unsaved changes. Save them before closing?", kind);
-        Shoot(dialog, name);
+        const QString icon = kind == MessageDialogType::Error      ? "ErrorImage"
+                             : kind == MessageDialogType::Ok ||
+                                       kind == MessageDialogType::OkCancel ? "InformationImage"
+                                                                           : "QuestionImage";
+        Shoot(dialog, name, "SolidBackgroundFillColorTertiary",
+              {{"MessageText", "TextFillColorPrimary"}, {icon, "SystemChromeGrayColor"}});
     }
     MessageDialog longText("Error",
                            "The following error occurred while saving the chart:\r\nThe file "
                            "/home/user/Charts/A very long chart name that goes on and on.orrivel could not be "
                            "written because the disk is full.",
                            MessageDialogType::Error);
-    Shoot(longText, "message-long");
+    Shoot(longText, "message-long", "SolidBackgroundFillColorTertiary",
+          {{"MessageText", "TextFillColorPrimary"}, {"ErrorImage", "SystemChromeGrayColor"}});
 }
 
 TEST_F(DialogGallery, NameEntry) {
     NameDataEntryDialog dialog;
     dialog.SetText("Major aspects");
-    Shoot(dialog, "name-entry");
+    Shoot(dialog, "name-entry", "SolidBackgroundFillColorBase", {{"PART_TextBox", "TextFillColorPrimary"}});
     NameDataEntryDialog empty;
-    Shoot(empty, "name-entry-empty");
+    Shoot(empty, "name-entry-empty", "SolidBackgroundFillColorBase", {});
 }
 
 TEST_F(DialogGallery, About) {
     AboutDialogWindow glyph(new AboutDialogViewModel("Orrivel", "1.4.2", std::nullopt), {});
-    Shoot(glyph, "about-glyph");
+    Shoot(glyph, "about-glyph", "SystemChromeHighColor",
+          {{"ApplicationIconGlyph", "ControlStrokeColorDefault"},
+           {"ApplicationNameLabel", "TextFillColorPrimary"},
+           {"VersionText", "TextFillColorPrimary"},
+           {"MakerNoticeLabel", "TextFillColorPrimary"}});
 }
 
 TEST_F(DialogGallery, TitleBarIcons) {
@@ -100,6 +129,10 @@ TEST_F(DialogGallery, TitleBarIcons) {
             const QImage small = IconHelper::RenderGeometryIcon(key, 0.1, where, 1.0);
             const QImage large = IconHelper::RenderGeometryIcon(key, 0.1, where, 2.0);
             ASSERT_FALSE(small.isNull()) << key.toStdString();
+            // Drawn in the theme's secondary text colour, at both sizes.
+            const QColor ink = app.Theme().Color(where, "TextFillColorSecondary");
+            EXPECT_TRUE(ShowsInk(small, QRect(0, 0, 32, 32), ink)) << key.toStdString();
+            EXPECT_TRUE(ShowsInk(large, QRect(0, 0, 32, 32), ink)) << key.toStdString();
             QImage largeAtOne = large;
             largeAtOne.setDevicePixelRatio(1.0);
             painter.drawImage(column * 110 + 4, row * 80 + 8, small);
@@ -110,5 +143,5 @@ TEST_F(DialogGallery, TitleBarIcons) {
     }
     painter.end();
     SetTheme(app.Theme(), ThemeVariant::Light);
-    EXPECT_TRUE(std::filesystem::exists(SavePng(sheet, "title-bar-icons")));
+    SavePng(sheet, "title-bar-icons");
 }

@@ -5,6 +5,7 @@
 #include "Common/Exceptions.h"
 #include "SwissEphemeris/DateTimeLST.h"
 #include "SwissEphemeris/DateTimeUTC.h"
+#include "SwissEphemeris/DateTimeUTCCeiling.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,40 @@ TEST(DateTimeUTCParse, ReadsBackItsOwnTextForm) {
         EXPECT_EQ(back, moment) << moment.ToString();
         EXPECT_EQ(back.Seconds(), moment.Seconds()) << moment.ToString();
     }
+}
+
+TEST(DateTimeUTCCeiling, GoesToTheFirstWholeMillisecondAtOrAfterTheMomentAndReadsBackAsItself) {
+    struct Case {
+        const char* Name;
+        Fields Moment;
+        Fields Expected;
+    };
+    const Case cases[] = {
+        {"whole milliseconds stay", {2024, 3, 10, 12, 0, 21.512}, {2024, 3, 10, 12, 0, 21.512}},
+        {"a fraction goes up", {2024, 3, 10, 12, 0, 21.5120004}, {2024, 3, 10, 12, 0, 21.513}},
+        {"just below the next millisecond", {2024, 3, 10, 12, 0, 21.5129999}, {2024, 3, 10, 12, 0, 21.513}},
+        {"the end of a minute carries", {2024, 3, 10, 12, 7, 59.9996}, {2024, 3, 10, 12, 8, 0.0}},
+        {"the end of a year carries", {2024, 12, 31, 23, 59, 59.99951}, {2025, 1, 1, 0, 0, 0.0}},
+        {"a minute with a leap second reaches it", {2016, 12, 31, 23, 59, 59.9996}, {2016, 12, 31, 23, 59, 60.0}},
+        {"inside the leap second", {2016, 12, 31, 23, 59, 60.4996}, {2016, 12, 31, 23, 59, 60.5}},
+        {"the end of the leap second", {2016, 12, 31, 23, 59, 60.9996}, {2017, 1, 1, 0, 0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const DateTimeUTC moment(c.Moment.Year, c.Moment.Month, c.Moment.Day, c.Moment.Hour, c.Moment.Minute,
+                                 c.Moment.Seconds);
+        const DateTimeUTC ceiling = Lumo::SwissEphemeris::CeilingToMillisecond(moment);
+        ExpectFields(ceiling, c.Expected);
+        EXPECT_GE(ceiling.JulianDayNbr(), moment.JulianDayNbr());
+        EXPECT_LT((ceiling.JulianDayNbr() - moment.JulianDayNbr()) * 86400.0, 0.0011) << "never more than a millisecond";
+        EXPECT_EQ(DateTimeUTC::Parse(ceiling.ToString()), ceiling) << ceiling.ToString();
+    }
+    // A moment made from a Julian day carries a fraction of a millisecond; its text form alone loses it.
+    const DateTimeUTC crossing(2460000.123456789);
+    EXPECT_LT(DateTimeUTC::Parse(crossing.ToString()).JulianDayNbr(), crossing.JulianDayNbr());
+    const DateTimeUTC landed = Lumo::SwissEphemeris::CeilingToMillisecond(crossing);
+    EXPECT_GE(landed.JulianDayNbr(), crossing.JulianDayNbr());
+    EXPECT_EQ(DateTimeUTC::Parse(landed.ToString()), landed);
 }
 
 // ---- calendar arithmetic -----------------------------------------------------------------------

@@ -4,13 +4,18 @@
 #include "Common/Exceptions.h"
 #include "Infrastructure/AtomicFileWriter.h"
 #include "Infrastructure/BackgroundWork.h"
+#include "Infrastructure/BoundedFileRead.h"
+#include "Infrastructure/FileErrors.h"
 
 #include <QIODevice>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace Orrivel::Services {
 
@@ -38,15 +43,28 @@ FileText ReadText(const std::string& path, std::stop_token cancellation) {
     if (cancellation.stop_requested()) throw Lumo::OperationCanceledException();
     FileText result;
     const std::filesystem::path file(path);
-    result.Length = static_cast<std::int64_t>(std::filesystem::file_size(file));
+    // Never blocks on a pipe; a missing or unreadable file raises its own exception.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) Lumo::Infrastructure::ThrowFileError(errno, file);
+    const struct Closer {
+        int Fd;
+        ~Closer() { ::close(Fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) Lumo::Infrastructure::ThrowFileError(errno, file);
+    result.Length = static_cast<std::int64_t>(st.st_size);
     if (result.Length > ChartFileStore::MaxBytes) {
         result.OverCap = true;
         return result;
     }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) throw Lumo::IOException("The chart file " + path + " could not be opened for reading.");
-    result.Text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    if (stream.bad()) throw Lumo::IOException("The chart file " + path + " could not be read.");
+    // The size above is only a first look: the read itself stops one byte past the cap.
+    Lumo::Infrastructure::BoundedRead read = Lumo::Infrastructure::ReadAtMost(fd, ChartFileStore::MaxBytes, file);
+    if (read.OverCap) {
+        result.OverCap = true;
+        result.Length = std::max(result.Length, static_cast<std::int64_t>(read.Bytes.size()));
+        return result;
+    }
+    result.Text = std::move(read.Bytes);
     if (cancellation.stop_requested()) throw Lumo::OperationCanceledException();
     static constexpr std::string_view Bom = "\xEF\xBB\xBF";
     if (std::string_view(result.Text).starts_with(Bom)) result.Text.erase(0, Bom.size());

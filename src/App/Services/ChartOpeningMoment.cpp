@@ -2,7 +2,7 @@
 
 #include "Controls.Charts/TimeStepping/ChartPresentInstant.h"
 
-#include <cctz/time_zone.h>
+#include "SwissEphemeris/IanaTimeZone.h"
 
 #include <chrono>
 #include <ctime>
@@ -13,8 +13,8 @@ using Lumo::SwissEphemeris::WallClockDateTime;
 
 ChartOpeningMoment::Moment ChartOpeningMoment::NowAt(const std::string& timeZoneId, const std::string& placeName,
                                                      const Lumo::ITimeProvider& time, Lumo::Logging::ILogger& logger) {
-    cctz::time_zone zone;
-    if (timeZoneId.empty() || !cctz::load_time_zone(timeZoneId, &zone)) {
+    // The same identifier rule as the conversion below, so a zone accepted here always converts.
+    if (!Lumo::SwissEphemeris::IanaTimeZone::TryLoad(timeZoneId)) {
         logger.LogWarning(
             "Time zone '{TimeZoneId}' of '{PlaceName}' is unknown; opening the chart at the machine's local time",
             timeZoneId, placeName);

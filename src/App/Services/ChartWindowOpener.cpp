@@ -7,8 +7,12 @@
 #include "Common/SystemTimeProvider.h"
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
+#include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.Windows/ChartViewModelFactory.h"
+#include "Controls.Charts/WindowStates/ChartParamsCheck.h"
 #include "SwissEphemeris/NatalRecord.h"
 
 #include <QWidget>
@@ -71,7 +75,16 @@ ChartWindowOpener::ChartWindowOpener(VM::ChartWindowServices services,
 }
 
 bool ChartWindowOpener::CanShowNewChart(ChartType kind) const {
-    return kind == ChartType::Natal || kind == ChartType::Mundane || kind == ChartType::Transit;
+    switch (kind) {
+    case ChartType::Natal:
+    case ChartType::Mundane:
+    case ChartType::Transit:
+    case ChartType::PrimaryDirections:
+    case ChartType::SolarArcDirections:
+    case ChartType::SecondaryProgressions:
+        return true;
+    }
+    return false;
 }
 
 std::shared_ptr<const ChartSettings> ChartWindowOpener::CurrentSettings() const {
@@ -79,6 +92,13 @@ std::shared_ptr<const ChartSettings> ChartWindowOpener::CurrentSettings() const 
     std::shared_ptr<const ChartSettings> settings =
         m_services.ChartSettingsService ? m_services.ChartSettingsService->Current() : nullptr;
     return settings ? settings : std::make_shared<const ChartSettings>();
+}
+
+ChartOpeningMoment::Moment ChartWindowOpener::DirectedOpeningMoment(const Lumo::SwissEphemeris::NatalRecord& record) const {
+    // Now, on the clock of the natal record's zone; the record names the place in a warning.
+    const Lumo::ITimeProvider& time =
+        m_services.TimeProvider ? *m_services.TimeProvider : Lumo::SystemTimeProvider::Instance();
+    return ChartOpeningMoment::NowAt(record.TimeZoneId(), record.Name(), time, *m_logger);
 }
 
 ChartWindowOpener::TransitingOpening
@@ -132,12 +152,38 @@ void ChartWindowOpener::ShowNewChart(ChartType kind, QWidget* mainWindow) {
                mainWindow);
         return;
     }
-    case ChartType::PrimaryDirections:
-        throw Lumo::NotSupportedException(std::string("Primary directions") + UnbuiltKindMessage);
-    case ChartType::SolarArcDirections:
-        throw Lumo::NotSupportedException(std::string("Solar arc directions") + UnbuiltKindMessage);
-    case ChartType::SecondaryProgressions:
-        throw Lumo::NotSupportedException(std::string("Secondary progressions") + UnbuiltKindMessage);
+    case ChartType::PrimaryDirections: {
+        const auto record = Lumo::SwissEphemeris::NatalRecord::Default();
+        Launch(VM::PrimaryDirectionsChartViewModel::Create(
+                   m_services, Lumo::ChartContracts::PrimaryDirectionsChartParams(
+                                   Lumo::ChartContracts::NatalChartParams(record, record->NatalDateTime(), zodiac,
+                                                                          origin, plane, std::nullopt),
+                                   settings->ToDirectionSettings())),
+               mainWindow);
+        return;
+    }
+    case ChartType::SolarArcDirections: {
+        const auto record = Lumo::SwissEphemeris::NatalRecord::Default();
+        const auto [local, instant] = DirectedOpeningMoment(*record);
+        Launch(VM::SolarArcDirectionsChartViewModel::Create(
+                   m_services, Lumo::ChartContracts::SolarArcDirectionsChartParams(
+                                   Lumo::ChartContracts::NatalChartParams(record, record->NatalDateTime(), zodiac,
+                                                                          origin, Lumo::SwissEphemeris::ReferencePlane::Ecliptic, std::nullopt),
+                                   settings->ToSolarArcSettings(), local, instant)),
+               mainWindow);
+        return;
+    }
+    case ChartType::SecondaryProgressions: {
+        const auto record = Lumo::SwissEphemeris::NatalRecord::Default();
+        const auto [local, instant] = DirectedOpeningMoment(*record);
+        Launch(VM::SecondaryProgressionsChartViewModel::Create(
+                   m_services, Lumo::ChartContracts::SecondaryProgressionsChartParams(
+                                   Lumo::ChartContracts::NatalChartParams(record, record->NatalDateTime(), zodiac,
+                                                                          origin, Lumo::SwissEphemeris::ReferencePlane::Ecliptic, std::nullopt),
+                                   settings->ToProgressionSettings(), local, instant)),
+               mainWindow);
+        return;
+    }
     }
     // A value without a member (the enumeration is not closed in C++).
     throw Lumo::ArgumentOutOfRangeException("No chart kind with that value.", "kind");
@@ -148,6 +194,7 @@ void ChartWindowOpener::ShowSavedChart(const ChartFiles::ChartDocument& document
     const auto settings = CurrentSettings();
     const Lumo::Controls::Charts::ChartWindowState state =
         ChartFiles::ChartDocumentMapper::ToState(document, *settings, m_services.Logger);
+    Lumo::Controls::Charts::ChartParamsCheck::RequirePlaceAndRecord(state);
     auto viewModel = Lumo::Controls::Charts::ChartViewModelFactory::Create(m_services, state);
     try {
         // The state the new chart captures, not the one read: a chart whose values were repaired on
@@ -166,6 +213,7 @@ void ChartWindowOpener::ShowTransitChart(const Lumo::ChartContracts::TransitChar
                                          const Lumo::ChartIpc::BodyList& natalBodies,
                                          const Lumo::ChartIpc::AngleList& aspectAngles,
                                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
+    Lumo::Controls::Charts::ChartParamsCheck::RequirePlaceAndRecord(params);
     Launch(VM::TransitChartViewModel::Create(m_services, params, ListOrNone(bodies), ListOrNone(natalBodies),
                                              ListOrNone(aspectAngles), parallelAspectDisplay, std::nullopt),
            m_mainWindow ? m_mainWindow() : nullptr);
@@ -175,6 +223,7 @@ void ChartWindowOpener::ShowMundaneChart(const Lumo::ChartContracts::MundaneChar
                                          const Lumo::ChartIpc::BodyList& bodies,
                                          const Lumo::ChartIpc::AngleList& aspectAngles,
                                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
+    Lumo::Controls::Charts::ChartParamsCheck::RequirePlaceAndRecord(params);
     Launch(VM::MundaneChartViewModel::Create(m_services, params, ListOrNone(bodies), ListOrNone(aspectAngles),
                                              parallelAspectDisplay, std::nullopt),
            m_mainWindow ? m_mainWindow() : nullptr);

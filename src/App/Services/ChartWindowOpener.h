@@ -1,13 +1,15 @@
 #pragma once
-// Opens the application's chart windows: new charts from the main window's commands, charts read
-// from chart files and charts that other programs request. Every chart gets the one chart services
-// record of the application and is shown by the chart window launcher, owned by the main window.
+// The shell's one opener of chart windows: new charts from the main window's commands, charts read
+// from chart files (Open Chart, through the window service) and charts that other programs request
+// (through the request server). Every chart gets the one chart services record of the application and
+// is shown by the chart window launcher, owned by the main window. Parameters from a file or a request
+// without their place or natal record are refused (ArgumentException) before any chart is built.
 //
 // New charts follow the chart settings in force at the moment the command runs: the default natal
 // record for the natal side, the default location (or the built-in one when the locations lack it)
 // and the present moment for the transiting side, and the settings' default frame. The three directed
 // kinds have no view models in this version; asking for one is an error the caller reports.
-#include "App/Services/Interfaces/IChartWindowLauncher.h"
+#include "App/Services/Interfaces/IChartWindowOpener.h"
 #include "ChartIpc/IChartRequestWindowService.h"
 #include "Common/Logging.h"
 #include "Controls.Charts.ViewModels/ChartWindowServices.h"
@@ -25,7 +27,7 @@
 
 namespace Orrivel::Services {
 
-class ChartWindowOpener final : public Interfaces::IChartWindowLauncher, public IChartRequestWindowService {
+class ChartWindowOpener final : public Interfaces::IChartWindowOpener, public IChartRequestWindowService {
 public:
     // `windows` makes the chart windows; `mainWindow` answers the owner of every chart window (null
     // while there is none: opening then fails as the launcher refuses a missing owner). The logger
@@ -57,9 +59,11 @@ public:
         Lumo::SwissEphemeris::WallClockDateTime LocalDateTime;
         std::optional<Lumo::SwissEphemeris::DateTimeUTC> DateTimeUtc;
     };
+    // Now on the clock of the natal record's zone: where a new directed chart starts.
+    std::pair<Lumo::SwissEphemeris::WallClockDateTime, std::optional<Lumo::SwissEphemeris::DateTimeUTC>>
+    DirectedOpeningMoment(const Lumo::SwissEphemeris::NatalRecord& record) const;
     TransitingOpening ResolveTransitingChartOpening(const Lumo::AppServices::SwissEph::ChartSettings& settings) const;
 
-    static inline const char* UnbuiltKindMessage = " charts cannot be opened in this version yet.";
 
 private:
     class RecordingFactory;

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's way of resolving unsaved chart windows before the main window closes: every window the
 // main window owns is asked in turn by the chart windows' own close coordinator.
-#include "App/Services/Interfaces/IChartWindowLauncher.h"
+#include "App/Services/Interfaces/IChartWindowOpener.h"
 
 namespace Orrivel::Services {
 

@@ -1,13 +1,11 @@
 #include "App/Services/ShowWindowService.h"
 
 #include "Common/Exceptions.h"
-#include "Common/TaskGuard.h"
 #include "DialogServices/DialogPlacement.h"
 #include "Dialogs.Core/AboutDialogViewModel.h"
 #include "Dialogs.Core/AboutDialogWindow.h"
 #include "Dialogs.Core/NameDataEntryDialog.h"
 #include "Controls.Core/ValueConverters/AssetPathToImageConverter.h"
-#include "MessageDialogs/OperationFailureReporter.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -64,11 +62,14 @@ ShowWindowService::ShowOpenFileDialogAsync(Interfaces::FilePickerOpenOptions opt
     return ShowOpenFileDialogBaseAsync(std::move(options));
 }
 
+void ShowWindowService::SetChartWindows(const std::shared_ptr<Interfaces::IChartWindowOpener>& chartWindows) {
+    m_chartWindows = chartWindows;
+}
+
 void ShowWindowService::ShowSavedChart(const ChartFiles::ChartDocument& document, const std::string& path) {
-    std::shared_ptr<Interfaces::IChartWindowLauncher> launcher =
-        m_windows.ChartWindows ? m_windows.ChartWindows() : nullptr;
-    if (!launcher) throw Lumo::InvalidOperationException(ChartWindowsUnavailable);
-    launcher->ShowSavedChart(document, path, m_windows.MainWindow ? m_windows.MainWindow() : nullptr);
+    const std::shared_ptr<Interfaces::IChartWindowOpener> opener = m_chartWindows.lock();
+    if (!opener) throw Lumo::InvalidOperationException(ChartWindowsUnavailable);
+    opener->ShowSavedChart(document, path, m_windows.MainWindow ? m_windows.MainWindow() : nullptr);
 }
 
 QCoro::Task<void> ShowWindowService::ShowLocationsEditor() {
@@ -98,53 +99,6 @@ QCoro::Task<void> ShowWindowService::ShowAboutDialog() {
         QPointer<Lumo::DialogServices::DialogWindow>(dialog.data()), owner);
     co_await show;
     if (dialog) dialog->deleteLater();
-}
-
-std::shared_ptr<IChartRequestWindowService> ShowWindowService::RequestWindows() const {
-    auto windows = m_windows.ChartRequests ? m_windows.ChartRequests() : nullptr;
-    if (!windows) throw Lumo::InvalidOperationException(ChartWindowsUnavailable);
-    return windows;
-}
-
-void ShowWindowService::ShowTransitChart(
-    const Lumo::ChartContracts::TransitChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
-    const Lumo::ChartIpc::BodyList& natalBodies, const Lumo::ChartIpc::AngleList& aspectAngles,
-    std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
-    try {
-        RequestWindows()->ShowTransitChart(params, bodies, natalBodies, aspectAngles, parallelAspectDisplay);
-    } catch (...) {
-        TellRequestFailed(std::current_exception());
-        throw;
-    }
-}
-
-void ShowWindowService::ShowMundaneChart(
-    const Lumo::ChartContracts::MundaneChartParams& params, const Lumo::ChartIpc::BodyList& bodies,
-    const Lumo::ChartIpc::AngleList& aspectAngles,
-    std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) {
-    try {
-        RequestWindows()->ShowMundaneChart(params, bodies, aspectAngles, parallelAspectDisplay);
-    } catch (...) {
-        TellRequestFailed(std::current_exception());
-        throw;
-    }
-}
-
-void ShowWindowService::TellRequestFailed(const std::exception_ptr& failure) const {
-    if (!m_windows.FailureReporter) return;
-    try {
-        const QString message = Lumo::MessageDialogs::OperationFailureReporter::Compose(
-            RequestedChartOperation, Lumo::MessageDialogs::OperationFailureReporter::MessageOf(failure));
-        // Shown, not logged here: the request server logs the failure with the request's kind.
-        Lumo::TaskGuard::Detach(
-            m_windows.FailureReporter->ShowErrorAsync(message, m_windows.MainWindow ? m_windows.MainWindow() : nullptr));
-    } catch (...) {
-        // The box could not be shown; the server's log entry still records the failure.
-    }
-}
-
-void ShowWindowService::ActivateNewest() {
-    if (auto windows = m_windows.ChartRequests ? m_windows.ChartRequests() : nullptr) windows->ActivateNewest();
 }
 
 ClipboardService::ClipboardService(std::function<QClipboard*()> clipboard) : m_clipboard(std::move(clipboard)) {}

@@ -1,11 +1,11 @@
 #pragma once
 // Opens the windows that view models ask for: saved charts, the reference-data editors, the about
 // dialog, the name-entry dialog and the open-file picker. Windows are found when an operation runs,
-// not at construction: the main window is created after the services.
-#include "App/Services/Interfaces/IChartWindowLauncher.h"
+// not at construction: the main window is created after the services. Saved charts go to the shell's
+// chart-window opener, which the composition root hands over once it has built it (the opener's
+// charts name their presets through this service, so it exists first).
+#include "App/Services/Interfaces/IChartWindowOpener.h"
 #include "App/Services/Interfaces/IShowWindowService.h"
-#include "ChartIpc/IChartRequestWindowService.h"
-#include "MessageDialogs/IOperationFailureReporter.h"
 
 #include <functional>
 #include <memory>
@@ -31,21 +31,18 @@ private:
     StorageProviderAccessor m_storageProviderFactory;
 };
 
-class ShowWindowService final : public ShowWindowServiceBase,
-                                public Interfaces::IShowWindowService,
-                                public IChartRequestWindowService {
+class ShowWindowService final : public ShowWindowServiceBase, public Interfaces::IShowWindowService {
 public:
     struct Windows {
         std::function<QWidget*()> MainWindow;
-        std::function<std::shared_ptr<Interfaces::IChartWindowLauncher>()> ChartWindows;
         std::function<std::shared_ptr<Interfaces::IReferenceEditorLauncher>()> ReferenceEditors;
-        // Opens the charts that other programs request.
-        std::function<std::shared_ptr<IChartRequestWindowService>()> ChartRequests;
-        // Tells the user that a requested chart could not be opened (optional).
-        std::shared_ptr<Lumo::MessageDialogs::IOperationFailureReporter> FailureReporter;
     };
 
     ShowWindowService(StorageProviderAccessor storageProviderFactory, Windows windows);
+
+    // The opener that saved charts go to; null leaves saved charts unavailable. Held weakly: the
+    // opener's charts hold this service (their name entry), and the composition root owns both.
+    void SetChartWindows(const std::shared_ptr<Interfaces::IChartWindowOpener>& chartWindows);
 
     QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync() override;
     QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync(std::string initialText) override;
@@ -56,29 +53,15 @@ public:
     QCoro::Task<void> ShowNatalRecordsEditor() override;
     QCoro::Task<void> ShowAboutDialog() override;
 
-    // Requested charts go to the chart windows; without them an InvalidOperationException. A failure
-    // is shown to the user in an error box over the main window (not awaited: the request server
-    // must not wait for the user) and passed on to the server, which logs it.
-    void ShowTransitChart(const Lumo::ChartContracts::TransitChartParams& params,
-                          const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::BodyList& natalBodies,
-                          const Lumo::ChartIpc::AngleList& aspectAngles,
-                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) override;
-    void ShowMundaneChart(const Lumo::ChartContracts::MundaneChartParams& params,
-                          const Lumo::ChartIpc::BodyList& bodies, const Lumo::ChartIpc::AngleList& aspectAngles,
-                          std::optional<Lumo::ChartContracts::ParallelAspectDisplay> parallelAspectDisplay) override;
-    void ActivateNewest() override;
-
     static inline const char* ChartWindowsUnavailable = "Chart windows are not available in this version of Orrivel.";
-    static inline const QString RequestedChartOperation = QStringLiteral("opening the requested chart");
     static inline const char* EditorsUnavailable =
         "The reference-data editors are not available in this version of Orrivel.";
 
 private:
-    std::shared_ptr<IChartRequestWindowService> RequestWindows() const;
-    void TellRequestFailed(const std::exception_ptr& failure) const;
     QCoro::Task<std::optional<std::string>> NameEntryAsync(QString text);
 
     Windows m_windows;
+    std::weak_ptr<Interfaces::IChartWindowOpener> m_chartWindows;
 };
 
 class ClipboardService final : public Interfaces::IClipboardService {

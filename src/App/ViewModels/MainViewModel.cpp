@@ -242,7 +242,7 @@ QCoro::Task<void> MainViewModel::ExecuteOpenChartCmdAsync() {
         }
         default: {
             const QString reason =
-                QStringLiteral("\"") + QFileInfo(*path).fileName() + QStringLiteral("\" is not a Orrivel chart file.");
+                QStringLiteral("\"") + QFileInfo(*path).fileName() + QStringLiteral("\" is not an Orrivel chart file.");
             auto report = reporter->ReportAsync(QStringLiteral("opening the chart"), reason, owner.data());
             co_await report;
             break;

@@ -7,7 +7,7 @@
 // succeeded or failed. Chart windows, settings windows and editors are reached through launchers;
 // while a launcher is missing, or cannot open a chart kind yet, those commands stay disabled.
 #include "App/Services/Interfaces/IChartFileStore.h"
-#include "App/Services/Interfaces/IChartWindowLauncher.h"
+#include "App/Services/Interfaces/IChartWindowOpener.h"
 #include "App/Services/Interfaces/IShowWindowService.h"
 #include "App/Services/Interfaces/IWindowSettingsService.h"
 #include "AppServices.SwissEph/ChartType.h"
@@ -37,6 +37,8 @@ class MainViewModel : public Lumo::ObservableQObject, public Lumo::DialogService
     Q_OBJECT
 public:
     using ChartType = Lumo::AppServices::SwissEph::ChartType;
+    // The category of the logger the application hands this view model: its own type's name.
+    static constexpr const char* LoggerCategory = "Orrivel.ViewModels.MainViewModel";
 
     struct Dependencies {
         std::shared_ptr<Lumo::MessageDialogs::IShowMessageDialogService> MessageDialogs;
@@ -57,7 +59,7 @@ public:
         // Opens an address in the default browser (http and https only).
         std::function<bool(const QString& address)> OpenWebAddress;
         // The windows that come from elsewhere; any may be absent.
-        std::shared_ptr<Orrivel::Services::Interfaces::IChartWindowLauncher> ChartWindows;
+        std::shared_ptr<Orrivel::Services::Interfaces::IChartWindowOpener> ChartWindows;
         std::shared_ptr<Orrivel::Services::Interfaces::ISettingsWindowLauncher> SettingsWindows;
         bool HasReferenceEditors = false;
     };

@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -411,14 +412,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::EnsureOnScreen() {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty()) return;
-    const QPoint topLeft = pos();
-    for (const QScreen* screen : screens) {
-        const QRect area = screen->availableGeometry();
-        // Right and bottom edges included.
-        if (topLeft.x() >= area.left() && topLeft.x() <= area.left() + area.width() && topLeft.y() >= area.top() &&
-            topLeft.y() <= area.top() + area.height())
-            return;
-    }
+    QList<QRect> areas;
+    for (const QScreen* screen : screens) areas << screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int titleBar = geometry().top() - frame.top();
+    if (IsTitleStripOnScreen(frame, std::max(titleBar, MinimumTitleStripHeight), areas)) return;
     const QScreen* primary = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen() : screens.first();
     const QRect area = primary->availableGeometry();
     const int w = WholeNumber(frameGeometry().width());
@@ -426,13 +424,21 @@ void MainWindow::EnsureOnScreen() {
     move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
 }
 
+bool MainWindow::IsTitleStripOnScreen(const QRect& frame, int stripHeight, const QList<QRect>& workingAreas) {
+    const QRect strip(frame.left(), frame.top(), std::max(frame.width(), 1), std::max(stripHeight, 1));
+    for (const QRect& area : workingAreas) {
+        const QRect shown = strip.intersected(area);
+        if (shown.height() == strip.height() && 2 * static_cast<qint64>(shown.width()) > strip.width()) return true;
+    }
+    return false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closeConfirmed) {
         // The windows this one owns close with it; Qt would only hide them with their owner's
-        // destruction. Their questions were answered before this close was confirmed, and a chart
-        // window lets its owner's programmatic close through.
-        for (QWidget* owned : Lumo::Controls::Charts::OwnedWindows::Of(this))
-            owned->close();
+        // destruction. Their questions were answered before this close was confirmed: marked as the
+        // owner's close, a chart that turned dirty since does not ask again.
+        Lumo::Controls::Charts::OwnedWindows::CloseWithOwner(this);
         QWidget::closeEvent(event);
         return;
     }

@@ -8,7 +8,7 @@
 // Positions are Qt's logical (device-independent) pixels of the virtual desktop throughout: the
 // stored position is the one the window reported and is given back unchanged, so it round-trips at
 // every scale factor.
-#include "App/Services/Interfaces/IChartWindowLauncher.h"
+#include "App/Services/Interfaces/IChartWindowOpener.h"
 #include "App/Services/Interfaces/IWindowSettingsService.h"
 #include "App/ViewModels/MainViewModel.h"
 #include "Common/Event.h"
@@ -43,9 +43,17 @@ public:
     // Who resolves the unsaved chart windows before the window closes; without one there are none.
     void SetCloseCoordinator(std::shared_ptr<Services::Interfaces::IChartWindowCloseCoordinator> coordinator);
 
-    // Moves the window onto a screen when its top-left corner lies on none (right and bottom edges
-    // of a working area count as on it): centred on the primary screen's working area.
+    // Moves the window onto a screen when it cannot be reached where it is (IsTitleStripOnScreen):
+    // centred on the primary screen's working area.
     void EnsureOnScreen();
+
+    // The height of the strip along the window's top that must be on a screen for the window to be
+    // reached by its title bar and menu: the title bar, and never less than this.
+    static constexpr int MinimumTitleStripHeight = 30;
+    // Whether the top strip of a window frame (`stripHeight` high) lies on one of the working areas:
+    // whole in height and more than half of its width. A top-left corner on a screen is not enough: a
+    // position stored at another display scale can leave all but a corner of the window off-screen.
+    static bool IsTitleStripOnScreen(const QRect& frame, int stripHeight, const QList<QRect>& workingAreas);
 
     // Raised once, after the window was first shown and laid out.
 signals:

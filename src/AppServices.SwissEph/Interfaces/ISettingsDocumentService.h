@@ -36,6 +36,17 @@ public:
     // Waits for the load, takes a snapshot of Current() and writes it. Overlapping saves write in
     // the order in which they took their snapshots.
     virtual QCoro::Task<void> SaveAsync() = 0;
+
+    // The same change as ApplyAsync, without a task: for callers that must finish before they
+    // return (an editor reverting its edits while it is destroyed).
+    virtual void Apply(std::function<void(TDocument&)> change) = 0;
+
+    // Takes a snapshot of Current() and writes it on the calling thread; a failure of the write is
+    // thrown here. Needs no event loop, so a caller being destroyed may use it. When the document
+    // has not finished loading or an asynchronous save is still writing, the snapshot is queued
+    // behind them instead (so an older snapshot never lands after this one) and this returns at
+    // once; a failure of that queued write is logged.
+    virtual void Save() = 0;
 };
 
 } // namespace Lumo::AppServices::SwissEph::Interfaces

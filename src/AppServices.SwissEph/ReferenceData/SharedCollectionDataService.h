@@ -11,6 +11,7 @@
 #include "Common/AsyncSemaphore.h"
 #include "Common/Logging.h"
 #include "Common/ObservableList.h"
+#include "Infrastructure/BackgroundWork.h"
 #include "Infrastructure/Interfaces/IAppDataService.h"
 #include "Infrastructure/JsonFileStore.h"
 #include "Infrastructure/JsonTypeInfo.h"
@@ -47,14 +48,8 @@ public:
             auto load = m_store.LoadAsync();
             std::optional<ItemList> loaded = co_await load;
             if (loaded) {
-                ItemList items;
-                items.reserve(loaded->size());
-                for (auto& item : *loaded) {
-                    if (!item) continue; // a JSON null entry
-                    UpgradeItem(*item);
-                    items.push_back(std::move(item));
-                }
-                Counts counts = CountByValue(items);
+                ItemList items = Upgraded(std::move(*loaded));
+                auto counts = std::make_shared<const Counts>(CountByValue(items));
                 Assign(items);
                 m_baseCounts = std::move(counts);
             }
@@ -66,7 +61,9 @@ public:
     }
 
     // One save at a time; a later call waits for the earlier one and merges against its result.
-    // Null entries of `items` are ignored.
+    // Null entries of `items` are ignored. Only the upgrade of the caller's items, their copying and
+    // the final assignment run on the calling thread: the items' JSON texts, the merge and the write
+    // are worked out on workers, on the copies.
     QCoro::Task<ItemList> SaveAsync(ItemList items) override {
         ItemList ours;
         ours.reserve(items.size());
@@ -77,28 +74,31 @@ public:
         co_await wait;
         SemaphoreReleaser release(m_saveGate);
 
-        std::vector<std::string> oursValues;
-        oursValues.reserve(ours.size());
-        Counts oursCounts;
-        for (const auto& item : ours) {
-            UpgradeItem(*item);
-            oursValues.push_back(ValueOf(*item));
-            ++oursCounts[oursValues.back()];
-        }
+        for (const auto& item : ours) UpgradeItem(*item);
+        // The workers get copies: the UI may change the shared items meanwhile. Their results come
+        // back behind pointers, so that the hand-over copies no texts on this thread.
+        auto valuation = Infrastructure::detail::RunOnThreadPoolAsync([this, copies = Snapshot(ours)]() mutable {
+            return std::make_shared<Valued>(ValueAll(std::move(copies)));
+        });
+        std::shared_ptr<Valued> mine = co_await valuation;
 
         auto reload = m_store.LoadAsync();
         std::optional<ItemList> theirs = co_await reload;
 
-        std::optional<ItemList> merged;
-        if (theirs) merged = Merge(ours, oursValues, oursCounts, *theirs);
-        const ItemList& result = merged ? *merged : ours;
-        Counts resultCounts = merged ? CountByValue(result) : std::move(oursCounts);
+        auto merging = Infrastructure::detail::RunOnThreadPoolAsync(
+            [this, mine = std::move(mine), theirs = std::move(theirs), base = m_baseCounts]() mutable {
+                return std::make_shared<MergePlan>(MergeAgainst(std::move(*mine), std::move(theirs), *base));
+            });
+        std::shared_ptr<MergePlan> plan = co_await merging;
 
-        // The worker that writes the file gets copies: the UI may change the shared items meanwhile.
-        auto write = m_store.SaveAsync(Snapshot(result));
+        auto write = m_store.SaveAsync(std::move(plan->Written));
         co_await write;
 
-        m_baseCounts = std::move(resultCounts);
+        ItemList result;
+        result.reserve(plan->Sources.size());
+        for (const Source& source : plan->Sources)
+            result.push_back(source.FromOurs ? ours[source.Index] : plan->Theirs[source.Index]);
+        m_baseCounts = std::make_shared<const Counts>(std::move(plan->ResultCounts));
         Assign(result);
         co_return result;
     }
@@ -133,50 +133,102 @@ private:
         return it == counts.end() ? 0 : it->second;
     }
 
-    // The merged list, or nothing when the file is as we last saw it (then ours stands as it is).
-    std::optional<ItemList> Merge(const ItemList& ours, const std::vector<std::string>& oursValues,
-                                  const Counts& oursCounts, ItemList& theirsRead) {
-        std::vector<std::pair<ItemPtr, std::string>> theirs;
-        theirs.reserve(theirsRead.size());
-        Counts theirsCounts;
-        for (auto& item : theirsRead) {
-            if (!item) continue;
+    // The items read from the file, brought up to date, without its null entries.
+    ItemList Upgraded(ItemList read) {
+        ItemList items;
+        items.reserve(read.size());
+        for (auto& item : read) {
+            if (!item) continue; // a JSON null entry
             UpgradeItem(*item);
-            std::string value = ValueOf(*item);
-            ++theirsCounts[value];
-            theirs.emplace_back(std::move(item), std::move(value));
+            items.push_back(std::move(item));
         }
-        if (theirsCounts == m_baseCounts) return std::nullopt;
+        return items;
+    }
+
+    // Items with their JSON texts and how often each text occurs.
+    struct Valued {
+        ItemList Items;
+        std::vector<std::string> Values;
+        Counts ValueCounts;
+    };
+
+    Valued ValueAll(ItemList items) const {
+        Valued valued;
+        valued.Values.reserve(items.size());
+        for (const auto& item : items) {
+            valued.Values.push_back(ValueOf(*item));
+            ++valued.ValueCounts[valued.Values.back()];
+        }
+        valued.Items = std::move(items);
+        return valued;
+    }
+
+    // Where an item of the merged list comes from: the caller's list or the file.
+    struct Source {
+        bool FromOurs;
+        std::size_t Index;
+    };
+
+    struct MergePlan {
+        std::vector<Source> Sources; // the merged list, in order
+        ItemList Theirs;             // the items read from the file that the merged list takes
+        ItemList Written;            // what the file gets: the merged list, with copies of the caller's items
+        Counts ResultCounts;
+    };
+
+    // The merged list against the file as read now (ours as it is when the file is missing,
+    // unusable or as we last saw it).
+    MergePlan MergeAgainst(Valued ours, std::optional<ItemList> theirsRead, const Counts& base) {
+        MergePlan plan;
+        std::optional<Valued> theirs;
+        if (theirsRead) {
+            theirs = ValueAll(Upgraded(std::move(*theirsRead)));
+            if (theirs->ValueCounts == base) theirs.reset();
+        }
+        if (!theirs) {
+            plan.Sources.reserve(ours.Items.size());
+            for (std::size_t i = 0; i < ours.Items.size(); ++i) plan.Sources.push_back({true, i});
+            plan.Written = std::move(ours.Items);
+            plan.ResultCounts = std::move(ours.ValueCounts);
+            return plan;
+        }
 
         Counts targets;
-        for (const auto& [value, count] : oursCounts)
-            targets[value] = MergedCount(CountIn(m_baseCounts, value), count, CountIn(theirsCounts, value));
-        for (const auto& [value, count] : theirsCounts)
-            if (!targets.contains(value))
-                targets[value] = MergedCount(CountIn(m_baseCounts, value), 0, count);
+        for (const auto& [value, count] : ours.ValueCounts)
+            targets[value] = MergedCount(CountIn(base, value), count, CountIn(theirs->ValueCounts, value));
+        for (const auto& [value, count] : theirs->ValueCounts)
+            if (!targets.contains(value)) targets[value] = MergedCount(CountIn(base, value), 0, count);
 
-        ItemList result;
-        result.reserve(ours.size() + theirs.size());
-        for (std::size_t i = 0; i < ours.size(); ++i) {
-            int& target = targets[oursValues[i]];
-            if (target >= 1) {
-                result.push_back(ours[i]);
-                --target;
-            }
-        }
-        bool appendedTheirs = false;
-        for (auto& [item, value] : theirs) {
+        std::vector<Source> sources;
+        sources.reserve(ours.Items.size() + theirs->Items.size());
+        auto take = [&](bool fromOurs, std::size_t index, const std::string& value) {
             int& target = targets[value];
-            if (target >= 1) {
-                result.push_back(item);
-                --target;
-                appendedTheirs = true;
-            }
+            if (target < 1) return false;
+            --target;
+            sources.push_back({fromOurs, index});
+            ++plan.ResultCounts[value];
+            return true;
+        };
+        for (std::size_t i = 0; i < ours.Items.size(); ++i) take(true, i, ours.Values[i]);
+        bool appendedTheirs = false;
+        for (std::size_t i = 0; i < theirs->Items.size(); ++i) {
+            if (!take(false, plan.Theirs.size(), theirs->Values[i])) continue;
+            plan.Theirs.push_back(theirs->Items[i]);
+            appendedTheirs = true;
         }
+        auto itemOf = [&](const Source& source) -> const T& {
+            return source.FromOurs ? *ours.Items[source.Index] : *plan.Theirs[source.Index];
+        };
         if (appendedTheirs)
-            std::stable_sort(result.begin(), result.end(),
-                             [](const ItemPtr& a, const ItemPtr& b) { return a->CompareTo(b.get()) < 0; });
-        return result;
+            std::stable_sort(sources.begin(), sources.end(), [&](const Source& a, const Source& b) {
+                return itemOf(a).CompareTo(&itemOf(b)) < 0;
+            });
+
+        plan.Written.reserve(sources.size());
+        for (const Source& source : sources)
+            plan.Written.push_back(source.FromOurs ? ours.Items[source.Index] : plan.Theirs[source.Index]);
+        plan.Sources = std::move(sources);
+        return plan;
     }
 
     Counts CountByValue(const ItemList& items) const {
@@ -208,7 +260,8 @@ private:
     Infrastructure::JsonTypeInfo<ItemList> m_listContract;
     Infrastructure::JsonFileStore<ItemList> m_store;
     AsyncSemaphore m_saveGate{1, 1};
-    Counts m_baseCounts;
+    // Shared with the merge worker of a save; replaced, never changed.
+    std::shared_ptr<const Counts> m_baseCounts = std::make_shared<const Counts>();
     ObservableList<ItemPtr> m_items;
     bool m_loaded = false;
 };

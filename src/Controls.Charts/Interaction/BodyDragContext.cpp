@@ -1,6 +1,7 @@
 #include "Controls.Charts/Interaction/BodyDragContext.h"
 
 #include "ChartEngine/AspectMatcher.h"
+#include "Controls.Charts/Interaction/DragTolerance.h"
 #include "Controls.Charts/Layout/ChartLayoutEngine.h"
 #include "Controls.Charts/Layout/ChartWheelMath.h"
 #include "Controls.Charts/Layout/CoordinateFormatter.h"
@@ -21,8 +22,6 @@ using Rendering::BodyDragVisualState;
 using SwissEphemeris::ZodiacMath;
 
 namespace {
-
-constexpr double SamePlace = 1e-7;
 
 double Length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
@@ -422,7 +421,8 @@ BodyDragVisualState BodyDragContext::BuildVisualState() {
     } else if (primary) {
         chords.push_back(*primary);
     }
-    const std::optional<QPointF> pinnedStart = held ? std::optional<QPointF>(m_ghost->Dot().Center) : std::nullopt;
+    std::optional<QPointF> pinnedStart;
+    if (held) pinnedStart.emplace(m_ghost->Dot().Center);
     return m_ghost->Compose(d, chords, caption, pinnedStart);
 }
 

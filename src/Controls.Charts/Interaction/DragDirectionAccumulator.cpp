@@ -1,5 +1,6 @@
 #include "Controls.Charts/Interaction/DragDirectionAccumulator.h"
 
+#include "Controls.Charts/Interaction/DragTolerance.h"
 #include "SwissEphemeris/ZodiacMath.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ namespace Lumo::Controls::Charts::Interaction {
 using SwissEphemeris::ZodiacMath;
 
 namespace {
-
-constexpr double SamePlace = 1e-7;
 
 std::int64_t Saturated(double value) {
     if (std::isnan(value)) return 0;

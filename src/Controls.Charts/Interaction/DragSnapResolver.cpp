@@ -1,5 +1,6 @@
 #include "Controls.Charts/Interaction/DragSnapResolver.h"
 
+#include "Controls.Charts/Interaction/DragTolerance.h"
 #include "Controls.Charts/Layout/DirectionText.h"
 #include "RecordGenerators/BodyPairsFactory.h"
 #include "SwissEphemeris/EphemerisBodiesFactory.h"
@@ -16,9 +17,6 @@ using ChartEngine::ChartPointGroup;
 using SwissEphemeris::ZodiacMath;
 
 namespace {
-
-// Two degrees name the same place within this much arc.
-constexpr double SamePlace = 1e-7;
 
 std::string AtAngle(const ChartPoint& point, double angle) {
     return point.Body.Name + " at " + Layout::DirectionText::FormatAngle(angle);

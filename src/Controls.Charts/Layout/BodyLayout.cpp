@@ -7,6 +7,7 @@
 #include "Controls.Charts/Layout/ChartWheelMath.h"
 #include "Controls.Charts/Layout/CoordinateFormatter.h"
 #include "Controls.Charts/Layout/GlyphClusterer.h"
+#include "Controls.Charts/Layout/RectMath.h"
 #include "SwissEphemeris/ZodiacMath.h"
 
 #include <cmath>
@@ -29,7 +30,6 @@ BrushPtr BodyBrush(const ChartAppearance& a, const ChartPoint& point) {
     return a.DefaultBodyBrush;
 }
 
-QRectF Grown(const QRectF& r, double by) { return r.adjusted(-by, -by, by, by); }
 
 } // namespace
 

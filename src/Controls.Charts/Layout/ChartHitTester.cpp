@@ -1,6 +1,7 @@
 #include "Controls.Charts/Layout/ChartHitTester.h"
 
 #include "Controls.Charts/Layout/ChartWheelMath.h"
+#include "Controls.Charts/Layout/RectMath.h"
 #include "SwissEphemeris/ZodiacMath.h"
 
 #include <cmath>
@@ -23,7 +24,6 @@ bool Contains(const QRectF& r, QPointF p) {
     return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
 }
 
-QRectF Grown(const QRectF& r, double by) { return r.adjusted(-by, -by, by, by); }
 
 void KeepIfNearer(const QRectF& box, const EntityPtr& entity, QPointF p, double& best, EntityPtr& kept) {
     if (!Contains(Grown(box, BoxMargin), p)) return;

@@ -206,8 +206,18 @@ ScenePtr ChartLayoutEngine::Layout(const ChartData& data, const AppearancePtr& a
     SceneList<LabelElement> latitudeLabels = HasSection(stale, ChartSceneSections::LatitudeLabels)
                                                  ? LayoutLatitudeLabels(frame)
                                                  : previous->LatitudeLabels();
-    std::shared_ptr<const ChartInfoElement> chartInfo =
-        HasSection(stale, ChartSceneSections::ChartInfo) ? LayoutChartInfo(frame) : previous->ChartInfo();
+    // The box keeps clear of the position labels, so new labels may move it; a box that still fits
+    // at full size comes out the same and is kept.
+    std::shared_ptr<const ChartInfoElement> chartInfo;
+    if (HasSection(stale, ChartSceneSections::ChartInfo)) {
+        chartInfo = LayoutChartInfo(frame, ChartInfoRoom(frame.Rings, frame.Center, labels));
+    } else {
+        chartInfo = previous->ChartInfo();
+        if (HasSection(stale, ChartSceneSections::Bodies)) {
+            const ChartInfoRoom room(frame.Rings, frame.Center, labels);
+            if (!chartInfo || !ChartInfoStillFits(*chartInfo, room)) chartInfo = LayoutChartInfo(frame, room);
+        }
+    }
 
     return std::make_shared<const ChartScene>(size, frame.Center, frame.Radius, renderScaling, frame.Rings,
                                               frame.Rotation, appearance->ChartBackground, std::move(wheel),

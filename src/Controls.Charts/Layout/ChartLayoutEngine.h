@@ -12,6 +12,7 @@
 #include "Controls.Charts/Layout/ChartSceneSections.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <array>
 #include <functional>
@@ -39,6 +40,9 @@ private:
 
 class ChartLayoutEngine {
 public:
+    // The chart-information text starts at this size and shrinks to fit, down to 8.
+    static constexpr double MaximumChartInfoFontSize = 12;
+
     // Everything a section layout needs, built once per Layout call.
     struct LayoutFrame {
         const ChartEngine::ChartData* Data = nullptr;
@@ -138,7 +142,33 @@ public:
     static std::string ChordLabelText(const ChartEngine::AspectHit& hit);
     // Built on demand for the chord the control emphasises; not cached.
     static ChordLabelElement ChordLabel(const ChordElement& chord, double radius, const ChartAppearance& appearance);
-    std::shared_ptr<const ChartInfoElement> LayoutChartInfo(const LayoutFrame& frame);
+    // The room the chart-information box may take in the middle of the wheel: its corners within the
+    // rings' ChartInfoLimit, and 4 pixels clear of every position label, since the labels point inwards
+    // from the dot ring and would otherwise be hidden under the box.
+    class ChartInfoRoom {
+    public:
+        ChartInfoRoom(const WheelRings& rings, QPointF center, const SceneList<LabelElement>& labels);
+        // The greatest half-width of a box centred on the wheel with this half-height; 0 or less when
+        // no box of that height fits.
+        double HalfWidthFor(double halfHeight) const;
+        // Whether the box lies within the room.
+        bool Holds(const QRectF& box) const;
+
+    private:
+        QPointF m_center;
+        double m_limit;
+        std::vector<QPolygonF> m_labels;
+    };
+    // Lays the text out as large as the room takes it, from 12 down to 8. A text the room cannot take
+    // whole even at 8 shows at 8 the first lines that show the most of it, those too wide for the
+    // room ended with an ellipsis (CutToRoom). None when not even one character fits. `PlainText` is
+    // always the whole text.
+    std::shared_ptr<const ChartInfoElement> LayoutChartInfo(const LayoutFrame& frame, const ChartInfoRoom& room);
+    static std::vector<QString> CutToRoom(const std::vector<QString>& lines, const ChartInfoRoom& room,
+                                          double rowHeight, double size, const QStringList& typeface);
+    // Whether a box laid out before at the largest font size (so whole) still lies within the room,
+    // so that laying it out again would give the same box.
+    static bool ChartInfoStillFits(const ChartInfoElement& info, const ChartInfoRoom& room);
 
     // Diagnostics for tests and benchmarks: texts shaped since construction, texts cached now.
     long long ShapedTextCount() const noexcept { return m_shapedCount; }

@@ -82,12 +82,14 @@ bool operator==(const ChartThemePalette::WheelOpacities& a, const ChartThemePale
 }
 
 const ChartThemePalette::WheelOpacities& ChartThemePalette::LightOpacities() {
-    static const WheelOpacities opacities{1.0, 1.0, 1.0, 0.85, 0.6, 0.75, 0.4};
+    // The information box's backing at 0.9: at 0.75 the aspect chords behind it showed through its
+    // text and made it hard to read.
+    static const WheelOpacities opacities{1.0, 1.0, 1.0, 0.85, 0.6, 0.9, 0.4};
     return opacities;
 }
 
 const ChartThemePalette::WheelOpacities& ChartThemePalette::DarkOpacities() {
-    static const WheelOpacities opacities{0.6, 0.55, 0.55, 0.85, 0.45, 0.75, 0.4};
+    static const WheelOpacities opacities{0.6, 0.55, 0.55, 0.85, 0.45, 0.9, 0.4};
     return opacities;
 }
 

@@ -101,44 +101,62 @@ std::vector<double> GlyphClusterer::Spread(const std::vector<double>& longitudes
     auto itemAt = [&](std::size_t p) { return sorted[(cut + p) % n]; };
 
     std::vector<double> unwrapped(n);
-    const double t = lon[itemAt(0)];
-    for (std::size_t p = 0; p < n; ++p) {
-        const double u = t + ZodiacMath::Norm360(lon[itemAt(p)] - t);
-        unwrapped[p] = p == 0 ? u : std::max(unwrapped[p - 1], u);
-    }
-
-    std::vector<int> firsts{0};
-    std::vector<int> sizes{1};
-    for (std::size_t p = 1; p < n; ++p) {
-        if (unwrapped[p] - unwrapped[p - 1] < s) {
-            ++sizes.back();
-        } else {
-            firsts.push_back(static_cast<int>(p));
-            sizes.push_back(1);
-        }
-    }
-
+    std::vector<int> firsts;
+    std::vector<int> sizes;
     auto centerOf = [&](std::size_t c) {
         double sum = 0;
         for (int l = 0; l < sizes[c]; ++l) sum += unwrapped[firsts[c] + l];
         return sum / sizes[c];
     };
-    // Merge neighbours whose outermost spread members would stand closer than s; the last and the
-    // first cluster are separated by the largest gap and never compared.
-    for (bool merged = true; merged;) {
-        merged = false;
-        std::vector<double> centers(firsts.size());
-        for (std::size_t c = 0; c < firsts.size(); ++c) centers[c] = centerOf(c);
-        for (std::size_t c = 0; c + 1 < firsts.size(); ++c) {
-            const double gap = (centers[c + 1] - (sizes[c + 1] - 1) * s / 2.0) - (centers[c] + (sizes[c] - 1) * s / 2.0);
-            if (gap < s) {
-                sizes[c] += sizes[c + 1];
-                firsts.erase(firsts.begin() + static_cast<std::ptrdiff_t>(c) + 1);
-                sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(c) + 1);
-                merged = true;
-                break;
+    // The distance between the outermost spread members of two clusters, `later` following `earlier`
+    // along the ring (`turn` is 360 when the pair meets across the cut).
+    auto spreadGap = [&](std::size_t earlier, std::size_t later, double turn) {
+        return (centerOf(later) + turn - (sizes[later] - 1) * s / 2.0) - (centerOf(earlier) + (sizes[earlier] - 1) * s / 2.0);
+    };
+    for (std::size_t attempt = 0;; ++attempt) {
+        const double t = lon[itemAt(0)];
+        for (std::size_t p = 0; p < n; ++p) {
+            const double u = t + ZodiacMath::Norm360(lon[itemAt(p)] - t);
+            unwrapped[p] = p == 0 ? u : std::max(unwrapped[p - 1], u);
+        }
+
+        firsts.assign(1, 0);
+        sizes.assign(1, 1);
+        for (std::size_t p = 1; p < n; ++p) {
+            if (unwrapped[p] - unwrapped[p - 1] < s) {
+                ++sizes.back();
+            } else {
+                firsts.push_back(static_cast<int>(p));
+                sizes.push_back(1);
             }
         }
+
+        // Merge neighbours whose outermost spread members would stand closer than s.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t c = 0; c + 1 < firsts.size(); ++c) {
+                if (spreadGap(c, c + 1, 0.0) < s) {
+                    sizes[c] += sizes[c + 1];
+                    firsts.erase(firsts.begin() + static_cast<std::ptrdiff_t>(c) + 1);
+                    sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(c) + 1);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+
+        // The ring is a circle: the last cluster, spread, may reach the first one across the cut
+        // even though the largest gap lay between them. Then the circle is opened in front of the
+        // last cluster instead, which makes the two neighbours that the merge compares.
+        const std::size_t k = firsts.size();
+        if (k < 2 || spreadGap(k - 1, 0, 360.0) >= s) break;
+        if (attempt >= n) {
+            // A guard against reopening without end: with n·s <= 360 one cluster always fits the ring.
+            firsts.assign(1, 0);
+            sizes.assign(1, static_cast<int>(n));
+            break;
+        }
+        cut = (cut + static_cast<std::size_t>(firsts.back())) % n;
     }
     std::vector<double> centers(firsts.size());
     for (std::size_t c = 0; c < firsts.size(); ++c) centers[c] = centerOf(c);

@@ -68,16 +68,32 @@ ShapedText::ShapedText(QString text, const QStringList& families, double pixelSi
 ShapedText::~ShapedText() = default;
 
 void ShapedText::Draw(QPainter& painter, QPointF origin) const {
+    const QTransform device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
+        m_pixelSize > 0) {
+        // Upright and unstretched: drawn from the glyph cache at the final pixel size.
+        if (!m_sizedRuns) m_sizedRuns = SizedRuns();
+        painter.save();
+        painter.setPen(QPen(m_foreground ? m_foreground->PaintBrush() : QBrush(Qt::black), 1));
+        for (const QGlyphRun& run : *m_sizedRuns) painter.drawGlyphRun(origin, run);
+        painter.restore();
+        return;
+    }
+    if (!m_baseOutline) m_baseOutline = BaseOutline();
+    if (m_baseOutline->isEmpty()) return;
     painter.save();
-    painter.setPen(QPen(m_foreground ? m_foreground->PaintBrush() : QBrush(Qt::black), 1.0));
     painter.translate(origin);
     painter.scale(m_scale, m_scale);
-    m_layout->draw(&painter, QPointF(0, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_foreground ? m_foreground->PaintBrush() : QBrush(Qt::black));
+    painter.drawPath(*m_baseOutline);
     painter.restore();
 }
 
-QPainterPath ShapedText::Outline() const {
+QPainterPath ShapedText::BaseOutline() const {
     QPainterPath path;
+    // Glyphs overlap in some scripts and fonts: every glyph's area is ink.
+    path.setFillRule(Qt::WindingFill);
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QTextLine line = m_layout->lineAt(i);
         for (const QGlyphRun& run : line.glyphRuns()) {
@@ -88,7 +104,29 @@ QPainterPath ShapedText::Outline() const {
                 path.addPath(font.pathForGlyph(indexes[g]).translated(positions[g]));
         }
     }
-    return QTransform::fromScale(m_scale, m_scale).map(path);
+    return path;
+}
+
+QList<QGlyphRun> ShapedText::SizedRuns() const {
+    QList<QGlyphRun> runs;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        for (QGlyphRun run : line.glyphRuns()) {
+            QRawFont font = run.rawFont();
+            font.setPixelSize(m_pixelSize);
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) position *= m_scale;
+            run.setRawFont(font);
+            run.setPositions(positions);
+            runs.push_back(std::move(run));
+        }
+    }
+    return runs;
+}
+
+QPainterPath ShapedText::Outline() const {
+    if (!m_baseOutline) m_baseOutline = BaseOutline();
+    return QTransform::fromScale(m_scale, m_scale).map(*m_baseOutline);
 }
 
 } // namespace Lumo::Controls::Charts::Layout

@@ -5,11 +5,14 @@
 #include "Controls.Charts/Layout/ChartBrush.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTextLayout;
@@ -45,6 +48,9 @@ public:
     static constexpr double BaseSize = 64.0;
 
 private:
+    QPainterPath BaseOutline() const;
+    QList<QGlyphRun> SizedRuns() const;
+
     QString m_text;
     double m_pixelSize;
     // Texts are laid out at one base size and scaled to theirs: the font engine rounds pixel sizes to
@@ -53,6 +59,13 @@ private:
     BrushPtr m_foreground;
     QFont m_font;
     std::unique_ptr<QTextLayout> m_layout;
+    // The glyph outlines at the base size, built on the first draw. Wheel texts are drawn rotated and
+    // at many sizes, where the font engine's glyph caches (one per size and rotation) keep missing and
+    // every glyph is loaded and rendered anew; filling the kept outline costs a fraction of that.
+    mutable std::optional<QPainterPath> m_baseOutline;
+    // The glyph runs at the text's own pixel size, built on the first draw without rotation: those go
+    // through the font engine's glyph cache, which holds each glyph once per size.
+    mutable std::optional<QList<QGlyphRun>> m_sizedRuns;
     double m_width = 0;
     double m_height = 0;
     double m_baseline = 0;

@@ -6,9 +6,27 @@
 #include <QPainter>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 namespace Lumo::Controls::Charts::Rendering {
+
+namespace {
+
+// A transparent image of the size: zero-filled memory from the system, whose pages are only taken up
+// where a drawing touches them, and no pass over the pixels to clear them.
+QImage TransparentImage(const QSize& pixels) {
+    const auto bytesPerLine = static_cast<std::size_t>(pixels.width()) * sizeof(QRgb);
+    const auto bytes = std::max<std::size_t>(bytesPerLine * static_cast<std::size_t>(pixels.height()), 1);
+    void* data = std::calloc(bytes, 1);
+    if (!data) throw std::bad_alloc();
+    return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), static_cast<qsizetype>(bytesPerLine),
+                  QImage::Format_ARGB32_Premultiplied, [](void* memory) { std::free(memory); }, data);
+}
+
+} // namespace
 
 ChartRenderLayer::ChartRenderLayer(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -19,7 +37,20 @@ ChartRenderLayer::ChartRenderLayer(QWidget* parent) : QWidget(parent) {
 
 void ChartRenderLayer::Invalidate() {
     m_stale = true;
-    update();
+    // A layer that knows its bounds asks the window to recompose only what it showed and what it
+    // will show: every layer under a dirty area is blended again, so a small ghost keeps a drag
+    // frame from recomposing the whole wheel.
+    const bool content = HasContent();
+    const std::optional<QRectF> next = content ? DrawnBounds() : std::optional<QRectF>(QRectF());
+    if (next && m_shownBounds) {
+        const QRect area = (next->toAlignedRect() | m_shownBounds->toAlignedRect()).adjusted(-1, -1, 1, 1);
+        if (!area.isEmpty()) update(area);
+    } else {
+        update();
+    }
+    // A blank layer is not composited: what its drawing keeps between frames goes. (Its own image
+    // stays: freeing and mapping it again costs more than the untouched pages of a zeroed image.)
+    if (!content) ReleaseDrawingBuffers();
 }
 
 void ChartRenderLayer::RenderTo(QPainter& painter) const {
@@ -30,21 +61,46 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
     const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)),
                        static_cast<int>(std::ceil(height() * devicePixelRatio)));
     if (m_cache.size() != pixels || m_cache.devicePixelRatio() != devicePixelRatio) {
-        m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_cache = TransparentImage(pixels);
         m_cache.setDevicePixelRatio(devicePixelRatio);
-        m_cacheBlank = false;
+        m_cacheBlank = true;
+        m_drawnPixels.reset();
+        m_shownBounds.reset();
         m_stale = true;
     }
     if (m_stale) {
         const bool content = HasContent();
-        // A layer that stays blank keeps its cleared image instead of clearing it again.
-        if (content || !m_cacheBlank) m_cache.fill(Qt::transparent);
+        const QRect whole(QPoint(0, 0), pixels);
+        std::optional<QRect> drawing;
         if (content) {
+            if (const auto bounds = DrawnBounds()) {
+                const QRectF scaled(bounds->topLeft() * devicePixelRatio, bounds->size() * devicePixelRatio);
+                drawing = scaled.toAlignedRect() & whole;
+            }
+        } else {
+            drawing = QRect();
+        }
+        // Clearing a whole layer at pixel ratio 2 costs more than a small drawing on it: a layer that
+        // reports its bounds clears only what it drew last time.
+        if (!m_cacheBlank) {
+            // Cleared here rather than by the image's own fill, which hands large images to the
+            // toolkit's worker threads and costs more in the hand-over than it gains.
+            LayerPainters::ClearPixels(m_cache, m_drawnPixels && drawing ? *m_drawnPixels : whole);
+        }
+        if (content && !(drawing && drawing->isEmpty())) {
             QPainter painter(&m_cache);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            if (drawing)
+                painter.setClipRect(QRectF(QPointF(drawing->topLeft()) / devicePixelRatio,
+                                           QSizeF(drawing->size()) / devicePixelRatio));
             RenderTo(painter);
         }
-        m_cacheBlank = !content;
+        m_cacheBlank = !content || (drawing && drawing->isEmpty());
+        m_drawnPixels = drawing;
+        if (drawing)
+            m_shownBounds = QRectF(QPointF(drawing->topLeft()) / devicePixelRatio, QSizeF(drawing->size()) / devicePixelRatio);
+        else
+            m_shownBounds.reset();
         m_stale = false;
         ++m_cacheRenders;
     }
@@ -56,6 +112,7 @@ void ChartRenderLayer::paintEvent(QPaintEvent*) {
         if (!HasContent() || width() <= 0 || height() <= 0) return;
         const QImage& cache = UpdateCache(devicePixelRatioF());
         QPainter painter(this);
+        // The painter is clipped to the area being repainted, so only that part is blended.
         painter.drawImage(QPointF(0, 0), cache);
     } catch (const std::exception& error) {
         // Nothing may escape a paint: a failed layer stays blank and the failure is logged.
@@ -86,8 +143,18 @@ void ChartInfoLayer::Render(QPainter& painter, const Layout::ChartScene& scene) 
 }
 
 void DragLayer::Render(QPainter& painter, const Layout::ChartScene&) const {
-    LayerPainters::PaintDrag(painter, DragState, PinnedState);
+    LayerPainters::PaintDrag(painter, DragState, PinnedState, &m_groupBuffer);
 }
+
+void DragLayer::ReleaseDrawingBuffers() { m_groupBuffer = QImage(); }
+
+std::optional<QRectF> DragLayer::DrawnBounds() const { return LayerPainters::DragBounds(DragState, PinnedState); }
+
+std::optional<QRectF> ChartInfoLayer::DrawnBounds() const {
+    return Scene() ? LayerPainters::ChartInfoBounds(*Scene()) : QRectF();
+}
+
+std::optional<QRectF> HoverLabelLayer::DrawnBounds() const { return LayerPainters::HoverLabelBounds(HoverLabel); }
 
 void HoverLabelLayer::Render(QPainter& painter, const Layout::ChartScene&) const {
     LayerPainters::PaintHoverLabel(painter, HoverLabel);

@@ -39,6 +39,12 @@ public:
 protected:
     virtual void Render(QPainter& painter, const Layout::ChartScene& scene) const = 0;
     virtual bool DrawsSomething(const Layout::ChartScene&) const { return true; }
+    // The part of the layer the drawing covers, in logical coordinates; none means anywhere. A layer
+    // that knows it is redrawn by clearing only what it drew last time and drawing clipped to it.
+    virtual std::optional<QRectF> DrawnBounds() const { return std::nullopt; }
+    // Called when the layer is invalidated with nothing to draw: frees what its drawing keeps between
+    // frames.
+    virtual void ReleaseDrawingBuffers() {}
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -46,6 +52,10 @@ private:
     QImage m_cache;
     bool m_stale = true;
     bool m_cacheBlank = false;
+    // The pixels the last drawing may have touched when it reported its bounds; none: anywhere.
+    std::optional<QRect> m_drawnPixels;
+    // The same area in logical coordinates, as the window shows it now; none: anywhere.
+    std::optional<QRectF> m_shownBounds;
     int m_cacheRenders = 0;
 };
 
@@ -97,6 +107,7 @@ public:
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     bool DrawsSomething(const Layout::ChartScene& scene) const override { return scene.ChartInfo() != nullptr; }
+    std::optional<QRectF> DrawnBounds() const override;
 };
 
 class DragLayer final : public ChartRenderLayer {
@@ -110,6 +121,12 @@ public:
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     bool DrawsSomething(const Layout::ChartScene&) const override { return DragState || PinnedState; }
+    std::optional<QRectF> DrawnBounds() const override;
+    void ReleaseDrawingBuffers() override;
+
+private:
+    // The ghost group is composed here, kept from one drag frame to the next.
+    mutable QImage m_groupBuffer;
 };
 
 class HoverLabelLayer final : public ChartRenderLayer {
@@ -121,6 +138,7 @@ public:
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     bool DrawsSomething(const Layout::ChartScene&) const override { return HoverLabel.has_value(); }
+    std::optional<QRectF> DrawnBounds() const override;
 };
 
 } // namespace Lumo::Controls::Charts::Rendering

@@ -4,6 +4,8 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <QPainter>
 
 namespace Lumo::Controls::Charts::Rendering {
@@ -116,7 +118,59 @@ QRectF GhostBounds(const BodyDragVisualState& state) {
     return bounds.adjusted(-pad, -pad, pad, pad);
 }
 
+// The label's box (backing and text) through its transform.
+template <class Label>
+QRectF LabelBounds(const Label& label) {
+    QRectF box = label.BackingRect;
+    if (label.Text) box |= QRectF(label.TextOrigin, QSizeF(label.Text->Width(), label.Text->Height()));
+    return label.Transform.mapRect(box).adjusted(-2, -2, 2, 2);
+}
+
 } // namespace
+
+void LayerPainters::ClearPixels(QImage& image, const QRect& pixels) {
+    const QRect area = pixels & image.rect();
+    if (area.isEmpty()) return;
+    const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+    if (area.left() == 0 && area.width() == image.width() &&
+        static_cast<std::size_t>(image.bytesPerLine()) == bytes) {
+        // Whole lines: one stretch of memory.
+        std::memset(image.scanLine(area.top()), 0, bytes * static_cast<std::size_t>(area.height()));
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memset(image.scanLine(y) + static_cast<std::size_t>(area.left()) * sizeof(QRgb), 0, bytes);
+}
+
+QRectF LayerPainters::DragBounds(const std::optional<BodyDragVisualState>& dragState,
+                                 const std::optional<BodyDragVisualState>& pinnedState) {
+    const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
+    if (!state) return {};
+    QRectF bounds = GhostBounds(*state);
+    if (state->Label) bounds |= LabelBounds(*state->Label);
+    return bounds;
+}
+
+QRectF LayerPainters::ChartInfoBounds(const ChartScene& scene) {
+    const auto& info = scene.ChartInfo();
+    if (!info) return {};
+    QRectF bounds = info->BackingRect;
+    double pad = 2.0;
+    if (info->BorderStroke) pad += info->BorderStroke->Thickness;
+    if (info->Lines)
+        for (const auto& line : *info->Lines)
+            if (line.Text) bounds |= QRectF(line.Origin, QSizeF(line.Text->Width(), line.Text->Height()));
+    if (info->Rules)
+        for (const auto& rule : *info->Rules) {
+            bounds |= QRectF(rule.Start, rule.End).normalized();
+            if (rule.Pen) pad = std::max(pad, rule.Pen->Thickness + 2.0);
+        }
+    return bounds.adjusted(-pad, -pad, pad, pad);
+}
+
+QRectF LayerPainters::HoverLabelBounds(const std::optional<ChordLabelElement>& hoverLabel) {
+    return hoverLabel ? LabelBounds(*hoverLabel) : QRectF();
+}
 
 ChartPen LayerPainters::EmphasizedPen(const ChartPen& pen) {
     ChartPen copy = pen;
@@ -181,15 +235,33 @@ void LayerPainters::PaintWheel(QPainter& p, const ChartScene& scene) {
 
 void LayerPainters::PaintAspectLines(QPainter& p, const ChartScene& scene, const EntityPtr& emphasized) {
     if (!scene.Chords()) return;
+    // Chords in a row that share one pen are handed to the painter as one batch of lines: each line is
+    // still drawn on its own and in list order, but the pen is set up once per run.
+    std::vector<QLineF> run;
+    const ChartPen* runPen = nullptr;
+    auto flush = [&] {
+        if (!run.empty() && runPen && runPen->IsVisible()) {
+            p.setPen(runPen->ToQPen());
+            p.setBrush(Qt::NoBrush);
+            p.drawLines(run.data(), static_cast<int>(run.size()));
+        }
+        run.clear();
+    };
     for (const auto& chord : *scene.Chords()) {
         if (!chord.Pen) continue;
         if (IsEmphasized(chord, emphasized)) {
+            flush();
             const ChartPen pen = EmphasizedPen(*chord.Pen);
             DrawLine(p, chord.Start, chord.End, &pen);
-        } else {
-            DrawLine(p, chord.Start, chord.End, chord.Pen.get());
+            continue;
         }
+        if (chord.Pen.get() != runPen) {
+            flush();
+            runPen = chord.Pen.get();
+        }
+        run.emplace_back(chord.Start, chord.End);
     }
+    flush();
 }
 
 void LayerPainters::PaintLabels(QPainter& p, const ChartScene& scene) {
@@ -254,7 +326,7 @@ void LayerPainters::PaintChartInfo(QPainter& p, const ChartScene& scene) {
 }
 
 void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualState>& dragState,
-                              const std::optional<BodyDragVisualState>& pinnedState) {
+                              const std::optional<BodyDragVisualState>& pinnedState, QImage* groupBuffer) {
     const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
     if (!state) return;
 
@@ -270,20 +342,30 @@ void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualSta
         const QRect pixels = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect() &
                              QRect(QPoint(0, 0), target->size());
         if (pixels.isEmpty()) return;
-        QImage group(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        // A drag repaints this every frame: the caller's buffer is kept between frames (a new image of
+        // this size is fresh memory the system has to hand over page by page), grown when too small,
+        // and only its top-left part of the ghost's size is cleared and used.
+        QImage local;
+        QImage& group = groupBuffer ? *groupBuffer : local;
+        if (group.width() < pixels.width() || group.height() < pixels.height() ||
+            group.format() != QImage::Format_ARGB32_Premultiplied) {
+            group = QImage(pixels.size().expandedTo(group.size()), QImage::Format_ARGB32_Premultiplied);
+        }
         group.setDevicePixelRatio(ratio);
-        group.fill(Qt::transparent);
+        const QRect used(QPoint(0, 0), pixels.size());
+        ClearPixels(group, used);
         const QPointF origin = QPointF(pixels.topLeft()) / ratio;
         {
             QPainter gp(&group);
             gp.setRenderHints(p.renderHints());
+            gp.setClipRect(QRectF(QPointF(0, 0), QSizeF(pixels.size()) / ratio));
             gp.setWorldTransform(p.worldTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
             PaintGhostGroup(gp, *state);
         }
         p.save();
         p.resetTransform();
         p.setOpacity(p.opacity() * GhostOpacity);
-        p.drawImage(origin, group);
+        p.drawImage(QRectF(origin, QSizeF(pixels.size()) / ratio), group, QRectF(used));
         p.restore();
     } else {
         p.save();

@@ -7,7 +7,10 @@
 
 #include <optional>
 
+class QImage;
 class QPainter;
+class QRect;
+class QRectF;
 
 namespace Lumo::Controls::Charts::Rendering {
 
@@ -23,9 +26,24 @@ void PaintAspectLines(QPainter& painter, const Layout::ChartScene& scene, const 
 void PaintLabels(QPainter& painter, const Layout::ChartScene& scene);
 void PaintBodies(QPainter& painter, const Layout::ChartScene& scene, const Layout::EntityPtr& hoveredBody);
 void PaintChartInfo(QPainter& painter, const Layout::ChartScene& scene);
+// `groupBuffer`, when given, is the image the ghost group is composed in, kept by the caller between
+// drags so that each frame reuses it.
 void PaintDrag(QPainter& painter, const std::optional<BodyDragVisualState>& dragState,
-               const std::optional<BodyDragVisualState>& pinnedState);
+               const std::optional<BodyDragVisualState>& pinnedState, QImage* groupBuffer = nullptr);
 void PaintHoverLabel(QPainter& painter, const std::optional<Layout::ChordLabelElement>& hoverLabel);
+
+// Makes the pixels of the rectangle transparent, exactly those whatever the pixel ratio, on this thread.
+void ClearPixels(QImage& image, const QRect& pixels);
+
+// The area the drag layer draws on for the state it would show (the drag state, else the pinned
+// state), in logical coordinates with room for pens and antialiasing; empty when it draws nothing.
+QRectF DragBounds(const std::optional<BodyDragVisualState>& dragState,
+                  const std::optional<BodyDragVisualState>& pinnedState);
+
+// The area the chart-information layer draws on (its box, texts and rules); empty when there is no box.
+QRectF ChartInfoBounds(const Layout::ChartScene& scene);
+// The area the hover-label layer draws on; empty without a label.
+QRectF HoverLabelBounds(const std::optional<Layout::ChordLabelElement>& hoverLabel);
 
 // The emphasised copy of a chord's pen: 0.8 thicker, flat caps, bevel joins, mitre limit 10, the same
 // brush and dash pattern.

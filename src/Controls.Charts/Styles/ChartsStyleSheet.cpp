@@ -1,21 +1,35 @@
 #include "Controls.Charts/Styles/ChartsStyleSheet.h"
 
+#include "PresentationServices/Binding/DescriptorUse.h"
+
 namespace Lumo::Controls::Charts {
 
 using PresentationServices::DynamicResource;
 using PresentationServices::StyleRule;
 namespace Selectors = PresentationServices::Selectors;
+using PresentationServices::Setter;
+
+namespace {
+// A setter of `property` that follows the theme's resource `key`: the reference is written to the
+// setter's Value, its target.
+Setter ResourceSetter(QString property, QString key) {
+    Setter setter{std::move(property), QString()};
+    PresentationServices::DescriptorUse::Record(Setter::ValueProperty());
+    Setter::ValueProperty()->SetValue(QVariant::fromValue(&setter), QVariant::fromValue(DynamicResource{std::move(key), {}}));
+    return setter;
+}
+} // namespace
 
 void ChartsStyleSheet::Populate(PresentationServices::StyleCollection& styles) {
     styles.Add(StyleRule{Selectors::WithClass(QStringLiteral(".QLabel"), GroupHeaderClass),
                          {{QStringLiteral("font-size"), QStringLiteral("14px")},
                           {QStringLiteral("font-weight"), QStringLiteral("600")},
-                          {QStringLiteral("color"), DynamicResource{QStringLiteral("TextFillColorSecondary"), {}}},
+                          ResourceSetter(QStringLiteral("color"), QStringLiteral("TextFillColorSecondary")),
                           {QStringLiteral("margin"), QStringLiteral("0px 0px 8px 0px")}}});
     // Exactly QFrame: labels and other frames derive from it and must not turn into banners.
     styles.Add(StyleRule{Selectors::WithClass(QStringLiteral(".QFrame"), MessageBannerClass),
-                         {{QStringLiteral("background-color"), DynamicResource{QStringLiteral("SystemChromeMediumColor"), {}}},
-                          {QStringLiteral("border-color"), DynamicResource{QStringLiteral("ControlStrokeColorDefault"), {}}},
+                         {ResourceSetter(QStringLiteral("background-color"), QStringLiteral("SystemChromeMediumColor")),
+                          ResourceSetter(QStringLiteral("border-color"), QStringLiteral("ControlStrokeColorDefault")),
                           {QStringLiteral("border-width"), QStringLiteral("1px")},
                           {QStringLiteral("border-style"), QStringLiteral("solid")},
                           {QStringLiteral("border-radius"), QStringLiteral("7px")},

@@ -15,12 +15,9 @@ using PresentationServices::Setter;
 using PresentationServices::StyleRule;
 using StyleRules::Dynamic;
 using StyleRules::Literal;
+using StyleRules::Tinted;
 
 namespace {
-
-Setter Tinted(const QString& property, const QString& key, double opacity) {
-    return {property, DynamicResource{key, {}, opacity}};
-}
 
 // Column headers whose text wraps onto further lines when the column is too narrow: the header grows
 // to the tallest wrapped title.

@@ -54,7 +54,10 @@ void DropdownStyles::Populate(PresentationServices::StyleCollection& styles) {
         styles.Add(StyleRule{text + state,
                              {Literal("background-color", "transparent"), Literal("border", "0px none"),
                               Literal("padding", "3px 7px 4px 7px")}});
-    styles.Add(StyleRule{text, {Dynamic("color", "TextFillColorPrimary")}});
+    // The text sits on the bottom of its padding, as in the pickers and text boxes beside it.
+    styles.Add(StyleRule{text,
+                         {Dynamic("color", "TextFillColorPrimary"),
+                          Literal("qproperty-alignment", "'AlignLeft | AlignBottom'")}});
     // The searchable drop-down's search field while its list is open: the secondary fill inside an
     // accent frame over the first column. (The open list holds the keyboard, so the field is
     // marked by the control's "editing" property rather than by its focus.)

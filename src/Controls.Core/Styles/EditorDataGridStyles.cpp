@@ -10,12 +10,9 @@ using PresentationServices::Setter;
 using PresentationServices::StyleRule;
 using StyleRules::Dynamic;
 using StyleRules::Literal;
+using StyleRules::Tinted;
 
 namespace {
-
-Setter Tinted(const QString& property, const QString& key, double opacity) {
-    return {property, DynamicResource{key, {}, opacity}};
-}
 
 // One selection look whatever the focus and the pointer (and whether the window is active): the
 // highlight is painted once per cell, so its transparency shows over the content background.

@@ -5,12 +5,14 @@
 #include "Controls.Core/Styles/RepeatButtonStyles.h"
 #include "Controls.Core/Styles/RunButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxStyles.h"
+#include "Controls.Core/Styles/ToolbarButtonStyles.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,6 +43,13 @@ bool IsBorderedButton(const QWidget* widget) {
     return StyleClasses::Has(widget, RegularButtonStyles::StyleClass) ||
            StyleClasses::Has(widget, RepeatButtonStyles::StyleClass) ||
            StyleClasses::Has(widget, RunButtonStyles::StyleClass);
+}
+
+// Toolbar buttons take the same state effects (focus frame, press scale, disabled opacity) but keep
+// the sizes their views give them.
+bool IsToolbarButton(const QWidget* widget) {
+    return StyleClasses::Has(widget, ToolbarButtonStyles::ToolbarButtonClass) ||
+           StyleClasses::Has(widget, DropDownToolbarButtonStyles::DropDownToolbarButtonClass);
 }
 
 // A frame of the given width whose outer edge is the rectangle's edge.
@@ -83,7 +92,8 @@ bool StateEffects::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     if (m_painting.contains(widget)) return false;
     try {
-        if (auto* button = qobject_cast<QPushButton*>(widget); button && IsBorderedButton(button)) {
+        if (auto* button = qobject_cast<QPushButton*>(widget);
+            button && (IsBorderedButton(button) || IsToolbarButton(button))) {
             PaintButton(button);
             return true;
         }
@@ -118,23 +128,27 @@ void StateEffects::PaintButton(QPushButton* button) {
     QStyleOptionButton option;
     (button->*(&ButtonAccess::initStyleOption))(&option);
 
+    // The device the painter really draws on tells the ratio the button is drawn at (a grab at another scale than the
+    // screen's renders through it), so the intermediate picture stays crisp at every scale.
+    QPainter painter(button);
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : button->devicePixelRatioF();
+
     // The button as the style sheet draws it, with the focus frame thickened to 1.5.
-    const qreal ratio = button->devicePixelRatioF();
     QImage image((QSizeF(button->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
-        QPainter painter(&image);
-        button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
+        QPainter face(&image);
+        button->style()->drawControl(QStyle::CE_PushButton, &option, &face, button);
         if (button->hasFocus() && button->isEnabled()) {
             const bool run = StyleClasses::Has(button, RunButtonStyles::StyleClass);
             const char* stroke =
                 (button->isDown() || !run) ? "ControlStrokeColorSecondary" : "ControlStrokeColorDefault";
-            StrokeFrame(painter, QRectF(button->rect()), FocusFrameWidth, ButtonCornerRadius, PaletteColour(stroke));
+            StrokeFrame(face, QRectF(button->rect()), FocusFrameWidth, ButtonCornerRadius, PaletteColour(stroke));
         }
     }
 
-    QPainter painter(button);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!button->isEnabled()) painter.setOpacity(DisabledOpacity);
     if (button->isDown()) {

@@ -5,6 +5,8 @@
 //   unless the view gave the button a size of its own (before or after the class), a frame 1.5 wide
 //   while focused, the whole button shrunk to 0.95 about its centre while pressed, and drawn at 0.9
 //   opacity while disabled;
+// - toolbar buttons ("toolbarButton", "dropDownToolbarButton"): the same focus frame, press scale
+//   and disabled opacity, at the size their views give them;
 // - regular text boxes ("regularTextBox", not "readOnlyTextBox"): the accent frame 1.5 wide while
 //   focused.
 // The looks change at once; the short fades between states are not played.

@@ -19,6 +19,10 @@ inline PresentationServices::Setter Literal(const QString& property, const QStri
 inline PresentationServices::Setter Dynamic(const QString& property, const QString& key, const QString& suffix = {}) {
     return {property, PresentationServices::DynamicResource{key, suffix}};
 }
+// A theme colour at the given opacity.
+inline PresentationServices::Setter Tinted(const QString& property, const QString& key, double opacity) {
+    return {property, PresentationServices::DynamicResource{key, {}, opacity}};
+}
 
 // Gives the file's resources a new instance of the shared control dictionary, so every shared key the
 // file reads is found within the file itself, whether the top-level sheet or a window includes it.

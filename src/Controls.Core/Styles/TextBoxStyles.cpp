@@ -46,7 +46,10 @@ void TextBoxStyles::Populate(PresentationServices::StyleCollection& styles) {
                           {QStringLiteral("border-style"), QStringLiteral("solid")},
                           {QStringLiteral("border-width"), QStringLiteral("1px")},
                           {QStringLiteral("border-color"), Colour("ControlStrokeColorDefault")},
-                          {QStringLiteral("padding"), QStringLiteral("3px 7px 3px 7px")}}});
+                          {QStringLiteral("padding"), QStringLiteral("3px 7px 3px 7px")},
+                          // The text sits on the bottom of its padding, as in the pickers beside it,
+                          // so the baselines of one settings row line up.
+                          {QStringLiteral("qproperty-alignment"), QStringLiteral("'AlignLeft | AlignBottom'")}}});
     styles.Add(StyleRule{regular + QStringLiteral(":hover"),
                          {{QStringLiteral("background-color"), Colour("ControlFillColorSecondary")},
                           {QStringLiteral("border-color"), Colour("ControlStrokeColorSecondary")},

@@ -4,9 +4,12 @@
 // the setting in its own fields and may refuse or adjust a choice.
 #include "Common/Exceptions.h"
 #include "Common/ObservableObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "Library/EnumExtensions.h"
 #include "Library/EnumItem.h"
 #include "Library/EnumItems.h"
+
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -74,6 +77,25 @@ public:
         for (const auto& item : m_items)
             if (item.Value() == value) return &item;
         return nullptr;
+    }
+
+    // Binding descriptors: one set per enumeration, shared by every view that binds that choice.
+    // Items gives the item list (a pointer to it); SelectedItem an item of it or nothing (a write of
+    // nothing is ignored, as SetSelectedItem says); Name the display name of the current value.
+    static const PropertyDescriptorPtr& ItemsProperty() {
+        static const auto descriptor =
+            MakeProperty<EnumChoiceFacet>("Items", [](const EnumChoiceFacet& facet) { return &facet.Items(); });
+        return descriptor;
+    }
+    static const PropertyDescriptorPtr& SelectedItemProperty() {
+        static const auto descriptor = MakeProperty<EnumChoiceFacet>("SelectedItem", &EnumChoiceFacet::SelectedItem,
+                                                                     &EnumChoiceFacet::SetSelectedItem);
+        return descriptor;
+    }
+    static const PropertyDescriptorPtr& NameProperty() {
+        static const auto descriptor = MakeProperty<EnumChoiceFacet>(
+            "Name", [](const EnumChoiceFacet& facet) { return QString::fromStdString(facet.Name()); });
+        return descriptor;
     }
 
 private:

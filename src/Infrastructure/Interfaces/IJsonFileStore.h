@@ -22,6 +22,9 @@ public:
     virtual QCoro::Task<std::optional<T>> LoadAsync(std::stop_token token = {}) = 0;
     // Writes the value atomically on a worker thread. Failures propagate; the file is then unchanged.
     virtual QCoro::Task<void> SaveAsync(T value, std::stop_token token = {}) = 0;
+    // Writes the value atomically on the calling thread, for callers that cannot await (an editor
+    // that reverts while it is being destroyed). Failures propagate; the file is then unchanged.
+    virtual void Save(T value) = 0;
 };
 
 } // namespace Lumo::Infrastructure::Interfaces

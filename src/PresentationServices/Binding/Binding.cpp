@@ -1,5 +1,7 @@
 #include "PresentationServices/Binding/Binding.h"
 
+#include "PresentationServices/Binding/DescriptorUse.h"
+
 #include "Common/Exceptions.h"
 #include "Common/LastResortHooks.h"
 
@@ -67,6 +69,7 @@ Binding* Binding::Bind(BindingTarget target, QVariant source, std::vector<Proper
     if (!target.Object) throw ArgumentNullException("Value cannot be null. (Parameter 'target')", "target");
     if (options.Mode != BindingMode::OneWay && (!target.Read || !target.Watch))
         throw ArgumentException("A two-way or to-source binding needs a target it can read and watch.", "target");
+    DescriptorUse::Record(path);
     auto* binding = new Binding(std::move(target), std::move(source), std::move(path), std::move(options));
     return binding;
 }

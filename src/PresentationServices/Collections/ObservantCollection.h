@@ -38,6 +38,9 @@ private:
             UnregisterPropertyChanged(change.OldItems);
             RegisterPropertyChanged(change.NewItems);
             break;
+        case ListChangeAction::Move:
+            // The same elements, in another place.
+            break;
         case ListChangeAction::Reset:
             // A reset that stands for an element's edit changes no subscription; one from Clear
             // leaves no element to watch.

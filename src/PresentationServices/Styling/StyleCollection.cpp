@@ -8,6 +8,25 @@
 
 namespace Lumo::PresentationServices {
 
+const PropertyDescriptorPtr& Setter::ValueProperty() {
+    static const auto descriptor = MakeProperty<Setter>(
+        "Value",
+        [](const Setter& setter) {
+            return std::visit([](const auto& value) { return QVariant::fromValue(value); }, setter.Value);
+        },
+        [](Setter& setter, const QVariant& value) {
+            if (value.metaType() == QMetaType::fromType<DynamicResource>()) {
+                setter.Value = value.value<DynamicResource>();
+            } else if (!value.isValid() || value.canConvert<QString>()) {
+                setter.Value = value.toString();
+            } else {
+                throw InvalidCastException(std::string("Unable to cast a value of type '") + value.metaType().name() +
+                                           "' to a style setter's value");
+            }
+        });
+    return descriptor;
+}
+
 QString Selectors::WithClass(const QString& type, const QString& styleClass) {
     return QStringLiteral("%1[classes~=\"%2\"]").arg(type, styleClass);
 }

@@ -10,6 +10,7 @@
 // Selector conventions: a style class is the dynamic property "classes" (a QStringList), matched by
 // [classes~="name"] (see Selectors::WithClass). A type that must match exactly, not its subclasses,
 // is written with a leading dot (".QFrame"), since QLabel and other widgets derive from QFrame.
+#include "Common/PropertyDescriptor.h"
 #include "PresentationServices/Theming/ResourceDictionary.h"
 #include "PresentationServices/Theming/ThemeVariant.h"
 
@@ -40,6 +41,10 @@ using SetterValue = std::variant<QString, DynamicResource>;
 struct Setter {
     QString Property;
     SetterValue Value;
+
+    // The descriptor of Value, the target a dynamic reference is written to: it reads the text or
+    // the reference as it is, and takes text, a reference, or any value that converts to text.
+    static const PropertyDescriptorPtr& ValueProperty();
 };
 
 struct StyleRule {

@@ -18,6 +18,11 @@ std::string ReadNullableString(const Json::json& value, std::string_view what) {
     return value.is_null() ? std::string() : Json::ReadString(value, what);
 }
 
+void RequireObject(const Json::json& value, const char* type) {
+    if (!value.is_object())
+        throw JsonException("Expected an object for " + std::string(type) + ", found " + Json::KindName(value) + ".");
+}
+
 double ReadOptionalDouble(const Json::json& object, std::string_view name) {
     const auto* member = Json::Find(object, name);
     return member ? Json::ReadDouble(*member, name) : 0.0;

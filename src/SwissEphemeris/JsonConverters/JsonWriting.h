@@ -15,6 +15,9 @@ Json::ordered_json FiniteNumber(double value, std::string_view what);
 // Text or null, null reading as empty text.
 std::string ReadNullableString(const Json::json& value, std::string_view what);
 
+// Refuses anything but an object where a `type` is expected.
+void RequireObject(const Json::json& value, const char* type);
+
 // The number of a member, 0 when the member is missing.
 double ReadOptionalDouble(const Json::json& object, std::string_view name);
 

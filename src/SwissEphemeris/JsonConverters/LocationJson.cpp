@@ -8,14 +8,10 @@ namespace Lumo::SwissEphemeris::JsonConverters {
 
 using Detail::FiniteNumber;
 using Detail::ReadNullableString;
+using Detail::RequireObject;
 using Detail::ReadOptionalDouble;
 
 namespace {
-
-void RequireObject(const Json::json& value, const char* type) {
-    if (!value.is_object())
-        throw JsonException("Expected an object for " + std::string(type) + ", found " + Json::KindName(value) + ".");
-}
 
 std::string ReadOptionalString(const Json::json& object, std::string_view name) {
     const auto* member = Json::Find(object, name);

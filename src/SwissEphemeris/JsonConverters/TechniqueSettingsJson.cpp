@@ -7,17 +7,13 @@ namespace Lumo::SwissEphemeris::JsonConverters {
 
 using Detail::FiniteNumber;
 using Detail::ReadOptionalDouble;
+using Detail::RequireObject;
 
 namespace {
 
 template <class E> E ReadOptionalEnum(const Json::json& object, std::string_view name) {
     const auto* member = Json::Find(object, name);
     return member ? member->get<E>() : E{};
-}
-
-void RequireObject(const Json::json& value, const char* type) {
-    if (!value.is_object())
-        throw JsonException("Expected an object for " + std::string(type) + ", found " + Json::KindName(value) + ".");
 }
 
 // The record's own check of the user-defined rate, reported as a JSON failure.

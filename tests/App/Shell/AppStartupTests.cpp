@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 class FixedLock final : public Orrivel::Services::ISingleInstanceLock {
@@ -36,6 +37,16 @@ Orrivel::AppOptions Options(const TestSupport::TempDir& dir, bool primary) {
     options.StartChartRequestServer = false;
     options.InitializeEphemeris = [] { return Lumo::SwissEphemeris::EphemerisDataCheck("/nowhere", {}); };
     options.WarmUp = []() -> QCoro::Task<void> { co_return; };
+    return options;
+}
+
+// A first instance with nothing to load and no update, whose boxes go to `dialogs`.
+Orrivel::AppOptions QuietOptions(const TestSupport::TempDir& dir,
+                                 const std::shared_ptr<ShellTesting::FakeMessageDialogs>& dialogs) {
+    auto options = Options(dir, true);
+    options.MessageDialogs = dialogs;
+    options.UpdateCheck = std::make_shared<ShellTesting::FakeUpdateCheck>();
+    options.StartupLoads = std::vector<std::function<QCoro::Task<void>()>>{};
     return options;
 }
 
@@ -170,16 +181,15 @@ TEST(AppStartupReports, AFailedLoadComesBeforeMissingEphemerisFilesOneBoxAtATime
     TestSupport::ProcessEvents();
 }
 
-TEST(AppStartupReports, AnEphemerisThatCannotStartIsReportedAndTheApplicationRuns) {
+TEST(AppStartupReports, AnEphemerisThatCannotStartIsReportedWhileTheDataLoadsAndTheApplicationRuns) {
     TestSupport::TempDir dir;
-    auto options = Options(dir, true);
     auto dialogs = std::make_shared<ShellTesting::FakeMessageDialogs>();
-    options.MessageDialogs = dialogs;
-    options.UpdateCheck = std::make_shared<ShellTesting::FakeUpdateCheck>();
+    // The box stays open: the data load must not wait for it.
+    dialogs->HoldBoxes = true;
+    auto options = QuietOptions(dir, dialogs);
     options.InitializeEphemeris = []() -> Lumo::SwissEphemeris::EphemerisDataCheck {
         throw std::runtime_error("The data path is too long.");
     };
-    options.StartupLoads = std::vector<std::function<QCoro::Task<void>()>>{};
     Orrivel::App app(std::move(options));
     ASSERT_TRUE(app.OnFrameworkInitializationCompleted());
     TestSupport::ShowAndWait(*app.MainWindow());
@@ -189,8 +199,11 @@ TEST(AppStartupReports, AnEphemerisThatCannotStartIsReportedAndTheApplicationRun
         TestSupport::ProcessEvents();
     ASSERT_EQ(dialogs->Boxes.size(), 1u);
     EXPECT_EQ(dialogs->Boxes[0].Title, "Startup Error");
-    EXPECT_TRUE(app.StartupDataGate().IsOpened());
+    EXPECT_TRUE(app.StartupDataGate().IsOpened()) << "the gate opened while the box was still open";
     EXPECT_TRUE(app.MainWindow()->isVisible());
+    dialogs->Open[0].TrySetResult();
+    TestSupport::ProcessEvents();
+    EXPECT_EQ(dialogs->Boxes.size(), 1u);
 }
 
 } // namespace

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,32 @@ TEST_F(ChartFileStoreTest, VerdictsOtherThanSuccessAreLoggedByName) {
         EXPECT_EQ(read.Outcome, c.Outcome) << c.Text;
         EXPECT_FALSE(read.Document.has_value());
         EXPECT_TRUE(logger->Contains("Chart file " + path.string() + " could not be opened: " + c.Name)) << c.Name;
+    }
+}
+
+TEST_F(ChartFileStoreTest, AFileWhoseSizeSaysNothingIsReadNoFurtherThanTheCap) {
+    // A pseudo-file reports size 0 and holds megabytes, a device never ends, a pipe without a writer
+    // would block an unguarded open: each is refused as not a chart file, after reading at most one
+    // byte past the cap.
+    const auto fifo = dir / "pipe.orrivel";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string Path;
+        std::string Warning;
+    };
+    auto overCap = [](const std::string& path) {
+        return Case{path, "Chart file " + path + " is 1000001 bytes, over the 1000000-byte cap; not a chart file"};
+    };
+    std::vector<Case> cases{overCap("/dev/zero"),
+                            Case{fifo.string(), "Chart file " + fifo.string() + " could not be opened: Invalid"}};
+    // The kernel's symbol table: a regular file of size 0 that reads as several megabytes.
+    if (std::ifstream("/proc/kallsyms").good()) cases.push_back(overCap("/proc/kallsyms"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        auto read = Await(store.ReadAsync(c.Path));
+        EXPECT_EQ(read.Outcome, ChartFileParseResult::Invalid);
+        EXPECT_FALSE(read.Document.has_value());
+        EXPECT_TRUE(logger->Contains(c.Warning));
     }
 }
 

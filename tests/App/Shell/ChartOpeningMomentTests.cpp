@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -30,21 +31,28 @@ TEST(ChartOpeningMoment, TheWallClockOfTheZoneAndTheInstantToWholeSeconds) {
     EXPECT_TRUE(logger.Entries().empty());
 }
 
-TEST(ChartOpeningMoment, AnUnknownZoneGivesTheMachinesLocalTimeAndOneWarning) {
-    TestSupport::FakeClock clock(July1Noon());
-    TestSupport::RecordingLogger logger;
-    auto [local, instant] = ChartOpeningMoment::NowAt("Mars/Olympus_Mons", "Olympus", clock, logger);
-    EXPECT_FALSE(instant.has_value());
-    const std::time_t now = std::chrono::system_clock::to_time_t(July1Noon());
-    std::tm expected{};
-    ::localtime_r(&now, &expected);
-    EXPECT_EQ(local.Day(), expected.tm_mday);
-    EXPECT_EQ(local.Hour(), expected.tm_hour);
-    EXPECT_EQ(local.Minute(), expected.tm_min);
-    ASSERT_EQ(logger.Entries().size(), 1u);
-    EXPECT_EQ(logger.Entries()[0].Level, Lumo::Logging::LogLevel::Warning);
-    EXPECT_EQ(logger.Entries()[0].Message,
-              "Time zone 'Mars/Olympus_Mons' of 'Olympus' is unknown; opening the chart at the machine's local time");
+TEST(ChartOpeningMoment, AZoneTheDatabaseRefusesGivesTheMachinesLocalTimeAndOneWarning) {
+    // Besides unknown names, identifiers the raw zone loader takes but the database check refuses
+    // (the machine's own zone, the posix copies, paths) must fall back too, not fail the opening.
+    const std::string refused[] = {"Mars/Olympus_Mons", "", "localtime", "posix/Europe/Berlin",
+                                   "/usr/share/zoneinfo/Europe/Berlin", "../zoneinfo/Europe/Berlin"};
+    for (const std::string& zone : refused) {
+        SCOPED_TRACE(zone);
+        TestSupport::FakeClock clock(July1Noon());
+        TestSupport::RecordingLogger logger;
+        auto [local, instant] = ChartOpeningMoment::NowAt(zone, "Olympus", clock, logger);
+        EXPECT_FALSE(instant.has_value());
+        const std::time_t now = std::chrono::system_clock::to_time_t(July1Noon());
+        std::tm expected{};
+        ::localtime_r(&now, &expected);
+        EXPECT_EQ(local.Day(), expected.tm_mday);
+        EXPECT_EQ(local.Hour(), expected.tm_hour);
+        EXPECT_EQ(local.Minute(), expected.tm_min);
+        ASSERT_EQ(logger.Entries().size(), 1u);
+        EXPECT_EQ(logger.Entries()[0].Level, Lumo::Logging::LogLevel::Warning);
+        EXPECT_EQ(logger.Entries()[0].Message,
+                  "Time zone '" + zone + "' of 'Olympus' is unknown; opening the chart at the machine's local time");
+    }
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include "ChartIpc/ChartIpcClient.h"
 #include "ChartIpc/ISingleInstanceLock.h"
 #include "Common/Exceptions.h"
+#include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
+#include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/MundaneChartViewModel.h"
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
@@ -122,6 +125,8 @@ protected:
     std::unique_ptr<Orrivel::App> app;
     // Whether the application makes its own, real chart windows instead of the stand-ins.
     bool realWindows = false;
+    // Replaces the application's close coordinator when set.
+    std::shared_ptr<ShellTesting::FakeCloseCoordinator> coordinator;
     QString pipeName = QStringLiteral("orrivel-test-") + QUuid::createUuid().toString(QUuid::Id128);
 
     // The application with its real services over a fresh data folder; the main window is shown and
@@ -138,6 +143,7 @@ protected:
         options.UpdateCheck = std::make_shared<ShellTesting::FakeUpdateCheck>();
         options.MessageDialogs = dialogs;
         if (!realWindows) options.ChartWindowFactory = factory;
+        if (coordinator) options.CloseCoordinator = coordinator;
         app = std::make_unique<Orrivel::App>(std::move(options));
         ASSERT_TRUE(app->OnFrameworkInitializationCompleted());
         TestSupport::ShowAndWait(*app->MainWindow());
@@ -252,27 +258,29 @@ TEST_F(ChartWindowOpeningTest, TheChartsMenuOpensNatalMundaneAndTransitChartsOwn
     EXPECT_TRUE(transit->SupportsBodyDrag()) << "a transit chart can be dragged: it has the search service";
 }
 
-TEST_F(ChartWindowOpeningTest, TheDirectedChartKindsStayDisabledWhereTheUserWouldChooseThem) {
+TEST_F(ChartWindowOpeningTest, TheDirectedChartKindsOpenFromTheirMenuItemsAndButtons) {
     Start();
     for (const char* id : {"NewPrimaryDirectionsChartMenuItem", "NewSolarArcDirectionsChartMenuItem",
-                           "NewSecondaryProgressionsChartMenuItem"}) {
+                           "NewSecondaryProgressionsChartMenuItem", "NewNatalChartMenuItem"}) {
         QAction* item = TestSupport::FindActionByAutomationId(id, &Main());
         ASSERT_NE(item, nullptr) << id;
-        EXPECT_FALSE(item->isEnabled()) << id;
+        EXPECT_TRUE(item->isEnabled()) << id;
     }
     for (const char* id : {"NewPrimaryDirectionsChartButton", "NewSolarArcDirectionsChartButton",
                            "NewSecondaryProgressionsChartButton"})
-        EXPECT_FALSE(TestSupport::Require<QPushButton>(Main(), id).isEnabled()) << id;
-    for (const char* id : {"NewNatalChartMenuItem", "NewMundaneChartMenuItem", "NewTransitChartMenuItem"})
-        EXPECT_TRUE(TestSupport::FindActionByAutomationId(id, &Main())->isEnabled()) << id;
-    // Asked for all the same (by code), the opener refuses with a message the caller reports.
-    try {
-        app->ChartWindows()->ShowNewChart(ChartType::SolarArcDirections, &Main());
-        ADD_FAILURE() << "a directed chart was opened";
-    } catch (const Lumo::NotSupportedException& error) {
-        EXPECT_STREQ(error.what(), "Solar arc directions charts cannot be opened in this version yet.");
-    }
-    EXPECT_TRUE(OpenWindows().empty());
+        EXPECT_TRUE(TestSupport::Require<QPushButton>(Main(), id).isEnabled()) << id;
+    ChooseMenuItem("ChartsMenuItem", "NewPrimaryDirectionsChartMenuItem");
+    TestSupport::Click(TestSupport::Require<QPushButton>(Main(), "NewSolarArcDirectionsChartButton"));
+    TestSupport::ProcessEvents();
+    ChooseMenuItem("ChartsMenuItem", "NewSecondaryProgressionsChartMenuItem");
+    ASSERT_EQ(OpenWindows().size(), 3u);
+    EXPECT_NE(dynamic_cast<VM::PrimaryDirectionsChartViewModel*>(OpenWindows()[0]->Chart), nullptr);
+    auto* solarArc = dynamic_cast<VM::SolarArcDirectionsChartViewModel*>(OpenWindows()[1]->Chart);
+    ASSERT_NE(solarArc, nullptr);
+    // A new directed chart stands on the default record, directed to now, on the ecliptic.
+    EXPECT_EQ(solarArc->BuildParams().NatalRecord()->Name(), Lumo::SwissEphemeris::NatalRecord::Default()->Name());
+    EXPECT_EQ(solarArc->ReferencePlane(), Lumo::SwissEphemeris::ReferencePlane::Ecliptic);
+    EXPECT_NE(dynamic_cast<VM::SecondaryProgressionsChartViewModel*>(OpenWindows()[2]->Chart), nullptr);
 }
 
 TEST_F(ChartWindowOpeningTest, OpenChartInTheFileMenuReopensASavedChartMarkedSavedAndInFront) {
@@ -304,7 +312,7 @@ TEST_F(ChartWindowOpeningTest, OpenChartInTheFileMenuReopensASavedChartMarkedSav
     EXPECT_TRUE(dialogs->Boxes.empty());
 }
 
-TEST_F(ChartWindowOpeningTest, ChartRequestsOpenTheirChartsAndAFailedOneIsShownAndLogged) {
+TEST_F(ChartWindowOpeningTest, ChartRequestsOpenTheirChartsAndFailedOnesAreOnlyLogged) {
     const std::string location =
         R"({"Name":"Berlin","TimeZoneId":"Europe/Berlin","Latitude":52.52,"Longitude":13.405,"Height":112})";
     const std::string request =
@@ -322,21 +330,114 @@ TEST_F(ChartWindowOpeningTest, ChartRequestsOpenTheirChartsAndAFailedOneIsShownA
     EXPECT_EQ(mundane->AspectAngleList(), (std::vector<double>{0, 90, 180}));
     EXPECT_FALSE(mundane->ChartBodies().empty()) << "an empty body list takes the defaults";
 
-    // The next request, sent over the pipe as a second start does, cannot get its window: the user
-    // hears of it, the log records it, and the application goes on.
+    // A burst of requests, sent over the pipe as second starts do, that cannot get their windows: the
+    // log records each, no modal box stacks up over the main window, and the application goes on.
     factory->Fail = true;
-    ASSERT_TRUE(TestSupport::Await(Lumo::ChartIpc::ChartIpcClient::TrySendAsync(
-        QString::fromStdString(request), std::chrono::milliseconds(3000), {}, pipeName)));
-    ASSERT_TRUE(OpeningWaitUntil([&] { return !dialogs->Boxes.empty(); }));
-    EXPECT_EQ(dialogs->Boxes[0].Title, "Error");
-    EXPECT_EQ(dialogs->Boxes[0].Message.toStdString(),
-              "The following error occurred while opening the requested chart:\r\nThe chart window could not be "
-              "created.");
-    EXPECT_EQ(dialogs->Boxes[0].Owner, &Main());
+    constexpr int burst = 3;
+    for (int i = 0; i < burst; ++i)
+        ASSERT_TRUE(TestSupport::Await(Lumo::ChartIpc::ChartIpcClient::TrySendAsync(
+            QString::fromStdString(request), std::chrono::milliseconds(3000), {}, pipeName)));
+    const std::string failed = "Chart request mundane-now could not open its chart window";
+    const auto failures = [&] {
+        const std::string log = OpeningReadFile(LogFile());
+        int count = 0;
+        for (auto at = log.find(failed); at != std::string::npos; at = log.find(failed, at + 1)) ++count;
+        return count;
+    };
+    ASSERT_TRUE(OpeningWaitUntil([&] { return failures() == burst; })) << failures();
+    TestSupport::ProcessEvents();
+    EXPECT_TRUE(dialogs->Boxes.empty()) << dialogs->Boxes.size() << " boxes";
     EXPECT_EQ(OpenWindows().size(), 1u) << "no half-made window is left";
-    EXPECT_NE(OpeningReadFile(LogFile()).find("Chart request mundane-now could not open its chart window"),
-              std::string::npos);
     EXPECT_TRUE(Main().isVisible());
+}
+
+TEST_F(ChartWindowOpeningTest, ARequestWithoutItsPlaceOrRecordIsRefusedBeforeAChartIsBuilt) {
+    // Another program's request with empty parameters: the application logs it and goes on.
+    const std::filesystem::path requestFile = dir.Path() / "empty.json";
+    std::ofstream(requestFile) << R"({"SchemaVersion":1,"Mundane":{"Params":{}}})";
+    Start({QStringLiteral("--chart-request"), QString::fromStdString(requestFile.string())});
+    ASSERT_TRUE(OpeningWaitUntil([&] { return OpeningReadFile(LogFile()).find("could not open its chart window") !=
+                                              std::string::npos; }));
+    EXPECT_NE(OpeningReadFile(LogFile()).find("The chart has no location."), std::string::npos);
+    ASSERT_TRUE(TestSupport::Await(Lumo::ChartIpc::ChartIpcClient::TrySendAsync(
+        QStringLiteral(R"({"SchemaVersion":1,"Transit":{"Params":{"Location":null,"NatalRecord":null}}})"),
+        std::chrono::milliseconds(3000), {}, pipeName)));
+    ASSERT_TRUE(OpeningWaitUntil([&] {
+        const std::string log = OpeningReadFile(LogFile());
+        return log.find("could not open its chart window") != log.rfind("could not open its chart window");
+    }));
+    EXPECT_TRUE(factory->Made.empty()) << "no chart and no window was made";
+    EXPECT_TRUE(dialogs->Boxes.empty());
+    EXPECT_TRUE(Main().isVisible());
+
+    // The opener itself refuses each missing member by name.
+    namespace SE = Lumo::SwissEphemeris;
+    const auto record = SE::NatalRecord::Default();
+    const SE::WallClockDateTime moment(2024, 3, 20, 10, 15, 30);
+    struct Case {
+        const char* member;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases{
+        {"Location",
+         [&] {
+             app->ChartWindows()->ShowMundaneChart(
+                 Lumo::ChartContracts::MundaneChartParams(moment, nullptr, SE::ZodiacSystem::Tropical,
+                                                          SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic),
+                 nullptr, nullptr, std::nullopt);
+         }},
+        {"Location",
+         [&] {
+             app->ChartWindows()->ShowTransitChart(
+                 Lumo::ChartContracts::TransitChartParams(moment, nullptr, SE::ZodiacSystem::Tropical,
+                                                          SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic,
+                                                          record, record->NatalDateTime()),
+                 nullptr, nullptr, nullptr, std::nullopt);
+         }},
+        {"NatalRecord", [&] {
+             app->ChartWindows()->ShowTransitChart(
+                 Lumo::ChartContracts::TransitChartParams(moment, SE::Location::Default(), SE::ZodiacSystem::Tropical,
+                                                          SE::CoordinateOrigin::Geocentric, SE::ReferencePlane::Ecliptic,
+                                                          nullptr, record->NatalDateTime()),
+                 nullptr, nullptr, nullptr, std::nullopt);
+         }}};
+    for (const Case& c : cases) {
+        try {
+            c.open();
+            ADD_FAILURE() << c.member << " missing was accepted";
+        } catch (const Lumo::ArgumentException& e) {
+            EXPECT_EQ(e.ParamName(), c.member);
+        }
+    }
+    EXPECT_TRUE(factory->Made.empty());
+}
+
+TEST_F(ChartWindowOpeningTest, AChartFileWithoutItsPlaceIsReportedAsNotOpened) {
+    Start();
+    ChooseMenuItem("ChartsMenuItem", "NewMundaneChartMenuItem");
+    ASSERT_EQ(OpenWindows().size(), 1u);
+    const std::filesystem::path path = dir.Path() / "No place.orrivel";
+    Orrivel::Services::ChartFileStore store(nullptr);
+    TestSupport::Await(store.WriteAsync(
+        path.string(), Orrivel::ChartFiles::ChartDocumentMapper::ToDocument(OpenWindows()[0]->Chart->CaptureState())));
+    std::string text = OpeningReadFile(path);
+    const auto at = text.find("\"Location\":");
+    ASSERT_NE(at, std::string::npos);
+    const auto end = text.find('}', at);
+    text.replace(at, end + 1 - at, "\"Location\":null");
+    std::ofstream(path, std::ios::trunc) << text;
+
+    OpenThroughTheFileMenu(path);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return !dialogs->Boxes.empty(); }));
+    EXPECT_EQ(dialogs->Boxes[0].Message.toStdString(),
+              "The following error occurred while opening the chart:\r\nThe chart has no location.");
+    EXPECT_EQ(OpenWindows().size(), 1u) << "only the first chart is open";
+    EXPECT_TRUE(Main().isVisible());
+    // The main view model logs under the full name of its type, as every logger but the shell's own.
+    EXPECT_NE(OpeningReadFile(LogFile()).find(" [ERR] Orrivel.ViewModels.MainViewModel: Chart file " + path.string() +
+                                              " could not be opened"),
+              std::string::npos)
+        << OpeningReadFile(LogFile());
 }
 
 TEST_F(ChartWindowOpeningTest, AFailureToOpenANewChartIsReportedToTheUserAndLogged) {
@@ -353,7 +454,7 @@ TEST_F(ChartWindowOpeningTest, AFailureToOpenANewChartIsReportedToTheUserAndLogg
     EXPECT_TRUE(Main().isVisible());
 }
 
-TEST_F(ChartWindowOpeningTest, ASavedChartOfAKindThisVersionCannotShowIsReportedNotThrown) {
+TEST_F(ChartWindowOpeningTest, ASavedPrimaryDirectionsChartOpensItsWindow) {
     Start();
     const auto record = Lumo::SwissEphemeris::NatalRecord::Default();
     namespace SE = Lumo::SwissEphemeris;
@@ -374,13 +475,9 @@ TEST_F(ChartWindowOpeningTest, ASavedChartOfAKindThisVersionCannotShowIsReported
     TestSupport::Await(store.WriteAsync(path.string(), Orrivel::ChartFiles::ChartDocumentMapper::ToDocument(state)));
 
     OpenThroughTheFileMenu(path);
-    ASSERT_TRUE(OpeningWaitUntil([&] { return !dialogs->Boxes.empty(); }));
-    EXPECT_EQ(dialogs->Boxes[0].Title, "Error");
-    EXPECT_EQ(dialogs->Boxes[0].Message.toStdString(),
-              "The following error occurred while opening the chart:\r\nPrimary directions charts cannot be opened "
-              "in this version yet.");
-    EXPECT_TRUE(OpenWindows().empty());
-    EXPECT_NE(OpeningReadFile(LogFile()).find("could not be opened"), std::string::npos);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return OpenWindows().size() == 1; }));
+    EXPECT_TRUE(dialogs->Boxes.empty());
+    EXPECT_EQ(OpeningReadFile(LogFile()).find("could not be opened"), std::string::npos);
 }
 
 TEST_F(ChartWindowOpeningTest, AChartThatCannotBeShownLeavesNoHalfMadeWindowAndItsChartIsDisposed) {
@@ -472,6 +569,38 @@ TEST_F(ChartWindowOpeningTest, RealChartWindowsAskAboutUnsavedChangesWhenTheMain
     ASSERT_TRUE(OpeningWaitUntil([&] { return !Main().isVisible(); }));
     EXPECT_EQ(dialogs->Questions.size(), 2u);
     ASSERT_TRUE(OpeningWaitUntil([&] { return closing.isNull(); })) << "the chart window closed and went";
+}
+
+TEST_F(ChartWindowOpeningTest, TheMainWindowsOwnCloseDoesNotAskAChartAgain) {
+    // The coordinator has been through the charts already (it answers at once here); a chart that
+    // turned dirty after its answer closes with its owner without asking a second time.
+    realWindows = true;
+    coordinator = std::make_shared<ShellTesting::FakeCloseCoordinator>();
+    Start();
+    const std::filesystem::path path = dir.Path() / "Mundane.orrivel";
+    ChooseMenuItem("ChartsMenuItem", "NewMundaneChartMenuItem");
+    auto* first = qobject_cast<Lumo::Controls::Charts::ChartWindow*>(OwnedWindows::Of(&Main()).at(0));
+    ASSERT_NE(first, nullptr);
+    Orrivel::Services::ChartFileStore store(nullptr);
+    TestSupport::Await(store.WriteAsync(
+        path.string(), Orrivel::ChartFiles::ChartDocumentMapper::ToDocument(first->DataContext()->CaptureState())));
+    first->close();
+    TestSupport::ProcessEvents();
+    OpenThroughTheFileMenu(path);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return OwnedWindows::Of(&Main()).size() == 1; }));
+    auto* chart = qobject_cast<Lumo::Controls::Charts::ChartWindow*>(OwnedWindows::Of(&Main()).at(0));
+    ASSERT_NE(chart, nullptr);
+    TestSupport::ShowAndWait(*chart);
+    TestSupport::PressKey(*chart, Qt::Key_Plus);
+    ASSERT_TRUE(OpeningWaitUntil([&] { return chart->DataContext()->ShouldPromptToSaveChanges(); }));
+
+    QPointer<Lumo::Controls::Charts::ChartWindow> closing(chart);
+    Main().close();
+    ASSERT_TRUE(OpeningWaitUntil([&] { return !Main().isVisible(); }));
+    ASSERT_TRUE(OpeningWaitUntil([&] { return closing.isNull() || !closing->isVisible(); }));
+    TestSupport::ProcessEvents();
+    EXPECT_EQ(coordinator->Calls, 1);
+    EXPECT_TRUE(dialogs->Questions.empty()) << "asked again: " << dialogs->Questions.size();
 }
 
 } // namespace

@@ -17,7 +17,7 @@ using Orrivel::ViewModels::MainViewModel;
 using ChartType = Lumo::AppServices::SwissEph::ChartType;
 using namespace ShellTesting;
 
-class FakeLauncher final : public Orrivel::Services::Interfaces::IChartWindowLauncher {
+class FakeLauncher final : public Orrivel::Services::Interfaces::IChartWindowOpener {
 public:
     std::vector<ChartType> Opened;
     std::vector<ChartType> Unbuilt;
@@ -250,11 +250,11 @@ TEST_F(MainViewModelTest, InvalidAndNewerSchemaFilesGiveTheirMessages) {
     EXPECT_EQ(dialogs->Boxes[0].Title, "Error");
     EXPECT_EQ(
         dialogs->Boxes[0].Message,
-        "The following error occurred while opening the chart:\r\n\"notes.orrivel\" is not a Orrivel chart file.");
+        "The following error occurred while opening the chart:\r\n\"notes.orrivel\" is not an Orrivel chart file.");
     EXPECT_EQ(dialogs->Boxes[1].Title, "Update Orrivel");
     EXPECT_EQ(dialogs->Boxes[1].Message,
               "This chart was saved by a newer version of Orrivel. Please update Orrivel to open it.");
-    EXPECT_TRUE(logger->Contains("Opening the chart failed: \"notes.orrivel\" is not a Orrivel chart file."));
+    EXPECT_TRUE(logger->Contains("Opening the chart failed: \"notes.orrivel\" is not an Orrivel chart file."));
     EXPECT_TRUE(logger->Contains("Update Orrivel failed: This chart was saved by a newer version of Orrivel. Please "
                                  "update Orrivel to open it."));
     EXPECT_TRUE(windows->SavedChartsShown.empty());

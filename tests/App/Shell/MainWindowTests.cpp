@@ -125,6 +125,49 @@ TEST_F(MainWindowTest, APositionOnNoScreenEndsCentredOnThePrimaryScreen) {
     EXPECT_EQ(window->y(), area.top() + (area.height() - window->frameGeometry().height()) / 2);
 }
 
+TEST_F(MainWindowTest, AStoredPositionIsKeptOnlyWhereTheTitleStripCanBeReached) {
+    // The position (730, 504) stored on a 1920 x 1080 screen at display scale 1, started again at
+    // other scales (the same screen then has fewer device-independent pixels) or on a smaller screen.
+    Build();
+    ShowAndWait(*window);
+    const QSize frame = window->frameGeometry().size();
+    const int strip = MainWindow::MinimumTitleStripHeight;
+    struct Case {
+        const char* Name;
+        QRect Area;
+        QPoint Position;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {"scale 1", QRect(0, 0, 1920, 1040), {730, 504}, true},
+        {"scale 1.25", QRect(0, 0, 1536, 832), {730, 504}, true},
+        {"scale 2: the corner is on the screen, most of the window is not", QRect(0, 0, 960, 520), {730, 504}, false},
+        {"a screen smaller than the position", QRect(0, 0, 640, 480), {730, 504}, false},
+        {"more than half the strip on the screen", QRect(0, 0, 960, 520), {960 - frame.width() / 2 - 10, 100}, true},
+        {"less than half the strip on the screen", QRect(0, 0, 960, 520), {960 - frame.width() / 2 + 10, 100}, false},
+        {"the strip cut at the bottom", QRect(0, 0, 960, 520), {100, 520 - strip + 1}, false},
+        {"the strip just above the bottom", QRect(0, 0, 960, 520), {100, 520 - strip}, true},
+        {"above the top", QRect(0, 0, 960, 520), {100, -1}, false},
+        {"on the second of two screens", QRect(1920, 0, 1280, 1024), {2000, 40}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QList<QRect> areas{c.Area};
+        if (c.Area.left() > 0) areas.prepend(QRect(0, 0, 1920, 1040));
+        EXPECT_EQ(MainWindow::IsTitleStripOnScreen(QRect(c.Position, frame), strip, areas), c.Kept);
+    }
+}
+
+TEST_F(MainWindowTest, APositionWithOnlyItsCornerOnTheScreenEndsCentred) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    settings->Settings.X = area.right() - 20;
+    settings->Settings.Y = area.top() + 100;
+    Build();
+    ShowAndWait(*window);
+    EXPECT_EQ(window->x(), area.left() + (area.width() - window->frameGeometry().width()) / 2);
+    EXPECT_EQ(window->y(), area.top() + (area.height() - window->frameGeometry().height()) / 2);
+}
+
 TEST_F(MainWindowTest, AStoredPositionOnAScreenIsKeptAndStoredAgainOnClosing) {
     settings->Settings.X = 112;
     settings->Settings.Y = 86;

@@ -2,7 +2,7 @@
 // Fakes of the services around the shell: each records what it was asked and answers as the test
 // sets it up.
 #include "App/Services/Interfaces/IChartFileStore.h"
-#include "App/Services/Interfaces/IChartWindowLauncher.h"
+#include "App/Services/Interfaces/IChartWindowOpener.h"
 #include "App/Services/Interfaces/IShowWindowService.h"
 #include "App/Services/Interfaces/IStorageProvider.h"
 #include "App/Services/Interfaces/IWindowSettingsService.h"

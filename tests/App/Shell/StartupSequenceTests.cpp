@@ -41,11 +41,13 @@ struct RecordedWork {
     bool FollowUpFails = false;
     bool UpdateFails = false;
     bool ReportThrows = false;
+    bool EarlierFailure = false;
     int OpenReports = 0;
     int MostOpenReports = 0;
 
     StartupWork Work() {
         StartupWork work;
+        if (EarlierFailure) work.EarlierFailure = std::make_exception_ptr(std::runtime_error("earlier"));
         work.LoadDataAsync = [this]() -> QCoro::Task<void> {
             if (LoadThrowsAtOnce) throw std::runtime_error("load");
             return [](RecordedWork* self) -> QCoro::Task<void> {
@@ -127,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       w.UpdateFails = true;
                                   },
                                   {"load", "follow-up", "update"}},
+                      FailureCase{"AnEarlierFailureComesFirst",
+                                  [](RecordedWork& w) {
+                                      w.EarlierFailure = true;
+                                      w.LoadFails = true;
+                                      w.UpdateFails = true;
+                                  },
+                                  {"earlier", "load", "update"}},
                       FailureCase{"AReportThatFailsDoesNotStopTheOthers",
                                   [](RecordedWork& w) {
                                       w.LoadFails = true;

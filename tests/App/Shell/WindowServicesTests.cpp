@@ -1,5 +1,5 @@
 // The small desktop services: only web addresses reach the browser, the pickers need a main window,
-// the clipboard takes plain text, and a saved chart needs the chart windows.
+// the clipboard takes plain text, and a saved chart goes to the shell's chart-window opener.
 #include "App/Services/ShowWindowService.h"
 #include "Common/Exceptions.h"
 #include "ShellFakes.h"
@@ -56,15 +56,38 @@ TEST(ShowWindowService, NeedsAPickerAccessorAndAnswersNothingWithoutAMainWindow)
     EXPECT_EQ(Await(withPickers.ShowOpenFileDialogAsync({})), QString("/charts/a.orrivel"));
 }
 
-TEST(ShowWindowService, ASavedChartWithoutChartWindowsIsAnErrorTheCallerReports) {
-    ShowWindowService service([] { return std::shared_ptr<Interfaces::IStorageProvider>(); }, {});
+// Records the saved charts it is asked to open.
+class SavedChartOpener final : public Interfaces::IChartWindowOpener {
+public:
+    struct Opened {
+        std::string Path;
+        QWidget* Owner;
+    };
+    std::vector<Opened> Saved;
+    bool CanShowNewChart(Lumo::AppServices::SwissEph::ChartType) const override { return true; }
+    void ShowNewChart(Lumo::AppServices::SwissEph::ChartType, QWidget*) override {}
+    void ShowSavedChart(const Orrivel::ChartFiles::ChartDocument&, const std::string& path, QWidget* owner) override {
+        Saved.push_back({path, owner});
+    }
+};
+
+TEST(ShowWindowService, ASavedChartGoesToTheOpenerOverTheMainWindowAndWithoutOneIsAnError) {
+    QWidget mainWindow;
+    ShowWindowService service([] { return std::shared_ptr<Interfaces::IStorageProvider>(); },
+                              {[&mainWindow] { return &mainWindow; }, {}});
     try {
         service.ShowSavedChart(ChartFilesTests::NatalDocument(), "/charts/a.orrivel");
         ADD_FAILURE() << "no chart windows";
     } catch (const Lumo::InvalidOperationException& e) {
         EXPECT_STREQ(e.what(), "Chart windows are not available in this version of Orrivel.");
     }
-    EXPECT_NO_THROW(service.ActivateNewest()) << "nothing to bring to the front";
+
+    auto opener = std::make_shared<SavedChartOpener>();
+    service.SetChartWindows(opener);
+    service.ShowSavedChart(ChartFilesTests::NatalDocument(), "/charts/a.orrivel");
+    ASSERT_EQ(opener->Saved.size(), 1u);
+    EXPECT_EQ(opener->Saved[0].Path, "/charts/a.orrivel");
+    EXPECT_EQ(opener->Saved[0].Owner, &mainWindow);
 }
 
 TEST(ClipboardService, PutsPlainTextWhenThereIsAClipboardAndNothingOtherwise) {

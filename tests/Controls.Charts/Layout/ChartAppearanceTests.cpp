@@ -42,7 +42,7 @@ TEST(ChartThemePalette, DefaultIsBuiltFromTheSixFallbackColours) {
         {"NotchMediumStroke", p.NotchMediumStroke, 0xFF586170}, {"DefaultAspectStroke", p.DefaultAspectStroke, 0xFF586170},
         {"NotchSignStroke", p.NotchSignStroke, 0xFF14181E},     {"HouseNumberText", p.HouseNumberText, 0xFF14181E},
         {"SegmentNumberText", p.SegmentNumberText, 0xFF686E7A}, {"CuspLabelText", p.CuspLabelText, 0xFF3A4250},
-        {"ChartInfoText", p.ChartInfoText, 0xFF585E6A},         {"ChartInfoBacking", p.ChartInfoBacking, 0xBFFFFFFF},
+        {"ChartInfoText", p.ChartInfoText, 0xFF585E6A},         {"ChartInfoBacking", p.ChartInfoBacking, 0xE6FFFFFF},
         {"ChartInfoBorder", p.ChartInfoBorder, 0x66747D8B},
     };
     for (const Row& row : rows) EXPECT_EQ(ColorText(row.actual), ColorText(row.expected)) << row.name;
@@ -88,7 +88,7 @@ TEST(ChartThemePalette, DarkVariantTakesTheDarkOpacities) {
     EXPECT_EQ(qAlpha(p.NotchFineStroke), 140);
     EXPECT_EQ(qAlpha(p.ConnectorStroke), 140);
     EXPECT_EQ(qAlpha(p.CuspLineStroke), 115);
-    EXPECT_EQ(ChartThemePalette::DarkOpacities(), (ChartThemePalette::WheelOpacities{0.6, 0.55, 0.55, 0.85, 0.45, 0.75, 0.4}));
+    EXPECT_EQ(ChartThemePalette::DarkOpacities(), (ChartThemePalette::WheelOpacities{0.6, 0.55, 0.55, 0.85, 0.45, 0.9, 0.4}));
 }
 
 TEST(ChartAppearanceFactory, ParseColorAcceptsTheToolkitForms) {
@@ -201,7 +201,7 @@ TEST(ChartAppearance, DefaultHoldsTheElementColoursAndTheConstructorDefaults) {
     EXPECT_EQ(d.DotRadius, 2.6);
     EXPECT_EQ(d.OuterMargin, 6);
     EXPECT_EQ(ColorText(d.ContraparallelAspectColor), "#FFCC2222");
-    EXPECT_EQ(ColorText(ColorOf(d.ChartInfoBackingBrush)), "#BFFFFFFF");
+    EXPECT_EQ(ColorText(ColorOf(d.ChartInfoBackingBrush)), "#E6FFFFFF");
 }
 
 TEST(ChartDisplayOptions, DefaultHoldsTheInitialValues) {

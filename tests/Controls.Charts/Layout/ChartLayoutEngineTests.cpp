@@ -1,10 +1,15 @@
+#include "Controls.Charts/Layout/ChartInfoComposer.h"
 #include "Controls.Charts/Layout/ChartLayoutEngine.h"
 #include "Controls.Charts/Layout/ChartWheelMath.h"
 #include "WheelFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QPolygonF>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace Lumo::Controls::Charts;
 using namespace Lumo::Controls::Charts::Layout;
@@ -248,6 +253,53 @@ TEST_F(LayoutEngineTest, FixtureChartsOfEveryKindKeepTheirGlyphsInsideTheWheel) 
                     inside(QRectF(text.Origin, QSizeF(text.Text->Width(), text.Text->Height())), "text glyph");
                 for (const auto& glyph : *scene->Wheel()->SignGlyphs)
                     inside(glyph.Transform.mapRect(glyph.Geometry->boundingRect()), "sign glyph");
+            }
+        }
+    }
+}
+
+TEST_F(LayoutEngineTest, TheChartInformationBoxCoversNoPositionLabel) {
+    // Crowded wheels with their real information texts, at the sizes a chart window gives its wheel:
+    // the box stays inside the ring the position labels leave free.
+    using namespace WheelFixtures;
+    const auto record = London1990();
+    const Lumo::ChartEngine::ChartMoment natalMoment(record->NatalDateTime(), record);
+    const Lumo::ChartEngine::ChartMoment transitMoment(WallClockDateTime(2025, 3, 1, 9, 0), Paris());
+    const std::string natalInfo = ChartInfoComposer::ComposeNatal(record->Name(), record->LocationName(), natalMoment,
+                                                                  {}, HouseSystem::Placidus);
+    const std::string transitInfo = ChartInfoComposer::ComposeTransit(
+        "Paris", transitMoment, record->Name(), record->LocationName(), natalMoment, {}, HouseSystem::Placidus);
+    struct Case {
+        const char* Name;
+        ChartData Data;
+        const std::string& Info;
+    };
+    const Case cases[] = {{"natal", Natal(), natalInfo},
+                          {"transit, 40 points", TransitData(), transitInfo},
+                          {"transit, 66 points", CrowdedTransit(), transitInfo}};
+    for (const Case& c : cases) {
+        for (const bool latitude : {false, true}) {
+            for (const double side : {560.0, 600.0, 900.0}) {
+                SCOPED_TRACE(std::string(c.Name) + (latitude ? ", latitude band, " : ", ") + std::to_string(side));
+                auto options = Houses(c.Info);
+                options.ShowBodyLatitude = latitude;
+                const ScenePtr scene = Lay(c.Data, options, side, side);
+                ASSERT_TRUE(scene->ChartInfo());
+                const QPolygonF box(scene->ChartInfo()->BackingRect);
+                int covered = 0;
+                for (const LabelElement& label : *scene->Labels())
+                    if (box.intersects(label.Transform.map(QPolygonF(label.BackingRect)))) ++covered;
+                EXPECT_EQ(covered, 0) << "font size " << scene->ChartInfo()->FontSize;
+                // A small wheel with the latitude band shows less of the text, never nothing of it.
+                const auto& lines = *scene->ChartInfo()->Lines;
+                ASSERT_GE(lines.size(), 3u);
+                EXPECT_EQ(lines[0].Text->Text().toStdString(), c.Info.substr(0, c.Info.find('\n')));
+                if (!latitude || side >= 900) {
+                    // The whole text, larger than the smallest size.
+                    EXPECT_GT(scene->ChartInfo()->FontSize, 8);
+                    EXPECT_EQ(lines.size() + scene->ChartInfo()->Rules->size(),
+                              static_cast<std::size_t>(std::count(c.Info.begin(), c.Info.end(), '\n') + 1));
+                }
             }
         }
     }

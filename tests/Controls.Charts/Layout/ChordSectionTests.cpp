@@ -109,14 +109,30 @@ TEST(ChartInfoSection, EmptyLinesBecomeRulesAndTheBoxWrapsTheText) {
     EXPECT_EQ((*trailing.Lines)[0].Text->Text(), "Title");
 }
 
-TEST(ChartInfoSection, ALongLineShrinksTheBlockToEightButIsNeverCut) {
-    const std::string longLine(400, 'W');
-    const ScenePtr scene = WithInfo(longLine);
+TEST(ChartInfoSection, ALineTooLongForTheRoomEvenAtEightIsCutWithAnEllipsis) {
+    const std::string text = "Title\n" + std::string(400, 'W') + "\n\nLast";
+    const ScenePtr scene = WithInfo(text);
     const auto& info = *scene->ChartInfo();
-    EXPECT_GT(std::hypot(info.BackingRect.width() / 2, info.BackingRect.height() / 2), scene->Rings().ChartInfoLimit)
-        << "it overflows rather than being cut";
     EXPECT_EQ(info.FontSize, 8);
-    EXPECT_EQ((*info.Lines)[0].Text->Text().size(), 400);
+    // The lines that show the most of the text: a taller box would leave the long line less width
+    // than the short lines after it add.
+    ASSERT_EQ(info.Lines->size(), 2u);
+    EXPECT_EQ((*info.Lines)[0].Text->Text(), "Title");
+    EXPECT_TRUE((*info.Lines)[1].Text->Text().endsWith(QStringLiteral("\u2026")));
+    EXPECT_EQ(info.PlainText, text) << "the whole text";
+
+    const ScenePtr single = WithInfo(std::string(400, 'W'));
+    const auto& cut = *single->ChartInfo();
+    EXPECT_EQ(cut.FontSize, 8);
+    ASSERT_EQ(cut.Lines->size(), 1u);
+    const QString line = (*cut.Lines)[0].Text->Text();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("\u2026"))) << line.toStdString();
+    EXPECT_GT(line.size(), 20) << "cut at the room's edge, not to nothing";
+    const QRectF& box = cut.BackingRect;
+    for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        EXPECT_LE(std::hypot(corner.x() - single->Center().x(), corner.y() - single->Center().y()),
+                  single->Rings().ChartInfoLimit + 1e-9);
+
     EXPECT_EQ(WithInfo("")->ChartInfo(), nullptr);
     EXPECT_EQ(LayChords(Chart({Point(0, 10)}))->ChartInfo(), nullptr);
 }

@@ -120,3 +120,32 @@ TEST(GlyphClusterer, AnchorPullTurnsSpreadLabelsPartlyTowardsTheirCentre) {
     ExpectAngles(r.positions, {95, 105}, "positions");
     ExpectAngles(r.anchors, {97.5, 102.5}, "anchors pulled half way");
 }
+
+TEST(GlyphClusterer, NoTwoItemsEndCloserThanTheSeparationAcrossZero) {
+    // The spread last cluster can reach the first one across the cut at the largest gap; the ring is
+    // a circle, so every pair, the one either side of 0 degrees included, keeps the separation.
+    struct Case {
+        const char* Name;
+        std::vector<double> Longitudes;
+        double S;
+    };
+    const Case cases[] = {
+        {"a crowd on either side of the cut", {72, 164, 78, 182, 288, 164, 217, 165, 357}, 35},
+        {"ten bodies, 34 degrees", {10, 45, 207, 273, 243, 1, 216, 199, 121, 278}, 34},
+        {"nine bodies, 40 degrees", {226, 136, 60, 225, 136, 16, 256, 295, 56}, 40},
+        {"twelve bodies, 27 degrees", {147, 162, 27, 73, 95, 154, 253, 332, 212, 282, 1, 81}, 27},
+        {"thirteen bodies, 23 degrees", {216, 225, 200, 221, 184, 338, 175, 214, 108, 58, 316, 36, 295}, 23},
+        {"single items far apart stay put", {10, 130, 250}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Spread r = SpreadOf(c.Longitudes, c.S);
+        for (std::size_t i = 0; i < r.positions.size(); ++i) {
+            EXPECT_GE(r.positions[i], 0.0);
+            EXPECT_LT(r.positions[i], 360.0);
+            for (std::size_t j = i + 1; j < r.positions.size(); ++j)
+                EXPECT_GE(Arc(r.positions[i], r.positions[j]), c.S - 1e-9) << c.Longitudes[i] << " and " << c.Longitudes[j];
+        }
+    }
+    ExpectAngles(SpreadOf({10, 130, 250}, 20).positions, {10, 130, 250}, "far apart");
+}

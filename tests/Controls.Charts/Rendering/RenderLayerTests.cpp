@@ -287,3 +287,73 @@ TEST(RenderLayers, StackedLayersPaintFromTheirCachesInAWindow) {
     const QColor band = first.pixelColor(static_cast<int>(c.x() - scene->Radius() + 5), static_cast<int>(c.y()) - 20);
     EXPECT_EQ(band.rgba(), ChartAppearance::Default()->OuterBandFill->Argb());
 }
+
+TEST(RenderLayers, AMovedGhostLeavesNoTrailAndMatchesAFreshDrawing) {
+    // The drag layer clears only what it drew last and draws clipped to the new ghost; the result
+    // must be the image a fresh layer draws, at either pixel ratio, label included.
+    const auto text = std::make_shared<const ShapedText>("Mars", ChartAppearance::Default()->FontFamily, 14,
+                                                         MakeBrush(0xFF000000));
+    auto ghostAt = [&](QPointF centre) {
+        BodyDragVisualState ghost;
+        ghost.Dot = DotElement{centre, 6, MakeBrush(0xFF202020), MakePen(0xFF000000, 1.5), nullptr};
+        ghost.Connector = LineElement{centre, {100, 100}, MakePen(0xFF0000FF, 2), nullptr};
+        ghost.Chords = MakeSceneList<LineElement>({{centre, {100, 190}, MakePen(0xFF00A000, 1.4), nullptr}});
+        ghost.Label = LabelElement{text, text->Foreground(), "Mars",
+                                   QTransform().rotate(30) * QTransform::fromTranslate(centre.x(), centre.y() + 10),
+                                   QRectF(-1, -9, 40, 18), QPointF(0, -8), MakeBrush(0xFFFFFFFF), nullptr};
+        ghost.OpaqueLabel = true;
+        return ghost;
+    };
+    const auto scene = SceneWith({});
+    for (const qreal ratio : {1.0, 2.0}) {
+        DragLayer moving;
+        moving.resize(200, 200);
+        moving.SetScene(scene);
+        moving.DragState = ghostAt({40, 40});
+        moving.UpdateCache(ratio);
+        moving.DragState = ghostAt({150, 60});
+        moving.Invalidate();
+        const QImage moved = moving.UpdateCache(ratio);
+
+        DragLayer fresh;
+        fresh.resize(200, 200);
+        fresh.SetScene(scene);
+        fresh.DragState = ghostAt({150, 60});
+        const QImage expected = fresh.UpdateCache(ratio);
+        EXPECT_EQ(moved, expected) << "ratio " << ratio;
+        EXPECT_EQ(qAlpha(moved.pixel(QPoint(40, 40) * ratio)), 0) << "the old dot is gone";
+        EXPECT_GT(qAlpha(moved.pixel(QPoint(150, 60) * ratio)), 100) << "the new dot is there";
+
+        moving.DragState.reset();
+        moving.Invalidate();
+        const QImage cleared = moving.UpdateCache(ratio);
+        EXPECT_EQ(InkBox(cleared, cleared.rect()), QRect()) << "ending the drag leaves a blank layer";
+    }
+}
+
+TEST(RenderLayers, AHoverLabelThatMovesIsRedrawnAsAFreshLayerDrawsIt) {
+    const auto text = std::make_shared<const ShapedText>("Trine 2°", ChartAppearance::Default()->FontFamily, 12,
+                                                         MakeBrush(0xFF000000));
+    auto labelAt = [&](QPointF at, double degrees) {
+        return ChordLabelElement{text, text->Foreground(), "Trine 2°",
+                                 QTransform().rotate(degrees) * QTransform::fromTranslate(at.x(), at.y()),
+                                 QRectF(-2, -8, 52, 16), QPointF(0, -7), MakeBrush(0xFFFFFFE0), nullptr};
+    };
+    const auto scene = SceneWith({});
+    for (const qreal ratio : {1.0, 2.0}) {
+        HoverLabelLayer hovering;
+        hovering.resize(200, 200);
+        hovering.SetScene(scene);
+        hovering.HoverLabel = labelAt({30, 160}, -20);
+        hovering.UpdateCache(ratio);
+        hovering.HoverLabel = labelAt({120, 40}, 45);
+        hovering.Invalidate();
+        const QImage moved = hovering.UpdateCache(ratio);
+
+        HoverLabelLayer fresh;
+        fresh.resize(200, 200);
+        fresh.SetScene(scene);
+        fresh.HoverLabel = labelAt({120, 40}, 45);
+        EXPECT_EQ(moved, fresh.UpdateCache(ratio)) << "ratio " << ratio;
+    }
+}

@@ -12,7 +12,9 @@
 #include "AppServices.SwissEph/ReferenceData/Interfaces/INatalRecordsDataService.h"
 #include "Common/Event.h"
 #include "Common/ObservableList.h"
+#include "Controls.Contracts/Interfaces/INameEntryDialogService.h"
 #include "Controls.Contracts/Interfaces/IPresetManager.h"
+#include "MessageDialogs/IShowMessageDialogService.h"
 #include "SwissEphemeris/Location.h"
 #include "SwissEphemeris/NatalRecord.h"
 
@@ -39,10 +41,11 @@ public:
     }
     QCoro::Task<void> SaveAsync() override { co_return; }
     // Changes the document and raises Changed, as ApplyAsync does.
-    void Apply(const std::function<void(TDocument&)>& change) {
+    void Apply(std::function<void(TDocument&)> change) override {
         change(*m_current);
         m_changed.Raise();
     }
+    void Save() override {}
 
 private:
     std::shared_ptr<TDocument> m_current;
@@ -124,5 +127,26 @@ using MemoryNatalRecords =
 using MemoryLocations =
     MemoryReferenceList<Lumo::SwissEphemeris::Location,
                         Lumo::AppServices::SwissEph::ReferenceData::Interfaces::ILocationsDataService>;
+
+// The two dialog services every chart needs, for tests that never answer a dialog: the name prompt is
+// cancelled, boxes close at once, a Yes/No question answers No and a Yes/No/Cancel question Cancel.
+class UnansweredNameEntry final : public Lumo::Controls::Contracts::Interfaces::INameEntryDialogService {
+public:
+    QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<std::string>> ShowNameEntryDialogAsync(std::string) override { co_return std::nullopt; }
+};
+
+class SilentMessageDialogs final : public Lumo::MessageDialogs::IShowMessageDialogService {
+public:
+    QCoro::Task<void> ShowErrorDialogAsync(QString, QString, QWidget*) override { co_return; }
+    QCoro::Task<void> ShowInfoDialogAsync(QString, QString, QWidget*) override { co_return; }
+    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoDialogAsync(QString, QString, QWidget*) override {
+        co_return Lumo::MessageDialogs::MessageDialogResponse::No;
+    }
+    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoCancelDialogAsync(QString, QString,
+                                                                                        QWidget*) override {
+        co_return Lumo::MessageDialogs::MessageDialogResponse::Cancel;
+    }
+};
 
 } // namespace TestSupport

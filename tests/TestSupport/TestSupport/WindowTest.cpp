@@ -196,6 +196,34 @@ bool ColorNear(const QColor& actual, const QColor& expected, int tolerance) {
            std::abs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
+QRect PartRect(QWidget& root, const QString& automationId) {
+    QWidget& part = Require(root, automationId);
+    return QRect(part.mapTo(&root, QPoint(0, 0)), part.size());
+}
+
+QColor ColorAt(const QImage& picture, QPoint pos) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QPoint physical(qFloor(pos.x() * ratio), qFloor(pos.y() * ratio));
+    if (!picture.rect().contains(physical)) throw std::out_of_range("The point lies outside the picture");
+    return picture.pixelColor(physical);
+}
+
+bool ShowsInk(const QImage& picture, const QRect& rect, const QColor& ink, int tolerance) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect physical = QRect(qFloor(rect.left() * ratio), qFloor(rect.top() * ratio),
+                                 qCeil(rect.width() * ratio), qCeil(rect.height() * ratio))
+                               .intersected(picture.rect());
+    for (int y = physical.top(); y <= physical.bottom(); ++y)
+        for (int x = physical.left(); x <= physical.right(); ++x)
+            if (ColorNear(picture.pixelColor(x, y), ink, tolerance)) return true;
+    return false;
+}
+
+bool PartShowsInk(QWidget& root, const QImage& picture, const QString& automationId, const QColor& ink,
+                  int tolerance) {
+    return ShowsInk(picture, PartRect(root, automationId), ink, tolerance);
+}
+
 std::filesystem::path TestOutputDir() {
     std::filesystem::path dir = std::filesystem::path(ORRIVEL_TEST_OUTPUT_DIR) /
                                 QCoreApplication::applicationName().toStdString();

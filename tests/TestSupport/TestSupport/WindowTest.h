@@ -27,6 +27,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,21 @@ QImage Grab(QWidget& widget, qreal devicePixelRatio = 1.0);
 QColor PixelAt(QWidget& widget, QPoint pos, qreal devicePixelRatio = 1.0);
 // Each channel (alpha included) within `tolerance`.
 bool ColorNear(const QColor& actual, const QColor& expected, int tolerance = 2);
+
+// --- What a picture shows --------------------------------------------------------------------
+// A look test asserts what its picture shows at named places, in the theme's own colours.
+
+// The rectangle of the part with that automation id (Require's rules) in `root`'s logical coordinates.
+QRect PartRect(QWidget& root, const QString& automationId);
+// The colour of a Grab()bed picture at a point in the grabbed widget's logical coordinates.
+QColor ColorAt(const QImage& picture, QPoint pos);
+// Whether some pixel of the picture inside `rect` (logical coordinates) lies within `tolerance` of
+// `ink`: text, a glyph or a line was drawn there in that colour. Anti-aliased edges are blends, but
+// every stroke of a text at 12 pixels or more covers whole pixels in its own colour.
+bool ShowsInk(const QImage& picture, const QRect& rect, const QColor& ink, int tolerance = 24);
+// The part's rectangle of ShowsInk, by automation id.
+bool PartShowsInk(QWidget& root, const QImage& picture, const QString& automationId, const QColor& ink,
+                  int tolerance = 24);
 
 // --- Images for people to look at ------------------------------------------------------------
 

@@ -1,0 +1,346 @@
+// The chart windows of the running application as a user meets them: the real shell, the real
+// ephemeris and real chart windows on the offscreen platform. Measured:
+//   - opening a natal chart window until its wheel with the bodies has been painted;
+//   - a time-step key in a transit chart window until the stepped wheel has been painted;
+//   - a theme switch with three chart windows open until all three wheels are painted anew;
+//   - resident memory: the idle main window, ten chart windows open, and after closing them again,
+//     over repeated rounds.
+// Run it pinned (taskset -c 0,1) and unpinned to compare two cores with the whole machine
+// (tools/bench.sh does both).
+#include "App/App.h"
+#include "App/Resources/AppTheme.h"
+#include "App/Services/ChartWindowOpener.h"
+#include "App/Views/MainWindow.h"
+#include "AppServices.SwissEph/ChartType.h"
+#include "Controls.Charts.Windows/ChartWindow.h"
+#include "Controls.Charts/ChartControl.h"
+#include "Controls.Charts/Rendering/ChartRenderLayer.h"
+#include "Infrastructure/StartupDataGate.h"
+#include "MessageDialogs/IShowMessageDialogService.h"
+#include "PresentationServices/Theming/ThemeManager.h"
+
+#include "BenchEventLoop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <functional>
+#include <set>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace BenchEventLoop;
+namespace CC = Lumo::Controls::Charts;
+using Lumo::AppServices::SwissEph::ChartType;
+
+// No box may stop the run: every question is answered No, and what was asked is counted.
+class AnswerNo final : public Lumo::MessageDialogs::IShowMessageDialogService {
+public:
+    int Shown = 0;
+    QCoro::Task<void> ShowErrorDialogAsync(QString, QString, QWidget*) override {
+        ++Shown;
+        co_return;
+    }
+    QCoro::Task<void> ShowInfoDialogAsync(QString, QString, QWidget*) override {
+        ++Shown;
+        co_return;
+    }
+    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoDialogAsync(QString, QString, QWidget*) override {
+        ++Shown;
+        co_return Lumo::MessageDialogs::MessageDialogResponse::No;
+    }
+    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoCancelDialogAsync(QString, QString,
+                                                                                        QWidget*) override {
+        ++Shown;
+        co_return Lumo::MessageDialogs::MessageDialogResponse::No;
+    }
+};
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Notes the scene a layer had when it was last asked to paint: once that paint event has been
+// handled, the layer's pixels show that scene.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(CC::Rendering::ChartRenderLayer* layer) : QObject(layer), m_layer(layer) {
+        layer->installEventFilter(this);
+    }
+    CC::Layout::ScenePtr Painted;
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            Painted = m_layer->Scene();
+            ++Paints;
+        }
+        return false;
+    }
+
+private:
+    CC::Rendering::ChartRenderLayer* m_layer;
+};
+
+struct Shell {
+    QTemporaryDir Data;
+    std::shared_ptr<AnswerNo> Boxes = std::make_shared<AnswerNo>();
+    std::unique_ptr<Orrivel::App> App;
+
+    bool Start() {
+        Orrivel::AppOptions options;
+        options.CreateLock = [] { return std::make_unique<HeldLock>(); };
+        options.DataBaseFolder = Data.path().toStdString();
+        options.PipeName = QStringLiteral("orrivel-bench-windows-%1").arg(QCoreApplication::applicationPid());
+        options.StartChartRequestServer = false;
+        options.UpdateCheck = std::make_shared<CurrentVersion>();
+        options.MessageDialogs = Boxes;
+        App = std::make_unique<Orrivel::App>(std::move(options));
+        if (!App->OnFrameworkInitializationCompleted()) return false;
+        App->MainWindow()->show();
+        return SpinUntil([&] { return App->StartupDataGate().IsOpened(); }, 20000);
+    }
+};
+
+Shell& TheShell() {
+    static Shell shell;
+    return shell;
+}
+
+// A chart window the shell opened, with a watch on the layers whose paint shows a new chart.
+struct OpenWindow {
+    QPointer<CC::ChartWindow> Window;
+    PaintWatch* Wheel = nullptr;
+    PaintWatch* Bodies = nullptr;
+
+    bool ShowsBodies() const {
+        return Bodies && Bodies->Painted && Bodies->Painted->Bodies() && Bodies->Painted->Bodies()->Dots &&
+               !Bodies->Painted->Bodies()->Dots->empty();
+    }
+};
+
+std::set<QWidget*> ChartWindowsNow() {
+    std::set<QWidget*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<CC::ChartWindow*>(widget) && widget->isVisible()) found.insert(widget);
+    return found;
+}
+
+// Opens a chart window of the kind and waits until its wheel shows the chart's bodies; the time taken
+// in milliseconds, or a negative number when it never did.
+double OpenChartWindow(ChartType kind, OpenWindow& opened) {
+    Shell& shell = TheShell();
+    const std::set<QWidget*> before = ChartWindowsNow();
+    QElapsedTimer timer;
+    timer.start();
+    shell.App->ChartWindows()->ShowNewChart(kind, shell.App->MainWindow());
+    const bool shown = SpinUntil([&] {
+        if (!opened.Window) {
+            for (QWidget* widget : ChartWindowsNow())
+                if (!before.count(widget)) opened.Window = qobject_cast<CC::ChartWindow*>(widget);
+            if (!opened.Window) return false;
+        }
+        if (!opened.Bodies) {
+            auto* wheel = opened.Window->findChild<CC::Rendering::WheelLayer*>();
+            auto* bodies = opened.Window->findChild<CC::Rendering::BodyLayer*>();
+            if (!wheel || !bodies) return false;
+            opened.Wheel = new PaintWatch(wheel);
+            opened.Bodies = new PaintWatch(bodies);
+        }
+        return opened.ShowsBodies();
+    });
+    return shown ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1.0;
+}
+
+bool CloseChartWindows(std::vector<OpenWindow>& windows) {
+    for (auto& opened : windows)
+        if (opened.Window) opened.Window->close();
+    const bool closed = SpinUntil([&] {
+        return std::all_of(windows.begin(), windows.end(), [](const OpenWindow& w) { return w.Window.isNull(); });
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    windows.clear();
+    return closed;
+}
+
+// Does the action and runs the event loop until done: the time taken in milliseconds, recorded as
+// the iteration's time and kept among the samples; false when it never came to pass.
+bool TimeUntil(benchmark::State& state, std::vector<double>& samples, const std::function<void()>& act,
+               const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    act();
+    if (!SpinUntil(done)) return false;
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    samples.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+    return true;
+}
+
+void Report(benchmark::State& state, const std::vector<double>& samples) {
+    state.counters["cold_ms"] = samples.front();
+    const std::vector<double> warm(samples.begin() + 1, samples.end());
+    state.counters["warm_median_ms"] = Percentile(warm, 0.5);
+    state.counters["warm_p95_ms"] = Percentile(warm, 0.95);
+}
+
+// From the Natal Chart command to the wheel showing the bodies of the default natal record. The first
+// window of the process (cold) is reported apart from the later ones.
+void BM_OpenNatalChartWindowToFirstWheel(benchmark::State& state) {
+    std::vector<double> samples;
+    for (auto _ : state) {
+        std::vector<OpenWindow> windows(1);
+        const double ms = OpenChartWindow(ChartType::Natal, windows.front());
+        if (ms < 0) {
+            state.SkipWithError("the natal chart window never showed its wheel");
+            return;
+        }
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        if (!CloseChartWindows(windows)) {
+            state.SkipWithError("the chart window did not close");
+            return;
+        }
+    }
+    Report(state, samples);
+}
+BENCHMARK(BM_OpenNatalChartWindowToFirstWheel)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The step key pressed in a transit chart window until the wheel with the stepped bodies has been
+// painted: the calculation, the publication, the layout and the repaint of the stale layers.
+void BM_TransitTimeStepToPaintedWheel(benchmark::State& state) {
+    std::vector<OpenWindow> windows(1);
+    if (OpenChartWindow(ChartType::Transit, windows.front()) < 0) {
+        state.SkipWithError("the transit chart window never showed its wheel");
+        return;
+    }
+    OpenWindow& opened = windows.front();
+    opened.Window->activateWindow();
+    auto* control = opened.Window->findChild<CC::ChartControl*>();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const CC::Layout::ScenePtr before = opened.Bodies->Painted;
+        const auto pressPlus = [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+            QCoreApplication::sendEvent(control, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+            QCoreApplication::sendEvent(control, &release);
+        };
+        if (!TimeUntil(state, samples, pressPlus,
+                       [&] { return opened.Bodies->Painted != before && opened.ShowsBodies(); })) {
+            state.SkipWithError("the step never reached the wheel");
+            break;
+        }
+    }
+    if (!samples.empty()) Report(state, samples);
+    CloseChartWindows(windows);
+}
+BENCHMARK(BM_TransitTimeStepToPaintedWheel)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Light to dark and back with three chart windows open (natal, transit, mundane), until each window's
+// wheel has been painted in the new theme.
+void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
+    std::vector<OpenWindow> windows(3);
+    const ChartType kinds[] = {ChartType::Natal, ChartType::Transit, ChartType::Mundane};
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (OpenChartWindow(kinds[i], windows[i]) < 0) {
+            state.SkipWithError("a chart window never showed its wheel");
+            return;
+        }
+    auto& theme = TheShell().App->Theme()->Theme();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        std::vector<CC::Layout::ScenePtr> before;
+        for (const auto& opened : windows) before.push_back(opened.Wheel->Painted);
+        const auto switchTheme = [&] {
+            theme.SetVariant(theme.IsDark() ? Lumo::PresentationServices::ThemeVariant::Light
+                                            : Lumo::PresentationServices::ThemeVariant::Dark);
+        };
+        const auto allRepainted = [&] {
+            for (std::size_t i = 0; i < windows.size(); ++i)
+                if (windows[i].Wheel->Painted == before[i]) return false;
+            return true;
+        };
+        if (!TimeUntil(state, samples, switchTheme, allRepainted)) {
+            state.SkipWithError("a wheel was not painted in the new theme");
+            break;
+        }
+    }
+    if (!samples.empty()) Report(state, samples);
+    CloseChartWindows(windows);
+}
+BENCHMARK(BM_ThemeSwitchThreeChartWindows)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Resident memory over rounds of ten natal chart windows opened (each until its wheel shows) and
+// closed again. Reported: the main window before the first round (after whatever the benchmarks
+// before it opened), the growth per open window in the first and the last round, what stays after
+// closing them all in the first and the last round, and what stays once the allocator has handed
+// its free memory back.
+void BM_ChartWindowMemoryRounds(benchmark::State& state) {
+    QCoreApplication::processEvents();
+    const double idle = ResidentMegabytes();
+    double firstPerWindow = 0, lastPerWindow = 0, firstKept = 0, lastKept = 0, peak = idle;
+    int round = 0;
+    for (auto _ : state) {
+        const double start = ResidentMegabytes();
+        std::vector<OpenWindow> windows(10);
+        for (auto& opened : windows)
+            if (OpenChartWindow(ChartType::Natal, opened) < 0) {
+                state.SkipWithError("a chart window never showed its wheel");
+                return;
+            }
+        const double open = ResidentMegabytes();
+        peak = std::max(peak, open);
+        if (!CloseChartWindows(windows)) {
+            state.SkipWithError("the chart windows did not close");
+            return;
+        }
+        const double closed = ResidentMegabytes();
+        lastPerWindow = (open - start) / 10.0;
+        lastKept = closed - idle;
+        if (round++ == 0) {
+            firstPerWindow = lastPerWindow;
+            firstKept = lastKept;
+        }
+    }
+    // What of the kept memory is free heap the allocator holds on to rather than live objects.
+    malloc_trim(0);
+    state.counters["kept_after_trim_MB"] = ResidentMegabytes() - idle;
+    state.counters["idle_MB"] = idle;
+    state.counters["per_window_first_MB"] = firstPerWindow;
+    state.counters["per_window_last_MB"] = lastPerWindow;
+    state.counters["kept_first_MB"] = firstKept;
+    state.counters["kept_last_MB"] = lastKept;
+    state.counters["peak_MB"] = peak;
+    state.counters["boxes"] = TheShell().Boxes->Shown;
+}
+BENCHMARK(BM_ChartWindowMemoryRounds)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    Orrivel::App::Initialize();
+    benchmark::Initialize(&argc, argv);
+    if (!TheShell().Start()) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

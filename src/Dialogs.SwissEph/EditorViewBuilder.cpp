@@ -1,0 +1,121 @@
+#include "Dialogs.SwissEph/EditorViewBuilder.h"
+
+namespace Lumo::Dialogs::SwissEph::EditorViewDetail {
+
+using PresentationServices::StyleClasses::Add;
+
+namespace {
+
+void Name(QWidget* widget, const QString& automationId) {
+    widget->setObjectName(automationId);
+    widget->setAccessibleName(automationId);
+}
+
+QString Caption(QString text) {
+    return text.replace(QLatin1Char('_'), QLatin1Char('&'));
+}
+
+QMenu* AddMenu(QMenuBar* menuBar, const QString& caption, const QString& name) {
+    auto* menu = new QMenu(Caption(caption), menuBar);
+    menu->setObjectName(name + QStringLiteral("Popup"));
+    Add(menu, QStringLiteral("subMenuItem"));
+    QAction* action = menuBar->addMenu(menu);
+    action->setObjectName(name);
+    action->setProperty("classes", QStringList{QStringLiteral("dialogMenuItem")});
+    return menu;
+}
+
+} // namespace
+
+QAction* AddMenuItem(QMenu* menu, const QString& caption, const QString& name, const QString& geometry,
+                     bool fontSize12) {
+    QAction* action = menu->addAction(Caption(caption));
+    action->setObjectName(name);
+    action->setIcon(Controls::Core::GlyphIcon::Create(geometry, QStringLiteral("glyphType8")));
+    if (fontSize12) {
+        QFont font = menu->font();
+        font.setPixelSize(12);
+        action->setFont(font);
+    }
+    return action;
+}
+
+QPushButton* AddButton(QWidget* parent, const QString& caption, const QString& elementName,
+                       const QString& automationId) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(automationId);
+    button->setAccessibleName(automationId);
+    button->setProperty("elementName", elementName);
+    button->setAutoDefault(false);
+    Add(button, QStringLiteral("regularButton"));
+    return button;
+}
+
+QVariantList SelectedRows(const QAbstractItemView* grid) {
+    QVariantList rows;
+    if (!grid || !grid->selectionModel()) return rows;
+    for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+        rows << index.data(Controls::Core::DataGridItems::RowItemRole);
+    return rows;
+}
+
+EditorViewParts BuildFrame(ReferenceDataEditorWindow& window, const EditorViewNames& names) {
+    EditorViewParts parts;
+    Name(&window, names.WindowId);
+    window.setWindowTitle(names.Title);
+    window.SetInitialSize(names.Size);
+    window.SetBackgroundKey(QStringLiteral("SolidBackgroundFillColorSecondary"));
+    window.SetStartupLocation(DialogServices::WindowStartupLocation::CenterScreen);
+
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* root = new QWidget(&window);
+    root->setObjectName(QStringLiteral("RootGrid"));
+    Add(root, QStringLiteral("dialogEntrance"));
+    outer->addWidget(root);
+    auto* dock = new QVBoxLayout(root);
+    dock->setContentsMargins(15, 2, 15, 15);
+    dock->setSpacing(0);
+
+    parts.MenuBar = new QMenuBar(root);
+    parts.MenuBar->setObjectName(QStringLiteral("EditorMenuBar"));
+    parts.MenuBar->setFixedHeight(24);
+    parts.MenuBar->setNativeMenuBar(false);
+    dock->addWidget(parts.MenuBar);
+    QMenu* file = AddMenu(parts.MenuBar, QStringLiteral("_File"), names.FileMenu);
+    parts.SaveMenuItem = AddMenuItem(file, QStringLiteral("_Save"), QStringLiteral("SaveMenuItem"),
+                                     QStringLiteral("SaveGeometry"), true);
+    file->addSeparator();
+    parts.ExitMenuItem = AddMenuItem(file, QStringLiteral("E_xit"), QStringLiteral("ExitMenuItem"),
+                                     QStringLiteral("ExitApplicationGeometry"), true);
+    QMenu* data = AddMenu(parts.MenuBar, QStringLiteral("_Data"), names.DataMenu);
+    parts.ImportMenuItem = AddMenuItem(data, QStringLiteral("Import"), QStringLiteral("ImportMenuItem"),
+                                       QStringLiteral("ImportGeometry"), false);
+    parts.ExportMenuItem = AddMenuItem(data, QStringLiteral("_Export"), QStringLiteral("ExportMenuItem"),
+                                       QStringLiteral("ExportGeometry"), false);
+
+    dock->addSpacing(5);
+    parts.Grid = new ReferenceDataEditorGrid(root);
+    Name(parts.Grid, names.GridId);
+    dock->addWidget(parts.Grid, 1);
+
+    dock->addSpacing(7);
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    parts.AddButton = AddButton(root, QStringLiteral("Add"), names.AddButton, QStringLiteral("AddButton"));
+    parts.DeleteButton = AddButton(root, QStringLiteral("Delete"), names.DeleteButton, QStringLiteral("DeleteButton"));
+    parts.SaveButton = AddButton(root, QStringLiteral("Save"), names.SaveButton, QStringLiteral("SaveButton"));
+    parts.CloseButton = AddButton(root, QStringLiteral("Close"), names.CloseButton, QStringLiteral("CloseButton"));
+    bar->addWidget(parts.AddButton);
+    bar->addSpacing(7);
+    bar->addWidget(parts.DeleteButton);
+    bar->addStretch(1);
+    bar->addWidget(parts.SaveButton);
+    bar->addSpacing(7);
+    bar->addWidget(parts.CloseButton);
+    dock->addLayout(bar);
+    return parts;
+}
+
+} // namespace Lumo::Dialogs::SwissEph::EditorViewDetail
