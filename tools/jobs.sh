@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints how many compilers or test programs may run at once here: one per core, but no more than
-# the memory allows. A batched, sanitized translation unit takes up to about 2 GiB, and a machine
+# the memory allows. A batched, sanitized translation unit takes up to about 3 GiB, and a machine
 # (or container) may report more cores than its memory can feed; running out of memory kills a
 # compiler without a word. ORRIVEL_JOBS overrides.
 set -euo pipefail
@@ -17,7 +17,7 @@ for f in /sys/fs/cgroup/memory.max /sys/fs/cgroup/memory/memory.limit_in_bytes; 
     break
   fi
 done
-per_job_kb=$((5 * 1024 * 1024 / 2))
+per_job_kb=$((3 * 1024 * 1024))
 by_memory=$((mem_kb / per_job_kb))
 jobs=$cores
 if [ "$by_memory" -lt "$jobs" ]; then jobs=$by_memory; fi
