@@ -65,8 +65,12 @@ void DrainOne(QCoreApplication* app) {
     }
 }
 
+// The posted call captures nothing: it is created on the posting thread and run on the UI thread,
+// and Qt hands it over under its own lock, which the thread sanitizer cannot see. Everything the call
+// needs it reads under the queue's mutex; the application is the one whose loop delivers it (a call
+// posted to an application that is gone is dropped with it).
 void ScheduleDrain(QCoreApplication* app) {
-    QMetaObject::invokeMethod(app, [app] { DrainOne(app); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [] { DrainOne(QCoreApplication::instance()); }, Qt::QueuedConnection);
 }
 
 QCoreApplication* RequireApplication() {
