@@ -11,8 +11,9 @@
 # never rebuilds a precompiled header. A precompiled header costs about as much as parsing those
 # headers twice, so a target of one or two translation units goes without; a target compiled in
 # batches (UNITY_BUILD) counts its batches, not its sources.
-# In the sanitizer build, test code is compiled without optimisation: it is most of the code the
-# build compiles and little of the time the tests run, while the code under test keeps -O1.
+# In the sanitizer build, test code is compiled without optimisation and without line tables: it is
+# most of the code the build compiles and little of the time the tests run (a failed expectation
+# names its own file and line), while the code under test keeps -O1 and its line tables.
 function(orrivel_build_settings target kind)
   set(cpp ${ARGN})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
@@ -31,7 +32,7 @@ function(orrivel_build_settings target kind)
     target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
   endif()
   if(ORRIVEL_SANITIZE AND kind STREQUAL "test")
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0 -g0)
   endif()
 endfunction()
 

@@ -33,14 +33,14 @@ using LocationList = std::vector<std::shared_ptr<Location>>;
 
 // Items are written as "A" (latitude 10) or "A=12" (latitude 12): the same name with another
 // latitude is an edited copy.
-std::vector<std::string> Tokens(const std::string& text) {
+std::vector<std::string> SplitTokens(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> tokens;
     for (std::string t; in >> t;) tokens.push_back(t);
     return tokens;
 }
 
-std::pair<std::string, int> Parts(const std::string& token) {
+std::pair<std::string, int> TokenParts(const std::string& token) {
     auto eq = token.find('=');
     if (eq == std::string::npos) return {token, 10};
     return {token.substr(0, eq), std::stoi(token.substr(eq + 1))};
@@ -50,8 +50,8 @@ std::pair<std::string, int> Parts(const std::string& token) {
 std::string FileText(const std::string& tokens) {
     std::string text = "[\n";
     bool first = true;
-    for (const auto& token : Tokens(tokens)) {
-        auto [name, latitude] = Parts(token);
+    for (const auto& token : SplitTokens(tokens)) {
+        auto [name, latitude] = TokenParts(token);
         if (!first) text += ",\n";
         first = false;
         if (name == "null") {
@@ -66,8 +66,8 @@ std::string FileText(const std::string& tokens) {
 
 LocationList Make(const std::string& tokens) {
     LocationList list;
-    for (const auto& token : Tokens(tokens)) {
-        auto [name, latitude] = Parts(token);
+    for (const auto& token : SplitTokens(tokens)) {
+        auto [name, latitude] = TokenParts(token);
         list.push_back(std::make_shared<Location>(name, "Etc/UTC", latitude, 0, 0));
     }
     return list;
@@ -319,12 +319,12 @@ TEST_F(LocationsFixture, AMalformedFileLoadsAsEmptyAndIsBackedUpBeforeTheNextSav
     EXPECT_EQ(DescribeFile(FilePath()), "X");
 }
 
-struct MalformedCase {
+struct MalformedCollectionCase {
     const char* Label;
     const char* Text;
 };
 
-class MalformedLocationsFile : public LocationsFixture, public ::testing::WithParamInterface<MalformedCase> {};
+class MalformedLocationsFile : public LocationsFixture, public ::testing::WithParamInterface<MalformedCollectionCase> {};
 
 TEST_P(MalformedLocationsFile, LoadsAsAbsentWithoutThrowing) {
     WriteTheFile(GetParam().Text);
@@ -335,15 +335,15 @@ TEST_P(MalformedLocationsFile, LoadsAsAbsentWithoutThrowing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedLocationsFile,
-    ::testing::Values(MalformedCase{"NotJson", "Name,Latitude\nA,1"}, MalformedCase{"Object", "{\"Name\":\"A\"}"},
-                      MalformedCase{"NumberEntry", "[1]"}, MalformedCase{"TrailingComma", "[{\"Name\":\"A\"},]"},
-                      MalformedCase{"Comment", "[/* x */{\"Name\":\"A\"}]"},
-                      MalformedCase{"QuotedNumber", "[{\"Name\":\"A\",\"Height\":\"3\"}]"},
-                      MalformedCase{"NameIsANumber", "[{\"Name\":5}]"},
-                      MalformedCase{"NumberTooLarge", "[{\"Name\":\"A\",\"Latitude\":1e999}]"},
-                      MalformedCase{"Truncated", "[{\"Name\":\"A\",\"Lat"},
-                      MalformedCase{"InvalidUtf8", "[{\"Name\":\"\xC3\x28\"}]"},
-                      MalformedCase{"DeepNesting", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}),
+    ::testing::Values(MalformedCollectionCase{"NotJson", "Name,Latitude\nA,1"}, MalformedCollectionCase{"Object", "{\"Name\":\"A\"}"},
+                      MalformedCollectionCase{"NumberEntry", "[1]"}, MalformedCollectionCase{"TrailingComma", "[{\"Name\":\"A\"},]"},
+                      MalformedCollectionCase{"Comment", "[/* x */{\"Name\":\"A\"}]"},
+                      MalformedCollectionCase{"QuotedNumber", "[{\"Name\":\"A\",\"Height\":\"3\"}]"},
+                      MalformedCollectionCase{"NameIsANumber", "[{\"Name\":5}]"},
+                      MalformedCollectionCase{"NumberTooLarge", "[{\"Name\":\"A\",\"Latitude\":1e999}]"},
+                      MalformedCollectionCase{"Truncated", "[{\"Name\":\"A\",\"Lat"},
+                      MalformedCollectionCase{"InvalidUtf8", "[{\"Name\":\"\xC3\x28\"}]"},
+                      MalformedCollectionCase{"DeepNesting", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(LocationsFixture, ReadsTheFilesOwnMembersAndIgnoresOthers) {

@@ -47,7 +47,7 @@ SegmentOutcome RunCase(const EditCase& c) {
 const QString Empty = QStringLiteral("__/__/____");
 const QString Full = QStringLiteral("12/25/2020");
 
-const std::vector<EditCase> Cases{
+const std::vector<EditCase> EditCases{
     {"digit on a separator goes after it", Full, 2, 2, 2, Input::Key, SegmentKey::Digit, "7", true, "12/75/2020", 4},
     {"second digit jumps the separator", Empty, 1, 1, 1, Input::Key, SegmentKey::Digit, "2", true, "_2/__/____", 3},
     {"digit at the end changes nothing", Full, 10, 10, 10, Input::Key, SegmentKey::Digit, "1", false, std::nullopt, 0},
@@ -104,7 +104,7 @@ TEST_P(MaskedSegmentEditingTest, ProducesTheTextCaretAndHandledFlag) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MaskedSegmentEditingTest, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Cases, MaskedSegmentEditingTest, ::testing::ValuesIn(EditCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name) {

@@ -7,8 +7,8 @@
 //
 // New charts follow the chart settings in force at the moment the command runs: the default natal
 // record for the natal side, the default location (or the built-in one when the locations lack it)
-// and the present moment for the transiting side, and the settings' default frame. The three directed
-// kinds have no view models in this version; asking for one is an error the caller reports.
+// and the present moment for the transiting side, and the settings' default frame; a directed chart
+// also takes the settings' technique defaults and an empty directions list.
 #include "App/Services/Interfaces/IChartWindowOpener.h"
 #include "ChartIpc/IChartRequestWindowService.h"
 #include "Common/Logging.h"

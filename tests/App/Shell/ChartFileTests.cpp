@@ -28,12 +28,6 @@ using Orrivel::Services::ChartFileService;
 using Orrivel::Services::ChartFileStore;
 using TestSupport::Await;
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 // The natal sample as file text, padded with trailing blanks (still valid JSON) to `size` bytes.
 std::string PaddedDocument(std::size_t size) {
@@ -80,7 +74,7 @@ TEST_F(ChartFileStoreTest, AByteOrderMarkIsSkippedOnReadingAndNeverWritten) {
 
     const auto written = dir / "written.orrivel";
     Await(store.WriteAsync(written.string(), *read.Document));
-    const std::string bytes = ReadAll(written);
+    const std::string bytes = TestSupport::ReadFile(written);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(bytes, Orrivel::ChartFiles::ChartFileSerializer::Serialize(ChartFilesTests::NatalDocument()));
@@ -166,7 +160,7 @@ TEST_F(ChartFileServiceTest, AChartWithAFileIsSavedThereWithoutAPicker) {
     EXPECT_EQ(saved, path);
     EXPECT_TRUE(pickers->SaveRequests.empty());
     std::optional<Orrivel::ChartFiles::ChartDocument> document;
-    EXPECT_EQ(Orrivel::ChartFiles::ChartFileSerializer::TryDeserialize(ReadAll(path), document),
+    EXPECT_EQ(Orrivel::ChartFiles::ChartFileSerializer::TryDeserialize(TestSupport::ReadFile(path), document),
               ChartFileParseResult::Success);
 }
 
@@ -208,7 +202,7 @@ TEST_F(ChartFileServiceTest, AFailedWriteKeepsTheOldFileAndShowsOneBox) {
     auto saved = Await(service.SaveAsync(Request(path.string(), false), nullptr, {}));
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_EQ(saved, std::nullopt);
-    EXPECT_EQ(ReadAll(path), "the previous chart");
+    EXPECT_EQ(TestSupport::ReadFile(path), "the previous chart");
     ASSERT_EQ(dialogs->Boxes.size(), 1u);
     EXPECT_EQ(dialogs->Boxes[0].Title, "Error");
     EXPECT_TRUE(dialogs->Boxes[0].Message.startsWith("The following error occurred while saving the chart:\r\n"))

@@ -17,12 +17,6 @@ using Orrivel::Services::WindowSettings;
 using Orrivel::Services::WindowSettingsService;
 using TestSupport::Await;
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 class WindowSettingsServiceTest : public ::testing::Test {
 protected:
@@ -85,7 +79,7 @@ TEST_F(WindowSettingsServiceTest, NothingIsWrittenUntilAChange) {
 TEST_F(WindowSettingsServiceTest, AnEarlyKeepOnTopToggleWritesExactlyTheCompactObject) {
     WindowSettingsService service(appData, logger);
     Await(service.UpdateKeepOnTop(true));
-    EXPECT_EQ(ReadAll(file), R"({"X":-2147483648,"Y":-2147483648,"KeepOnTop":true})");
+    EXPECT_EQ(TestSupport::ReadFile(file), R"({"X":-2147483648,"Y":-2147483648,"KeepOnTop":true})");
     WindowSettingsService nextStart(appData, logger);
     EXPECT_FALSE(nextStart.Load().HasPosition());
     EXPECT_TRUE(nextStart.Load().KeepOnTop);
@@ -96,7 +90,7 @@ TEST_F(WindowSettingsServiceTest, ThePositionRoundTripsAndKeepsTheFlag) {
         WindowSettingsService service(appData, logger);
         Await(service.UpdateKeepOnTop(true));
         Await(service.SaveOnShutdownAsync(-1700, 86));
-        EXPECT_EQ(ReadAll(file), R"({"X":-1700,"Y":86,"KeepOnTop":true})");
+        EXPECT_EQ(TestSupport::ReadFile(file), R"({"X":-1700,"Y":86,"KeepOnTop":true})");
     }
     WindowSettingsService nextStart(appData, logger);
     EXPECT_EQ(nextStart.Load(), (WindowSettings{-1700, 86, true}));
@@ -110,7 +104,7 @@ TEST_F(WindowSettingsServiceTest, OverlappingSavesEndWithTheNewestValues) {
     auto second = service.UpdateKeepOnTop(false);
     Await(std::move(first));
     Await(std::move(second));
-    EXPECT_EQ(ReadAll(file), R"({"X":-2147483648,"Y":-2147483648,"KeepOnTop":false})");
+    EXPECT_EQ(TestSupport::ReadFile(file), R"({"X":-2147483648,"Y":-2147483648,"KeepOnTop":false})");
 }
 
 TEST_F(WindowSettingsServiceTest, AMalformedFileIsBackedUpBeforeTheNextWrite) {
@@ -119,8 +113,8 @@ TEST_F(WindowSettingsServiceTest, AMalformedFileIsBackedUpBeforeTheNextWrite) {
     WindowSettingsService service(appData, logger);
     EXPECT_FALSE(service.Load().HasPosition());
     Await(service.UpdateKeepOnTop(true));
-    EXPECT_EQ(ReadAll(std::filesystem::path(file.string() + ".bak")), R"({"X":"100"})");
-    EXPECT_EQ(ReadAll(file), R"({"X":-2147483648,"Y":-2147483648,"KeepOnTop":true})");
+    EXPECT_EQ(TestSupport::ReadFile(std::filesystem::path(file.string() + ".bak")), R"({"X":"100"})");
+    EXPECT_EQ(TestSupport::ReadFile(file), R"({"X":-2147483648,"Y":-2147483648,"KeepOnTop":true})");
 }
 
 TEST_F(WindowSettingsServiceTest, AFolderThatRefusesTheFileGivesAWarningAndKeepsTheValuesInMemory) {
@@ -147,7 +141,7 @@ TEST_F(WindowSettingsServiceTest, AFolderThatRefusesTheFileGivesAWarningAndKeeps
     EXPECT_EQ(service.Load(), (WindowSettings{10, 20, false}));
     // The next save tries again.
     Await(service.UpdateKeepOnTop(true));
-    EXPECT_EQ(ReadAll(file), R"({"X":10,"Y":20,"KeepOnTop":true})");
+    EXPECT_EQ(TestSupport::ReadFile(file), R"({"X":10,"Y":20,"KeepOnTop":true})");
 }
 
 } // namespace
