@@ -70,7 +70,7 @@ function(orrivel_component name)
     # Most of a small source's compile time goes to the headers every source repeats; a batch pays
     # for them once. Batches are the order of the sources, so one added file moves few of them.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORRIVEL_UNITY_BATCH})
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -110,7 +110,7 @@ function(orrivel_tests name)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORRIVEL_UNITY_BATCH})
     # A batch includes the test files, so GCC takes each for a header and flags every fixture that
     # derives from a type of the file's anonymous namespace; in a source file that is harmless.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   orrivel_build_settings(${target} test ${sources})
   orrivel_refresh_automoc(${target} ${sources})

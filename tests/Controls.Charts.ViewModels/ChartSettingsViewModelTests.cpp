@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -274,13 +276,44 @@ TEST_F(ChartEditorTest, AFailingResetIsShownWithItsOwnText) {
     EXPECT_TRUE(logger->Contains("Resetting the chart settings failed"));
 }
 
+namespace {
+
+// The names a view bound to the editor's display mirrors hears after the editor is rebuilt or adopts
+// an outside change, in the order it hears them.
+const std::vector<std::string> DisplayMirrorNames{
+    "SelectedDefaultLocation", "DefaultLocationName", "SelectedDefaultCoordinateFormatItem",
+    "DefaultCoordinateFormatName", "IsDefaultCoordinateFormatEnabled", "SelectedDefaultZodiacSystemItem",
+    "DefaultZodiacSystemName", "SelectedDefaultCoordinateOriginItem", "DefaultCoordinateOriginName",
+    "SelectedDefaultReferencePlaneItem", "DefaultReferencePlaneName", "SelectedDefaultHouseSystemItem",
+    "DefaultHouseSystemName", "SelectedMundaneOrientationItem", "MundaneOrientationName",
+    "SelectedNatalOrientationItem", "NatalOrientationName", "SelectedTransitOrientationItem",
+    "TransitOrientationName", "SelectedPrimaryDirectionsOrientationItem", "PrimaryDirectionsOrientationName",
+    "SelectedSolarArcDirectionsOrientationItem", "SolarArcDirectionsOrientationName",
+    "SelectedSecondaryProgressionsOrientationItem", "SecondaryProgressionsOrientationName",
+    "SelectedDefaultParallelAspectDisplayItem", "DefaultParallelAspectDisplayName", "DefaultShowChartInformation",
+    "DefaultShowBodyLatitude"};
+
+// The display-mirror notifications among everything raised, in order.
+std::vector<std::string> MirrorNotifications(const std::vector<std::string>& raised) {
+    std::vector<std::string> mirrors;
+    for (const auto& name : raised)
+        if (std::find(DisplayMirrorNames.begin(), DisplayMirrorNames.end(), name) != DisplayMirrorNames.end())
+            mirrors.push_back(name);
+    return mirrors;
+}
+
+} // namespace
+
 TEST_F(ChartEditorTest, AnOutsideChangeWhileCleanRebuildsTheEditorAndBecomesTheBaseline) {
     auto editor = Open();
+    std::vector<std::string> raised;
+    Lumo::EventSubscription<std::string> sub(editor->PropertyChanged(), [&](const std::string& n) { raised.push_back(n); });
     settings->Apply([](AS::ChartSettings& d) {
         d.DefaultZodiacSystem = Eph::ZodiacSystem::Sidereal;
         d.SignColors[0] = "#FF0000FF";
     });
     TestSupport::FakeClock::ProcessEvents();
+    EXPECT_EQ(MirrorNotifications(raised), DisplayMirrorNames);
     EXPECT_FALSE(editor->IsDirty());
     EXPECT_EQ(editor->DefaultZodiacSystemName(), "Sidereal");
     EXPECT_EQ(ChartColorItemViewModel::ToColorHex(editor->SignRows()[0]->Color()), "#FF0000FF");
@@ -290,8 +323,11 @@ TEST_F(ChartEditorTest, AnOutsideChangeWhileDirtyIsAdoptedAndSurvivesADiscardWhi
     auto editor = Open();
     editor->SetDefaultShowBodyLatitude(true);
     clock.Advance(400ms);
+    std::vector<std::string> raised;
+    Lumo::EventSubscription<std::string> sub(editor->PropertyChanged(), [&](const std::string& n) { raised.push_back(n); });
     settings->Apply([](AS::ChartSettings& d) { d.DefaultZodiacSystem = Eph::ZodiacSystem::Sidereal; });
     TestSupport::FakeClock::ProcessEvents();
+    EXPECT_EQ(MirrorNotifications(raised), DisplayMirrorNames) << "adopting the change raises every mirror once, in order";
     EXPECT_EQ(editor->DefaultZodiacSystemName(), "Sidereal");
     EXPECT_TRUE(editor->DefaultShowBodyLatitude());
     dialogs->YesNoCancelAnswer = MessageDialogResponse::No;

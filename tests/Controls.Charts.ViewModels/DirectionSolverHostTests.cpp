@@ -3,6 +3,7 @@
 #include "ChartTestEnvironment.h"
 #include "FakeDirectionSolver.h"
 
+#include "Common/LastResortHooks.h"
 #include "Controls.Charts.ViewModels/CoalescingOperation.h"
 #include "Controls.Charts.ViewModels/DirectionSolverHost.h"
 
@@ -99,6 +100,53 @@ TEST(CoalescingOperationTest, EndingsOfARunAndWhatReachesTheHandlers) {
         EXPECT_EQ(runs.Failures.size(), c.failures);
         EXPECT_EQ(runs.Started, c.startedAfter);
         while (!runs.Pending.empty()) runs.EndNext(0);
+    }
+}
+
+std::vector<std::string> g_unobserved;
+void RecordUnobserved(std::exception_ptr error) noexcept { g_unobserved.push_back(Lumo::ExceptionMessage(error)); }
+
+TEST(CoalescingOperationTest, AHandlerThatThrowsIsReportedOnceAndTheRerunStillStarts) {
+    // One handler throws at a time: the result handler on a current result, the failure handler on a
+    // failed run. Either is reported once to the last-resort hook, and a rerun asked for meanwhile
+    // (from the handler itself) still starts.
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failure handler" : "result handler");
+        int started = 0;
+        std::deque<Lumo::TaskCompletionSource<int>> pending;
+        std::optional<CoalescingOperation<int>> operation;
+        const auto throwAfterAskingAgain = [&] {
+            operation->Request();
+            throw Lumo::InvalidOperationException("the handler broke");
+        };
+        operation.emplace(
+            [&](std::stop_token) -> QCoro::Task<int> {
+                ++started;
+                pending.emplace_back();
+                auto result = pending.back();
+                co_return co_await result;
+            },
+            [&](int) { throwAfterAskingAgain(); }, [&](std::exception_ptr) { throwAfterAskingAgain(); });
+        g_unobserved.clear();
+        Lumo::LastResortHooks::SetUnobservedTaskExceptionHandler(&RecordUnobserved);
+        operation->Request();
+        auto first = pending.front();
+        pending.pop_front();
+        if (failing)
+            first.SetException(std::make_exception_ptr(Lumo::InvalidOperationException("broken")));
+        else
+            first.SetResult(1);
+        ChartEnvironment::Process();
+        Lumo::LastResortHooks::SetUnobservedTaskExceptionHandler(nullptr);
+        EXPECT_EQ(g_unobserved, std::vector<std::string>{"the handler broke"});
+        EXPECT_EQ(started, 2) << "the rerun asked for by the handler starts";
+        operation->Dispose();
+        while (!pending.empty()) {
+            auto run = pending.front();
+            pending.pop_front();
+            run.SetResult(0);
+        }
+        ChartEnvironment::Process();
     }
 }
 

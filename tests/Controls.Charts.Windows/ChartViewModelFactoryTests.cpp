@@ -7,6 +7,7 @@
 #include "Controls.Charts.ViewModels/NatalChartViewModel.h"
 #include "Controls.Charts.ViewModels/TransitChartViewModel.h"
 #include "Controls.Charts.Windows/ChartViewModelFactory.h"
+#include "Controls.Charts/WindowStates/ChartParamsCheck.h"
 #include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
@@ -122,6 +123,48 @@ TEST_F(FactoryTest, SavedMundaneAndTransitChartsComeBackAsTheirKindsWithTheSaved
     EXPECT_EQ(bareTransit->ChartBodies().size(), fresh->ChartBodies().size());
     EXPECT_EQ(bareTransit->NatalBodyList().size(), fresh->NatalBodyList().size());
     EXPECT_EQ(bareTransit->AspectAngleList(), fresh->AspectAngleList());
+}
+
+TEST_F(FactoryTest, ASavedChartOfANatalSideKindWithoutItsRecordIsRefusedByName) {
+    // A chart file may carry "NatalRecord": null; the natal chart and the three directed kinds are
+    // refused before any view model is built, naming the missing member.
+    const NatalChartParams noRecord(nullptr, env.Record->NatalDateTime(), ZodiacSystem::Tropical,
+                                    CoordinateOrigin::Geocentric, ReferencePlane::Ecliptic);
+    const ChartWindowState states[] = {
+        NatalChartWindowState(Display(), noRecord, std::nullopt, std::nullopt),
+        PrimaryDirectionsChartWindowState(
+            Display(),
+            PrimaryDirectionsChartParams(noRecord, PrimaryDirectionSettings(DirectionMethod{}, DirectionFrame{},
+                                                                            DirectionLatitudeMode{}, ConverseDefinition{},
+                                                                            DirectionKey::UserDefined, 1.0,
+                                                                            YearReckoning{})),
+            std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
+        SolarArcDirectionsChartWindowState(
+            Display(),
+            SolarArcDirectionsChartParams(noRecord,
+                                          SolarArcDirectionSettings(SolarArcRate::UserDefined, 1.0, ProgressionDayType{},
+                                                                    ArcMultiple{}, YearReckoning{}),
+                                          Later, std::nullopt),
+            std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
+        SecondaryProgressionsChartWindowState(
+            Display(),
+            SecondaryProgressionsChartParams(noRecord,
+                                             SecondaryProgressionSettings(SecondaryProgressionRate::UserDefined, 1.0,
+                                                                          ProgressionDayType{}, ProgressedAngleMethod{},
+                                                                          YearReckoning{}),
+                                             Later, std::nullopt),
+            std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90),
+    };
+    for (const ChartWindowState& state : states) {
+        SCOPED_TRACE(state.index());
+        try {
+            ChartParamsCheck::RequirePlaceAndRecord(state);
+            ADD_FAILURE() << "a chart without its natal record was let through";
+        } catch (const Lumo::ArgumentException& e) {
+            EXPECT_EQ(e.ParamName(), "NatalRecord");
+            EXPECT_STREQ(e.what(), ChartParamsCheck::MissingNatalRecord);
+        }
+    }
 }
 
 TEST_F(FactoryTest, DirectedKindsAreBuiltWithTheirYearLimitOrRefusedWithoutTheirService) {

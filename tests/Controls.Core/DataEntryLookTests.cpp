@@ -170,7 +170,27 @@ TEST(BoxesLookTest, GrabsOfTheBoxesInBothThemes) {
     ShowAndWait(window);
     EXPECT_EQ(number->text(), "-12.5");
     EXPECT_EQ(date->Text(), "2024/07/1_");
-    GrabToPngInBothThemes(window, look.Theme(), "boxes", 2.0);
+    // Each box's face follows the theme, and its text stands out from the face.
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        SetTheme(look.Theme(), variant);
+        ProcessEvents();
+        const QImage picture = Grab(window);
+        for (QWidget* w : std::initializer_list<QWidget*>{number, integer, date, time}) {
+            const QPoint origin = w->mapTo(&window, QPoint(0, 0));
+            const QColor face = picture.pixelColor(origin + QPoint(w->width() / 2, 4));
+            if (variant == ThemeVariant::Light)
+                EXPECT_GT(face.lightness(), 180) << w->metaObject()->className() << " light face " << face.name().toStdString();
+            else
+                EXPECT_LT(face.lightness(), 100) << w->metaObject()->className() << " dark face " << face.name().toStdString();
+            int strongest = 0;
+            for (int y = 4; y < w->height() - 4; ++y)
+                for (int x = 4; x < w->width() - 4; ++x)
+                    strongest = std::max(strongest, std::abs(picture.pixelColor(origin + QPoint(x, y)).lightness() -
+                                                             face.lightness()));
+            EXPECT_GT(strongest, 100) << w->metaObject()->className() << " shows no text in the " <<
+                (variant == ThemeVariant::Dark ? "dark" : "light") << " theme";
+        }
+    }
 }
 
 namespace {

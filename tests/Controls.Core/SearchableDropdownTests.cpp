@@ -288,16 +288,14 @@ struct SearchableLookTest : ::testing::TestWithParam<ThemeVariant> {
     Orrivel::AppTheme look{GetParam()};
     FakeClock clock;
     SearchWindow window{&clock};
-    QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
 };
 
-TEST_P(SearchableLookTest, GrabsClosedAndSearching) {
+TEST_P(SearchableLookTest, TheOpenListFollowsTheThemeAndShowsTheRowReached) {
     QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
     ShowAndWait(window);
     window.before->setFocus();
     ProcessEvents();
     SearchableDropdown& dropdown = *window.dropdown;
-    GrabToPng(window, "searchable-closed-" + Suffix());
     dropdown.ComboBoxPart()->setFocus(Qt::TabFocusReason);
     PressKey(*dropdown.ComboBoxPart(), Qt::Key_Down);
     ProcessEvents();
@@ -307,9 +305,22 @@ TEST_P(SearchableLookTest, GrabsClosedAndSearching) {
     PressKey(*QApplication::activePopupWidget(), Qt::Key_Down);
     ProcessEvents();
     ASSERT_TRUE(dropdown.IsEditing());
-    GrabToPng(window, "searchable-searching-face-" + Suffix());
-    GrabToPng(window, "searchable-searching-face-" + Suffix() + "-x2", 2.0);
-    GrabToPng(*dropdown.PopupPart(), "searchable-searching-list-" + Suffix());
+    // The open list follows the theme, and the row the arrow key reached stands out from the others.
+    auto* list = dropdown.PopupPart()->List();
+    ASSERT_GE(list->model()->rowCount(), 2);
+    const QImage picture = Grab(*list->viewport());
+    const auto fillOf = [&](int row) {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        return picture.pixelColor(QPoint(r.right() - 3, r.center().y()));
+    };
+    const int current = list->currentIndex().row();
+    ASSERT_GE(current, 0);
+    const QColor reached = fillOf(current), other = fillOf(current == 0 ? 1 : 0);
+    if (GetParam() == ThemeVariant::Light)
+        EXPECT_GT(other.lightness(), 180) << other.name().toStdString();
+    else
+        EXPECT_LT(other.lightness(), 100) << other.name().toStdString();
+    EXPECT_FALSE(ColorNear(reached, other, 6)) << reached.name().toStdString() << " vs " << other.name().toStdString();
     PressKey(*QApplication::activePopupWidget(), Qt::Key_Escape);
     ProcessEvents();
 }

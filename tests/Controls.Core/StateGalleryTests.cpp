@@ -1,19 +1,18 @@
-// The bordered buttons, text boxes and labels in each state, light and dark, on one sheet per
-// variant for a person to look at (<build>/test-output/ControlsCoreTests/).
+// The bordered buttons, text boxes and labels in each state, light and dark: every state a control
+// shows differs from its resting face, and a label looks the same however the pointer and the focus
+// treat it.
 #include "App/Resources/AppTheme.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 using namespace Lumo::PresentationServices;
@@ -50,16 +49,14 @@ TEST(StateGallery, ButtonsTextBoxesAndLabelsInEveryState) {
     ShowAndWait(window);
 
     const char* states[] = {"rest", "hover", "focus", "pressed", "disabled"};
+    const std::size_t buttons = 3, textBox = 3, firstLabel = 5;
     for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
         SetTheme(app.Theme(), variant);
-        constexpr int cellW = 420, cellH = 70;
-        QImage sheet(cellW * 5, cellH * static_cast<int>(controls.size()), QImage::Format_ARGB32);
-        sheet.fill(app.Theme().Color("SolidBackgroundFillColorBase"));
-        QPainter painter(&sheet);
+        const char* theme = variant == ThemeVariant::Dark ? "dark" : "light";
         for (size_t row = 0; row < controls.size(); ++row) {
             QWidget* w = controls[row];
-            for (int column = 0; column < 5; ++column) {
-                const std::string state = states[column];
+            std::vector<QImage> shots;
+            for (const std::string state : states) {
                 away->setFocus();
                 MoveTo(*away, {2, 2});
                 if (state == "hover") MoveTo(*w, {4, 4});
@@ -68,17 +65,23 @@ TEST(StateGallery, ButtonsTextBoxesAndLabelsInEveryState) {
                 if (state == "disabled") w->setEnabled(false);
                 ProcessEvents();
                 // The window's pixels around the control, so a shrunk button shows the window behind.
-                QImage shot =
-                    Grab(window, 2.0).copy(QRect(w->mapTo(&window, QPoint(-4, -4)) * 2, (w->size() + QSize(8, 8)) * 2));
-                shot.setDevicePixelRatio(1.0);
-                painter.drawImage(column * cellW + 4, static_cast<int>(row) * cellH + 4, shot);
+                shots.push_back(
+                    Grab(window, 2.0).copy(QRect(w->mapTo(&window, QPoint(-4, -4)) * 2, (w->size() + QSize(8, 8)) * 2)));
                 if (state == "pressed") Release(*w, {4, 4});
                 if (state == "disabled") w->setEnabled(true);
             }
+            const auto differs = [&](std::size_t state) { return shots[state] != shots[0]; };
+            const std::string what = std::string(theme) + " row " + std::to_string(row) + ": ";
+            EXPECT_TRUE(differs(4)) << what << "disabled looks like rest";
+            if (row < buttons) {
+                EXPECT_TRUE(differs(1)) << what << "hover looks like rest";
+                EXPECT_TRUE(differs(2)) << what << "focus looks like rest";
+                EXPECT_TRUE(differs(3)) << what << "pressed looks like rest";
+            } else if (row == textBox) {
+                EXPECT_TRUE(differs(2)) << what << "focus looks like rest";
+            } else if (row >= firstLabel) {
+                EXPECT_FALSE(differs(1)) << what << "a label reacts to the pointer";
+            }
         }
-        painter.end();
-        GrabToPng(window, QStringLiteral("states-window-%1").arg(variant == ThemeVariant::Dark ? "dark" : "light"));
-        EXPECT_TRUE(std::filesystem::exists(
-            SavePng(sheet, QStringLiteral("states-%1").arg(variant == ThemeVariant::Dark ? "dark" : "light"))));
     }
 }

@@ -418,15 +418,30 @@ struct GroupedListLookTest : ::testing::TestWithParam<ThemeVariant> {
     std::vector<Body> model;
 };
 
-TEST_P(GroupedListLookTest, Grabs) {
+TEST_P(GroupedListLookTest, RowsFollowTheThemeAndTheSelectedRowStandsOut) {
     QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
     ListWindow window(model, presets, &clock, {B(1, "Moon", BodyType::Planet), B(17, "Ceres", BodyType::Asteroid)});
     ShowAndWait(window);
-    window.list->ListBox()->item(2)->setSelected(true);
+    auto* list = window.list->ListBox();
+    list->item(2)->setSelected(true);
     ProcessEvents();
-    const QString suffix = GetParam() == ThemeVariant::Dark ? "dark" : "light";
-    GrabToPng(window, "grouped-list-" + suffix);
-    GrabToPng(window, "grouped-list-" + suffix + "-x2", 2.0);
+    const QImage picture = Grab(*list->viewport());
+    // Right of the row's content: only the row's own fill.
+    const auto fillOf = [&](int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        return picture.pixelColor(QPoint(r.right() - 3, r.center().y()));
+    };
+    int plainRow = -1;
+    for (int row = 0; row < list->count(); ++row)
+        if (row != 2 && (list->item(row)->flags() & Qt::ItemIsSelectable) && !list->item(row)->isSelected()) plainRow = row;
+    ASSERT_GE(plainRow, 0);
+    const QColor plain = fillOf(plainRow), selected = fillOf(2);
+    if (GetParam() == ThemeVariant::Light)
+        EXPECT_GT(plain.lightness(), 180) << plain.name().toStdString();
+    else
+        EXPECT_LT(plain.lightness(), 100) << plain.name().toStdString();
+    EXPECT_FALSE(ColorNear(plain, selected, 6)) << "the selected row " << selected.name().toStdString()
+                                                << " looks like a plain one " << plain.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, GroupedListLookTest, ::testing::Values(ThemeVariant::Light, ThemeVariant::Dark));

@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <QToolTip>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 
 using namespace Lumo;
@@ -365,6 +367,28 @@ TEST_F(NatalWindowFixture, FlaggedTimesShowTheirWarningSignInBothThemes) {
         for (int y = sign.top(); y <= sign.bottom() && !found; ++y)
             found = TestSupport::ColorNear(image.pixelColor(x, y), caution, 40);
     EXPECT_TRUE(found) << "no caution-coloured pixel in the sign's place";
+
+    // Resting the pointer on a sign explains it.
+    const struct {
+        QModelIndex cell;
+        const char* text;
+    } tips[] = {
+        {repeated, "This time occurred twice (clocks were set back). Saving will ask which occurrence is meant."},
+        {skipped, "This time never occurred (clocks skipped over it). Saving will confirm the adjusted time."},
+    };
+    for (const auto& tip : tips) {
+        QStyleOptionViewItem at;
+        at.rect = Grid().visualRect(tip.cell);
+        at.font = Grid().font();
+        const QRect place = delegate->IndicatorRects(at, tip.cell).first.united(delegate->IndicatorRects(at, tip.cell).second);
+        ASSERT_FALSE(place.isEmpty()) << tip.text;
+        const QPoint centre = place.center();
+        QHelpEvent help(QEvent::ToolTip, centre, Grid().viewport()->mapToGlobal(centre));
+        QApplication::sendEvent(Grid().viewport(), &help);
+        ProcessEvents();
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tip.text));
+        QToolTip::hideText();
+    }
     TestSupport::GrabToPngInBothThemes(*window, look.Theme(), "natal-records-editor");
 }
 
