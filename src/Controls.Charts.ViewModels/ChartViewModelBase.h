@@ -166,7 +166,8 @@ public:
     virtual int WindowMinWidth() const { return 950; }
     virtual bool PlotsAspects() const { return true; }
     virtual bool PlotsParallels() const { return true; }
-    virtual std::string IconGeometryKey() const = 0;
+    // The kind's icon: its chart type's name and "ChartGeometry" ("SolarArcDirectionsChartGeometry").
+    virtual std::string IconGeometryKey() const;
     // The moment the window's toolbar edits: the chart itself for the kinds whose moment moves, else
     // none (natal charts). Fixed for a chart's life.
     virtual IEditableChartMoment* EditableMoment() { return nullptr; }
@@ -434,7 +435,8 @@ protected:
     virtual std::optional<SwissEphemeris::WallClockDateTime> NatalReferenceMoment() const { return std::nullopt; }
     virtual std::optional<std::string> EntityPrimaryQualifier() const { return std::nullopt; }
     virtual void ApplyStep(const SwissEphemeris::WallClockDateTime& local, const SwissEphemeris::DateTimeUTC& utc) = 0;
-    virtual ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const = 0;
+    // The orientation a new chart starts with: the settings' orientation of the chart's type.
+    virtual ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const;
     virtual void OnPositionalInputsChanged() {}
     virtual void OnAspectAngleListEdited() {}
     virtual void PopulateEntityMenuItems(const ChartEntity& entity, ObservableList<ChartEntityMenuItem>& items);

@@ -270,9 +270,4 @@ std::string PrimaryDirectionsChartViewModel::BuildChartInfoText(const ChartEngin
                                                        request.Frame, request.HouseSystem, m_settings->Settings());
 }
 
-ChartContracts::ChartOrientation
-PrimaryDirectionsChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
-    return settings.PrimaryDirectionsOrientation;
-}
-
 } // namespace Lumo::Controls::Charts::ViewModels
