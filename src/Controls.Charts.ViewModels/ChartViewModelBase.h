@@ -450,8 +450,16 @@ private:
     QCoro::Task<void> StepRecalculationLoopAsync(RunToken run);
     QCoro::Task<void> RetryWhenEngineReadyAsync(RunToken lifetime);
     QCoro::Task<void> CopyEntityTextAsync(std::optional<std::string> text);
+    // One calculation of `run`: the kind's preparation, its request, the calculator and the
+    // publishing. False when the run was superseded or the chart disposed on the way (nothing is
+    // published then).
+    QCoro::Task<bool> CalculateAndPublishAsync(const RunToken& run, std::shared_ptr<ChartEngine::IChartCalculator> calculator);
     // Error text, engine retry and log of a failed calculation run; `run` tells whether it is current.
     void HandleCalculationFailure(const RunToken& run, std::exception_ptr failure);
+    // The failure of a run whose chart may be gone: handled by the chart while the run's owner is
+    // alive, else only logged.
+    static void ReportRunFailure(ChartViewModelBase* chart, const RunToken& run,
+                                 const std::shared_ptr<Logging::ILogger>& logger, std::exception_ptr failure);
     void ExecuteEntityContextRequested(const std::optional<ChartEntity>& entity);
     void ExecuteShowBodyMetrics(const std::optional<ChartEngine::ChartPoint>& point);
     void SetChartData(std::optional<ChartEngine::ChartData> data);
