@@ -30,7 +30,8 @@ protected:
     // Binds every input to a chart of the kind (null: unbinds them). `technique` leads from the chart
     // to its technique editor; `fourthEnabled`, when given, to the chart's own flag of the fourth row.
     template <class TViewModel>
-    void BindChart(TViewModel* viewModel, BindingPath technique, std::optional<BindingPath> fourthEnabled = std::nullopt) {
+    void BindChart(TViewModel* viewModel, BindingPath technique,
+                   std::optional<BindingPath> fourthEnabled = std::nullopt) {
         if (!viewModel) {
             DirectedChartSettingsPanel::SetDataContext(nullptr, {});
             return;

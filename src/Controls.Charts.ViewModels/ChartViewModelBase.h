@@ -26,6 +26,7 @@
 #include "ChartEngine/ChartAngles.h"
 #include "ChartEngine/ChartCalculationRequest.h"
 #include "ChartEngine/ChartData.h"
+#include "ChartEngine/ChartFrame.h"
 #include "Common/Command.h"
 #include "Common/Event.h"
 #include "Common/ObservableList.h"
@@ -190,6 +191,8 @@ public:
     SwissEphemeris::ReferencePlane ReferencePlane() const noexcept { return m_referencePlane; }
     ChartContracts::ChartOrientation Orientation() const noexcept { return m_orientation; }
     const std::optional<SwissEphemeris::HouseSystem>& HouseSystem() const noexcept { return m_houseSystem; }
+    // The zodiac, origin and plane as one value, for requests and solvers.
+    ChartEngine::ChartFrame CurrentFrame() const noexcept { return {m_zodiacSystem, m_coordinateOrigin, m_referencePlane}; }
     // Cycle angles while the chart is equatorial, else the stored choice.
     ChartContracts::CoordinateDisplayFormat CoordinateFormat() const noexcept;
     ChartContracts::ParallelAspectDisplay ParallelAspectDisplay() const noexcept { return m_parallelAspectDisplay; }

@@ -245,9 +245,8 @@ void DirectedMomentChartViewModelBase<TSolver>::OnCalculationPublished(const Cha
 
 template <class TSolver>
 DirectedSolverKey DirectedMomentChartViewModelBase<TSolver>::CurrentSolverKey() const {
-    return DirectedSolverKey{NatalMoment().NatalRecord(),
-                             ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()},
-                             TechniqueSolverKey(), NatalMoment().NatalDateTime(), PinnedNatalInstant()};
+    return DirectedSolverKey{NatalMoment().NatalRecord(), CurrentFrame(), TechniqueSolverKey(),
+                             NatalMoment().NatalDateTime(), PinnedNatalInstant()};
 }
 
 template <class TSolver>

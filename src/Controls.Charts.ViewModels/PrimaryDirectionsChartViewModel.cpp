@@ -130,8 +130,7 @@ PrimaryDirectionSolveRequest PrimaryDirectionsChartViewModel::BuildSolveRequest(
         add(row->Tuple().Significator());
     }
     return PrimaryDirectionSolveRequest{
-        {ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()}, NatalMoment().NatalRecord(),
-         NatalMoment().NatalDateTime(), PinnedNatalInstant()},
+        NatalSolveInputs(),
         m_settings->Settings(),
         std::make_shared<const std::vector<Body>>(std::move(points))};
 }

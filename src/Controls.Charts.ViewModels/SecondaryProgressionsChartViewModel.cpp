@@ -125,8 +125,7 @@ std::vector<double> SecondaryProgressionsChartViewModel::BuildSolverAspects() co
 
 SecondaryProgressionSolveRequest SecondaryProgressionsChartViewModel::BuildSolveRequest() const {
     SecondaryProgressionSolveRequest request{
-        {ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()}, NatalMoment().NatalRecord(),
-         NatalMoment().NatalDateTime(), PinnedNatalInstant()},
+        NatalSolveInputs(),
         m_settings->Settings(),
         std::make_shared<const std::vector<Body>>(BuildRoleBodies(
             SnapshotBodyList(ChartBodies()), [](const Tuple& tuple) -> const Body& { return tuple.Promissor(); })),

@@ -81,8 +81,7 @@ TechniqueSolverKeyValue SolarArcDirectionsChartViewModel::TechniqueSolverKey() c
 
 SolarArcSolveRequest SolarArcDirectionsChartViewModel::BuildSolveRequest() const {
     SolarArcSolveRequest request{
-        {ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()}, NatalMoment().NatalRecord(),
-         NatalMoment().NatalDateTime(), PinnedNatalInstant()},
+        NatalSolveInputs(),
         m_settings->Settings(),
         std::make_shared<const std::vector<Body>>(BuildSolverPoints())};
     return request;
