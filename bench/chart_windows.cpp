@@ -19,6 +19,7 @@
 #include "MessageDialogs/IShowMessageDialogService.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
+#include "AppBenchMain.h"
 #include "BenchEventLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -335,12 +336,5 @@ BENCHMARK(BM_ChartWindowMemoryRounds)->Iterations(50)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    Orrivel::App::Initialize();
-    benchmark::Initialize(&argc, argv);
-    if (!TheShell().Start()) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchLoop::RunAppBenchmarks(argc, argv, [] { return TheShell().Start(); });
 }

@@ -8,6 +8,7 @@
 #include "SwissEphemeris/EphemerisBodiesFactory.h"
 #include "SwissEphemeris/PrimaryDirectionSettings.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
+#include "TestSupport/HeldSolverHost.h"
 
 #include "ChartBenchServices.h"
 #include "EphemerisBenchMain.h"
@@ -53,22 +54,7 @@ private:
     std::uint64_t m_seed;
 };
 
-class BenchHost final : public VM::IDirectionSolverHost {
-public:
-    std::shared_ptr<DS::IDirectionSolver> Solver;
-    std::stop_source Lifetime;
-    std::optional<VM::HeldDirectionSolver> Held() const override {
-        if (!Solver) return std::nullopt;
-        return VM::HeldDirectionSolver{Solver, Lifetime.get_token()};
-    }
-    bool IsEnabled() const override { return true; }
-    void Hold(std::shared_ptr<DS::IDirectionSolver> solver) {
-        Lifetime.request_stop();
-        Lifetime = std::stop_source();
-        Solver = std::move(solver);
-        RaiseSolverChanged();
-    }
-};
+using BenchHost = TestSupport::HeldSolverHost<>;
 
 SE::Body BenchBody(int nbr) {
     static const auto catalogue = SE::EphemerisBodiesFactory::Build(SE::CoordinateOrigin::Geocentric);

@@ -7,6 +7,7 @@
 #include "Infrastructure/StartupDataGate.h"
 #include "SwissEphemeris/EphemerisDataCheck.h"
 
+#include "AppBenchMain.h"
 #include "BenchEventLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -54,11 +55,5 @@ BENCHMARK(StartupToShownWindow)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    Orrivel::App::Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchLoop::RunAppBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "ChartFiles/ChartDocumentMapper.h"
 
+#include "AppServices.SwissEph/ChartKindOrientation.h"
 #include "Common/Exceptions.h"
 #include "Library/EnumExtensions.h"
 
@@ -24,19 +25,6 @@ constexpr std::int32_t MaxYearsLimit = 360;
 
 std::string KindText(ChartType kind) {
     return EnumExtensions::GetName(kind);
-}
-
-ChartContracts::ChartOrientation OrientationDefault(const ChartSettings& settings, ChartType kind) {
-    switch (kind) {
-    case ChartType::Mundane: return settings.MundaneOrientation;
-    case ChartType::Natal: return settings.NatalOrientation;
-    case ChartType::Transit: return settings.TransitOrientation;
-    case ChartType::PrimaryDirections: return settings.PrimaryDirectionsOrientation;
-    case ChartType::SolarArcDirections: return settings.SolarArcDirectionsOrientation;
-    case ChartType::SecondaryProgressions: return settings.SecondaryProgressionsOrientation;
-    }
-    // Only the six kinds above have chart windows; any other value keeps the natal default.
-    return settings.NatalOrientation;
 }
 
 std::int32_t ClampYears(std::optional<std::int32_t> maxYears, std::int32_t fallback) {
@@ -125,7 +113,7 @@ ChartDocumentMapper::ChartWindowState ChartDocumentMapper::ToState(const ChartDo
 
 ChartDisplayState ChartDocumentMapper::SanitizeDisplay(const std::optional<ChartDisplayState>& display,
                                                        const ChartSettings& settings, ChartType kind) {
-    const auto orientationDefault = OrientationDefault(settings, kind);
+    const auto orientationDefault = ::Lumo::AppServices::SwissEph::DefaultOrientationOf(settings, kind);
     if (!display)
         return ChartDisplayState(orientationDefault, settings.DefaultHouseSystem, settings.DefaultCoordinateFormat,
                                  settings.DefaultShowBodyLatitude, settings.DefaultShowChartInformation,

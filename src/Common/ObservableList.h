@@ -1,12 +1,15 @@
 #pragma once
 // A list that tells its subscribers about every change: insertions, removals, replacements, moves
 // and resets (a clear). Views follow it to keep their rows in step without re-reading the whole list.
+// A range appended or a set of items removed comes as one notification per contiguous block, so a
+// view of 10,000 rows follows an import or a deletion in one step instead of one per row.
 // The list itself takes no lock; an owner that shares it between threads guards it.
 #include "Common/Event.h"
 #include "Common/Exceptions.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +57,39 @@ public:
     std::vector<T> ToVector() const { return m_items; }
 
     void Add(T item) { Insert(m_items.size(), std::move(item)); }
+
+    // Appends the items with one notification; nothing (and no notification) for none.
+    void AddRange(std::vector<T> items) {
+        if (items.empty()) return;
+        const std::size_t index = m_items.size();
+        m_items.insert(m_items.end(), items.begin(), items.end());
+        CollectionChanged.Raise(ListChange<T>{ListChangeAction::Add, index, {}, std::move(items)});
+    }
+
+    // Removes every item for which `remove` answers true, with one notification per contiguous block,
+    // the last block first (each notification's index stays valid for a subscriber that applies
+    // them in order). Gives the number removed.
+    template <class Predicate>
+    std::size_t RemoveWhere(Predicate remove) {
+        std::size_t removed = 0;
+        std::size_t end = m_items.size();
+        while (end > 0) {
+            if (!remove(std::as_const(m_items[end - 1]))) {
+                --end;
+                continue;
+            }
+            std::size_t begin = end - 1;
+            while (begin > 0 && remove(std::as_const(m_items[begin - 1]))) --begin;
+            const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(begin);
+            const auto last = m_items.begin() + static_cast<std::ptrdiff_t>(end);
+            std::vector<T> old(std::make_move_iterator(first), std::make_move_iterator(last));
+            m_items.erase(first, last);
+            removed += old.size();
+            CollectionChanged.Raise(ListChange<T>{ListChangeAction::Remove, begin, std::move(old), {}});
+            end = begin;
+        }
+        return removed;
+    }
 
     void Insert(std::size_t index, T item) {
         if (index > m_items.size())

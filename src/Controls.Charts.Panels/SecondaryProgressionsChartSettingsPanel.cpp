@@ -34,41 +34,20 @@ RatedTechniqueRowNames ProgressionRowNames() {
 } // namespace
 
 SecondaryProgressionsChartSettingsPanel::SecondaryProgressionsChartSettingsPanel(QWidget* parent, ITimerFactory* timers)
-    : DirectedChartSettingsPanel(ProgressionPanelNames(), parent, timers) {
-    InitializeComponent(true);
-}
-
-void SecondaryProgressionsChartSettingsPanel::AddTechniqueRows(SettingsPanelForm& form) {
-    AddRatedTechniqueRows(form, ProgressionRowNames());
-}
-
-void SecondaryProgressionsChartSettingsPanel::InitializeComponent(bool build) {
-    InitializeShared(build);
-    m_rows = FindRatedTechniqueRows(*this, ProgressionRowNames());
-}
+    : RatedDirectedChartSettingsPanel(ProgressionPanelNames(), ProgressionRowNames(), parent, timers) {}
 
 void SecondaryProgressionsChartSettingsPanel::BindTechniqueRows(PanelBindings& bindings,
                                                                 ViewModels::ChartViewModelBase& viewModel,
                                                                 const DirectedPanelSources& sources) {
     using Facet = ViewModels::SecondaryProgressionSettingsFacet;
     BindRatedTechniqueRows<Facet, SwissEphemeris::SecondaryProgressionRate, SwissEphemeris::ProgressedAngleMethod>(
-        bindings, m_rows, viewModel, sources.Technique, Facet::AngleMethodProperty(), sources.IsAngleMethodEnabled,
+        bindings, Rows(), viewModel, sources.Technique, Facet::AngleMethodProperty(), sources.IsAngleMethodEnabled,
         MaxUserRate);
 }
 
 void SecondaryProgressionsChartSettingsPanel::SetDataContext(ViewModels::SecondaryProgressionsChartViewModel* viewModel) {
     using Vm = ViewModels::SecondaryProgressionsChartViewModel;
-    if (!viewModel) {
-        DirectedChartSettingsPanel::SetDataContext(nullptr, {});
-        return;
-    }
-    DirectedPanelSources sources;
-    sources.Technique = {Vm::ProgressionSettingsProperty()};
-    sources.SecondBodies = {Vm::NatalBodiesProperty()};
-    sources.SecondBodiesFacet = viewModel->NatalBodiesEditor();
-    sources.IsReferencePlaneEnabled = {Vm::IsReferencePlaneEnabledProperty()};
-    sources.IsAngleMethodEnabled = BindingPath{Vm::IsAngleMethodEnabledProperty()};
-    DirectedChartSettingsPanel::SetDataContext(viewModel, sources);
+    BindChart(viewModel, {Vm::ProgressionSettingsProperty()}, BindingPath{Vm::IsAngleMethodEnabledProperty()});
 }
 
 } // namespace Lumo::Controls::Charts::Panels

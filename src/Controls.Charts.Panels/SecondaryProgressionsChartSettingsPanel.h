@@ -8,8 +8,7 @@
 // "Angle Method" only while the progressed bodies hold a diurnal angle (the chart's own flag); a
 // disabled row keeps showing its stored value. The window names the panel
 // "SecondaryProgressionsChartSettingsPanel".
-#include "Controls.Charts.Panels/DirectedChartSettingsPanel.h"
-#include "Controls.Charts.Panels/RatedTechniqueRows.h"
+#include "Controls.Charts.Panels/RatedDirectedChartSettingsPanel.h"
 
 namespace Lumo::Controls::Charts::ViewModels {
 class SecondaryProgressionsChartViewModel;
@@ -17,15 +16,12 @@ class SecondaryProgressionsChartViewModel;
 
 namespace Lumo::Controls::Charts::Panels {
 
-class SecondaryProgressionsChartSettingsPanel final : public DirectedChartSettingsPanel {
+class SecondaryProgressionsChartSettingsPanel final : public RatedDirectedChartSettingsPanel {
 public:
     static inline const QString AutomationId = QStringLiteral("SecondaryProgressionsChartSettingsPanel");
     static constexpr double MaxUserRate = 366.0;
 
     explicit SecondaryProgressionsChartSettingsPanel(QWidget* parent = nullptr, ITimerFactory* timers = nullptr);
-
-    // Builds the tabs and inputs when `build` is true, then finds the twenty-three named elements.
-    void InitializeComponent(bool build);
 
     // Binds every input to the chart (null: unbinds them).
     void SetDataContext(ViewModels::SecondaryProgressionsChartViewModel* viewModel);
@@ -33,25 +29,19 @@ public:
 
     QTabWidget* ChartNatalDataProgressionsTabControl() const { return UpperTabControl(); }
     QWidget* ChartProgressionsSettingsTabItem() const { return TechniqueTabItem(); }
-    Core::Dropdown* ChartProgressionRateDropdown() const { return m_rows.Rate; }
-    Core::NumericTextBox* ChartProgressionUserRateNumericTextBox() const { return m_rows.UserRate; }
-    Core::Dropdown* ChartProgressionDayTypeDropdown() const { return m_rows.DayType; }
-    Core::Dropdown* ChartProgressedAngleMethodDropdown() const { return m_rows.Fourth; }
-    Core::Dropdown* ChartProgressionYearReckoningDropdown() const { return m_rows.YearReckoning; }
-    Core::PositiveIntegerTextBox* ChartProgressionMaxYearsTextBox() const { return m_rows.MaxYears; }
+    Core::Dropdown* ChartProgressionRateDropdown() const { return Rows().Rate; }
+    Core::NumericTextBox* ChartProgressionUserRateNumericTextBox() const { return Rows().UserRate; }
+    Core::Dropdown* ChartProgressionDayTypeDropdown() const { return Rows().DayType; }
+    Core::Dropdown* ChartProgressedAngleMethodDropdown() const { return Rows().Fourth; }
+    Core::Dropdown* ChartProgressionYearReckoningDropdown() const { return Rows().YearReckoning; }
+    Core::PositiveIntegerTextBox* ChartProgressionMaxYearsTextBox() const { return Rows().MaxYears; }
     QTabWidget* ChartProgressedNatalBodiesTabControl() const { return LowerTabControl(); }
     QWidget* ChartProgressedAndAspectsTabItem() const { return BodiesTabItem(); }
     SwissEph::GroupedSelectableBodiesListBox* ChartProgressedBodiesListBox() const { return BodiesListBox(); }
-    QWidget* ChartNatalBodiesTabItem() const { return SecondTabItem(); }
-    SwissEph::GroupedSelectableBodiesListBox* ChartNatalBodiesListBox() const { return SecondListBox(); }
 
 protected:
-    void AddTechniqueRows(SettingsPanelForm& form) override;
     void BindTechniqueRows(PanelBindings& bindings, ViewModels::ChartViewModelBase& viewModel,
                            const DirectedPanelSources& sources) override;
-
-private:
-    RatedTechniqueRows m_rows;
 };
 
 } // namespace Lumo::Controls::Charts::Panels

@@ -31,39 +31,18 @@ RatedTechniqueRowNames SolarArcRowNames() {
 } // namespace
 
 SolarArcDirectionsChartSettingsPanel::SolarArcDirectionsChartSettingsPanel(QWidget* parent, ITimerFactory* timers)
-    : DirectedChartSettingsPanel(SolarArcPanelNames(), parent, timers) {
-    InitializeComponent(true);
-}
-
-void SolarArcDirectionsChartSettingsPanel::AddTechniqueRows(SettingsPanelForm& form) {
-    AddRatedTechniqueRows(form, SolarArcRowNames());
-}
-
-void SolarArcDirectionsChartSettingsPanel::InitializeComponent(bool build) {
-    InitializeShared(build);
-    m_rows = FindRatedTechniqueRows(*this, SolarArcRowNames());
-}
+    : RatedDirectedChartSettingsPanel(SolarArcPanelNames(), SolarArcRowNames(), parent, timers) {}
 
 void SolarArcDirectionsChartSettingsPanel::BindTechniqueRows(PanelBindings& bindings,
                                                              ViewModels::ChartViewModelBase& viewModel,
                                                              const DirectedPanelSources& sources) {
     using Facet = ViewModels::SolarArcSettingsFacet;
     BindRatedTechniqueRows<Facet, SwissEphemeris::SolarArcRate, SwissEphemeris::ArcMultiple>(
-        bindings, m_rows, viewModel, sources.Technique, Facet::MultipleProperty(), std::nullopt, MaxUserRate);
+        bindings, Rows(), viewModel, sources.Technique, Facet::MultipleProperty(), std::nullopt, MaxUserRate);
 }
 
 void SolarArcDirectionsChartSettingsPanel::SetDataContext(ViewModels::SolarArcDirectionsChartViewModel* viewModel) {
-    using Vm = ViewModels::SolarArcDirectionsChartViewModel;
-    if (!viewModel) {
-        DirectedChartSettingsPanel::SetDataContext(nullptr, {});
-        return;
-    }
-    DirectedPanelSources sources;
-    sources.Technique = {Vm::SolarArcSettingsProperty()};
-    sources.SecondBodies = {Vm::NatalBodiesProperty()};
-    sources.SecondBodiesFacet = viewModel->NatalBodiesEditor();
-    sources.IsReferencePlaneEnabled = {Vm::IsReferencePlaneEnabledProperty()};
-    DirectedChartSettingsPanel::SetDataContext(viewModel, sources);
+    BindChart(viewModel, {ViewModels::SolarArcDirectionsChartViewModel::SolarArcSettingsProperty()});
 }
 
 } // namespace Lumo::Controls::Charts::Panels

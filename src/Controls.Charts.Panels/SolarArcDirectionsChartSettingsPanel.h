@@ -6,8 +6,7 @@
 // Above: "Natal Data" and "Directions"; below: "Directed & Aspects" and "Natal Bodies". "User Rate"
 // applies to the user-defined rate only and "Day Type" to the true solar arc only; a disabled row
 // keeps showing its stored value. The window names the panel "SolarArcDirectionsChartSettingsPanel".
-#include "Controls.Charts.Panels/DirectedChartSettingsPanel.h"
-#include "Controls.Charts.Panels/RatedTechniqueRows.h"
+#include "Controls.Charts.Panels/RatedDirectedChartSettingsPanel.h"
 
 namespace Lumo::Controls::Charts::ViewModels {
 class SolarArcDirectionsChartViewModel;
@@ -15,15 +14,12 @@ class SolarArcDirectionsChartViewModel;
 
 namespace Lumo::Controls::Charts::Panels {
 
-class SolarArcDirectionsChartSettingsPanel final : public DirectedChartSettingsPanel {
+class SolarArcDirectionsChartSettingsPanel final : public RatedDirectedChartSettingsPanel {
 public:
     static inline const QString AutomationId = QStringLiteral("SolarArcDirectionsChartSettingsPanel");
     static constexpr double MaxUserRate = 10.0;
 
     explicit SolarArcDirectionsChartSettingsPanel(QWidget* parent = nullptr, ITimerFactory* timers = nullptr);
-
-    // Builds the tabs and inputs when `build` is true, then finds the twenty-three named elements.
-    void InitializeComponent(bool build);
 
     // Binds every input to the chart (null: unbinds them).
     void SetDataContext(ViewModels::SolarArcDirectionsChartViewModel* viewModel);
@@ -31,25 +27,19 @@ public:
 
     QTabWidget* ChartNatalDataDirectionsTabControl() const { return UpperTabControl(); }
     QWidget* ChartDirectionsSettingsTabItem() const { return TechniqueTabItem(); }
-    Core::Dropdown* ChartSolarArcRateDropdown() const { return m_rows.Rate; }
-    Core::NumericTextBox* ChartSolarArcUserRateNumericTextBox() const { return m_rows.UserRate; }
-    Core::Dropdown* ChartSolarArcDayTypeDropdown() const { return m_rows.DayType; }
-    Core::Dropdown* ChartSolarArcMultipleDropdown() const { return m_rows.Fourth; }
-    Core::Dropdown* ChartSolarArcYearReckoningDropdown() const { return m_rows.YearReckoning; }
-    Core::PositiveIntegerTextBox* ChartSolarArcMaxYearsTextBox() const { return m_rows.MaxYears; }
+    Core::Dropdown* ChartSolarArcRateDropdown() const { return Rows().Rate; }
+    Core::NumericTextBox* ChartSolarArcUserRateNumericTextBox() const { return Rows().UserRate; }
+    Core::Dropdown* ChartSolarArcDayTypeDropdown() const { return Rows().DayType; }
+    Core::Dropdown* ChartSolarArcMultipleDropdown() const { return Rows().Fourth; }
+    Core::Dropdown* ChartSolarArcYearReckoningDropdown() const { return Rows().YearReckoning; }
+    Core::PositiveIntegerTextBox* ChartSolarArcMaxYearsTextBox() const { return Rows().MaxYears; }
     QTabWidget* ChartDirectedNatalBodiesTabControl() const { return LowerTabControl(); }
     QWidget* ChartDirectedAndAspectsTabItem() const { return BodiesTabItem(); }
     SwissEph::GroupedSelectableBodiesListBox* ChartDirectedBodiesListBox() const { return BodiesListBox(); }
-    QWidget* ChartNatalBodiesTabItem() const { return SecondTabItem(); }
-    SwissEph::GroupedSelectableBodiesListBox* ChartNatalBodiesListBox() const { return SecondListBox(); }
 
 protected:
-    void AddTechniqueRows(SettingsPanelForm& form) override;
     void BindTechniqueRows(PanelBindings& bindings, ViewModels::ChartViewModelBase& viewModel,
                            const DirectedPanelSources& sources) override;
-
-private:
-    RatedTechniqueRows m_rows;
 };
 
 } // namespace Lumo::Controls::Charts::Panels

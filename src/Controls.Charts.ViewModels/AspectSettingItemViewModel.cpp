@@ -1,5 +1,7 @@
 #include "Controls.Charts.ViewModels/AspectSettingItemViewModel.h"
 
+#include "Controls.Charts.ViewModels/ColorHex.h"
+
 namespace Lumo::Controls::Charts::ViewModels {
 
 const QColor& AspectSettingItemViewModel::DefaultColor() {
@@ -14,12 +16,7 @@ QColor AspectSettingItemViewModel::ParseColor(const std::optional<std::string>& 
 }
 
 QString AspectSettingItemViewModel::ToColorHex(const QColor& color) {
-    return QStringLiteral("#%1%2%3%4")
-        .arg(color.alpha(), 2, 16, QLatin1Char('0'))
-        .arg(color.red(), 2, 16, QLatin1Char('0'))
-        .arg(color.green(), 2, 16, QLatin1Char('0'))
-        .arg(color.blue(), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return ArgbHexOf(color);
 }
 
 AspectSettingItemViewModel::AspectSettingItemViewModel(const AppServices::SwissEph::AspectSetting& setting,

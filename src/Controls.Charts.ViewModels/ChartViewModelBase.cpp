@@ -4,6 +4,7 @@
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
 
 #include "AppServices.SwissEph/AspectListCategoryExtensions.h"
+#include "AppServices.SwissEph/ChartKindOrientation.h"
 #include "Common/Exceptions.h"
 #include "Common/UiThread.h"
 #include "Library/EnumItems.h"
@@ -119,6 +120,15 @@ ChartViewModelBase::~ChartViewModelBase() {
     } catch (...) {
         // Dispose catches its own failures; nothing may leave a destructor.
     }
+}
+
+std::string ChartViewModelBase::IconGeometryKey() const {
+    return Library::Enums::EnumExtensions::GetName(m_chartType) + "ChartGeometry";
+}
+
+ChartContracts::ChartOrientation
+ChartViewModelBase::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
+    return AppServices::SwissEph::DefaultOrientationOf(settings, m_chartType);
 }
 
 void ChartViewModelBase::InitializeState(SwissEphemeris::ZodiacSystem zodiacSystem, SwissEphemeris::CoordinateOrigin origin,

@@ -26,6 +26,7 @@
 #include "ChartEngine/ChartAngles.h"
 #include "ChartEngine/ChartCalculationRequest.h"
 #include "ChartEngine/ChartData.h"
+#include "ChartEngine/ChartFrame.h"
 #include "Common/Command.h"
 #include "Common/Event.h"
 #include "Common/ObservableList.h"
@@ -166,7 +167,8 @@ public:
     virtual int WindowMinWidth() const { return 950; }
     virtual bool PlotsAspects() const { return true; }
     virtual bool PlotsParallels() const { return true; }
-    virtual std::string IconGeometryKey() const = 0;
+    // The kind's icon: its chart type's name and "ChartGeometry" ("SolarArcDirectionsChartGeometry").
+    virtual std::string IconGeometryKey() const;
     // The moment the window's toolbar edits: the chart itself for the kinds whose moment moves, else
     // none (natal charts). Fixed for a chart's life.
     virtual IEditableChartMoment* EditableMoment() { return nullptr; }
@@ -189,6 +191,8 @@ public:
     SwissEphemeris::ReferencePlane ReferencePlane() const noexcept { return m_referencePlane; }
     ChartContracts::ChartOrientation Orientation() const noexcept { return m_orientation; }
     const std::optional<SwissEphemeris::HouseSystem>& HouseSystem() const noexcept { return m_houseSystem; }
+    // The zodiac, origin and plane as one value, for requests and solvers.
+    ChartEngine::ChartFrame CurrentFrame() const noexcept { return {m_zodiacSystem, m_coordinateOrigin, m_referencePlane}; }
     // Cycle angles while the chart is equatorial, else the stored choice.
     ChartContracts::CoordinateDisplayFormat CoordinateFormat() const noexcept;
     ChartContracts::ParallelAspectDisplay ParallelAspectDisplay() const noexcept { return m_parallelAspectDisplay; }
@@ -434,7 +438,8 @@ protected:
     virtual std::optional<SwissEphemeris::WallClockDateTime> NatalReferenceMoment() const { return std::nullopt; }
     virtual std::optional<std::string> EntityPrimaryQualifier() const { return std::nullopt; }
     virtual void ApplyStep(const SwissEphemeris::WallClockDateTime& local, const SwissEphemeris::DateTimeUTC& utc) = 0;
-    virtual ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const = 0;
+    // The orientation a new chart starts with: the settings' orientation of the chart's type.
+    virtual ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const;
     virtual void OnPositionalInputsChanged() {}
     virtual void OnAspectAngleListEdited() {}
     virtual void PopulateEntityMenuItems(const ChartEntity& entity, ObservableList<ChartEntityMenuItem>& items);
@@ -448,8 +453,16 @@ private:
     QCoro::Task<void> StepRecalculationLoopAsync(RunToken run);
     QCoro::Task<void> RetryWhenEngineReadyAsync(RunToken lifetime);
     QCoro::Task<void> CopyEntityTextAsync(std::optional<std::string> text);
+    // One calculation of `run`: the kind's preparation, its request, the calculator and the
+    // publishing. False when the run was superseded or the chart disposed on the way (nothing is
+    // published then).
+    QCoro::Task<bool> CalculateAndPublishAsync(const RunToken& run, std::shared_ptr<ChartEngine::IChartCalculator> calculator);
     // Error text, engine retry and log of a failed calculation run; `run` tells whether it is current.
     void HandleCalculationFailure(const RunToken& run, std::exception_ptr failure);
+    // The failure of a run whose chart may be gone: handled by the chart while the run's owner is
+    // alive, else only logged.
+    static void ReportRunFailure(ChartViewModelBase* chart, const RunToken& run,
+                                 const std::shared_ptr<Logging::ILogger>& logger, std::exception_ptr failure);
     void ExecuteEntityContextRequested(const std::optional<ChartEntity>& entity);
     void ExecuteShowBodyMetrics(const std::optional<ChartEngine::ChartPoint>& point);
     void SetChartData(std::optional<ChartEngine::ChartData> data);

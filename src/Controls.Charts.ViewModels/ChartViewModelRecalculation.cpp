@@ -56,21 +56,33 @@ QCoro::Task<void> ChartViewModelBase::RecalculateAsync(RunToken run) {
     try {
         co_await timers.DelayAsync(m_recalculationDelay, run.StopToken());
         if (!run.IsCurrent()) co_return;
-        co_await PrepareRequestAsync(run.StopToken());
-        if (!run.IsCurrent()) co_return;
-        const auto held = m_heldHouses;
-        const ChartCalculationRequest request = BuildRequest();
-        ChartEngine::ChartData data = co_await calculator->CalculateAsync(request, run.StopToken());
-        if (!run.IsCurrent()) co_return;
-        PublishCalculation(std::move(data), request, held);
+        co_await CalculateAndPublishAsync(run, calculator);
     } catch (const OperationCanceledException&) {
         // Superseded or closed: nothing to report.
     } catch (...) {
-        if (run.IsOwnerAlive())
-            HandleCalculationFailure(run, std::current_exception());
-        else if (logger)
-            logger->LogError(std::current_exception(), "Chart calculation failed");
+        ReportRunFailure(this, run, logger, std::current_exception());
     }
+}
+
+QCoro::Task<bool> ChartViewModelBase::CalculateAndPublishAsync(const RunToken& run,
+                                                               std::shared_ptr<ChartEngine::IChartCalculator> calculator) {
+    co_await PrepareRequestAsync(run.StopToken());
+    if (!run.IsCurrent() || m_isDisposed) co_return false;
+    const auto held = m_heldHouses;
+    const ChartCalculationRequest request = BuildRequest();
+    ChartEngine::ChartData data = co_await calculator->CalculateAsync(request, run.StopToken());
+    if (!run.IsCurrent() || m_isDisposed) co_return false;
+    PublishCalculation(std::move(data), request, held);
+    co_return true;
+}
+
+void ChartViewModelBase::ReportRunFailure(ChartViewModelBase* chart, const RunToken& run,
+                                          const std::shared_ptr<Logging::ILogger>& logger, std::exception_ptr failure) {
+    // The chart is touched only while the run says it is alive.
+    if (run.IsOwnerAlive())
+        chart->HandleCalculationFailure(run, std::move(failure));
+    else if (logger)
+        logger->LogError(std::move(failure), "Chart calculation failed");
 }
 
 void ChartViewModelBase::HandleCalculationFailure(const RunToken& run, std::exception_ptr failure) {

@@ -82,14 +82,8 @@ QCoro::Task<void> ChartViewModelBase::StepRecalculationLoopAsync(RunToken run) {
         if (run.IsCurrent() && !m_isDisposed) {
             std::uint32_t seen = m_stepSequence;
             while (true) {
-                co_await PrepareRequestAsync(run.StopToken());
-                if (!run.IsCurrent() || m_isDisposed) break;
-                const auto held = m_heldHouses;
-                const ChartCalculationRequest request = BuildRequest();
-                ChartEngine::ChartData data = co_await calculator->CalculateAsync(request, run.StopToken());
-                if (!run.IsCurrent() || m_isDisposed) break;
-                PublishCalculation(std::move(data), request, held);
-                if (!run.IsCurrent() || m_isDisposed) break;
+                const bool published = co_await CalculateAndPublishAsync(run, calculator);
+                if (!published || !run.IsCurrent() || m_isDisposed) break;
                 // Steps that arrived meanwhile are folded into one calculation of the newest moment.
                 if (m_stepSequence == seen) break;
                 seen = m_stepSequence;
@@ -97,10 +91,7 @@ QCoro::Task<void> ChartViewModelBase::StepRecalculationLoopAsync(RunToken run) {
         }
     } catch (const OperationCanceledException&) {
     } catch (...) {
-        if (run.IsOwnerAlive())
-            HandleCalculationFailure(run, std::current_exception());
-        else if (logger)
-            logger->LogError(std::current_exception(), "Chart calculation failed");
+        ReportRunFailure(this, run, logger, std::current_exception());
     }
     // A superseded loop leaves the flag to the loop that replaced it.
     if (run.IsOwnerAlive() && m_stepLoopGeneration == run.Generation()) m_isStepLoopRunning = false;

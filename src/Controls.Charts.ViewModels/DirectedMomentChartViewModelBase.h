@@ -25,6 +25,7 @@
 #include "Common/Exceptions.h"
 #include "Common/PropertyDescriptor.h"
 #include "Controls.Charts.ViewModels/ChartDirectionsList.h"
+#include "Controls.Charts.ViewModels/ChartMomentText.h"
 #include "Controls.Charts.ViewModels/DirectedChartSupport.h"
 #include "Controls.Charts.ViewModels/DirectionSolverHost.h"
 #include "Controls.Charts.ViewModels/IEditableChartMoment.h"
@@ -32,6 +33,7 @@
 #include "Controls.Charts/Interaction/ChartBodyDirectionDropRequest.h"
 #include "Controls.Charts/Interaction/IDirectionDragHost.h"
 #include "Controls.Charts/Layout/DirectionText.h"
+#include "Library/EnumExtensions.h"
 #include "SwissEphemeris/DateTimeUTC.h"
 #include "SwissEphemeris/EphemerisBodies.h"
 #include "SwissEphemeris/EphemerisBodiesFactory.h"
@@ -99,6 +101,16 @@ struct DirectedSolverKey {
     SwissEphemeris::WallClockDateTime NatalLocal;
     std::optional<SwissEphemeris::DateTimeUTC> NatalPinned;
     friend bool operator==(const DirectedSolverKey&, const DirectedSolverKey&) = default;
+};
+
+// The texts of a directed kind that its base reports.
+struct DirectedKindTexts {
+    // Begins the message of a missing natal records service ("Solar Arc Directions charts").
+    std::string KindLabel;
+    // The warning logged when a solver build fails.
+    std::string SolverBuildFailed;
+    // The notice shown while the directed moment is at or before birth.
+    std::string ClampNotice;
 };
 
 // A drop's direction, or the reason the kind cannot form one.
@@ -195,9 +207,8 @@ public:
     bool PlotsParallels() const override { return false; }
 
 protected:
-    // kindLabel begins the message of a missing natal records service ("Solar Arc Directions charts").
     DirectedMomentChartViewModelBase(ChartWindowServices services, AppServices::SwissEph::ChartType chartType,
-                                     const std::string& kindLabel,
+                                     DirectedKindTexts texts,
                                      AppServices::SwissEph::BodyListCategory promissorCategory,
                                      AppServices::SwissEph::BodyListCategory significatorCategory,
                                      const ChartContracts::NatalChartParams& natalParams,
@@ -222,9 +233,10 @@ protected:
     // birth).
     virtual QCoro::Task<void> PrepareTechniqueAsync(SolverPtr solver, double elapsedYears, std::stop_token token) = 0;
     virtual QCoro::Task<SolverPtr> BuildSolverAsync(std::stop_token token) = 0;
-    virtual void ReportSolverBuildFailure(std::exception_ptr error) = 0;
+    // Logs the kind's warning: the host keeps the solver it held, and the wheel never waits for it.
+    virtual void ReportSolverBuildFailure(std::exception_ptr error);
     virtual DirectionDropResolution ResolveDropTuple(const DropRequest& drop) = 0;
-    virtual std::string ClampNotice() const = 0;
+    virtual std::string ClampNotice() const { return m_texts.ClampNotice; }
     virtual bool RequestIsDirected(const ChartEngine::ChartCalculationRequest& request) const {
         return request.Directed.has_value();
     }
@@ -233,7 +245,14 @@ protected:
         if (m_directionsList->IsCalculationArmed()) m_directionsList->RequestPopulation();
     }
 
+    // A change of the technique editor's year limit alone: the solver and the wheel stay, an armed
+    // directions list is calculated again.
+    void OnYearLimitChanged();
+
     // --- Overrides of the chart base ---
+    // "<kind> \u2014 <record> \u2014 <directed moment>", and "<record> <kind> <directed date>" for a file.
+    std::string BuildTitle() const override;
+    std::string BuildSuggestedFileName() const override;
     QCoro::Task<void> PrepareRequestAsync(std::stop_token token) override;
     void OnCalculationPublished(const ChartEngine::ChartCalculationRequest& request) override;
     SwissEphemeris::WallClockDateTime StepLocalMoment() const override { return ChartDateTime(); }
@@ -286,6 +305,7 @@ private:
         std::optional<ChartDisplayState> DisplayState;
     };
 
+    DirectedKindTexts m_texts;
     std::vector<Body> m_natalBodies;
     std::shared_ptr<IBodyListEditor> m_natalBodiesEditor;
     std::unique_ptr<DirectionSolverHost<TSolver>> m_host;

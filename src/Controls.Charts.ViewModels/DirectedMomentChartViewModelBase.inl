@@ -8,17 +8,18 @@ namespace Lumo::Controls::Charts::ViewModels {
 
 template <class TSolver>
 DirectedMomentChartViewModelBase<TSolver>::DirectedMomentChartViewModelBase(
-    ChartWindowServices services, AppServices::SwissEph::ChartType chartType, const std::string& kindLabel,
+    ChartWindowServices services, AppServices::SwissEph::ChartType chartType, DirectedKindTexts texts,
     AppServices::SwissEph::BodyListCategory promissorCategory,
     AppServices::SwissEph::BodyListCategory significatorCategory, const ChartContracts::NatalChartParams& natalParams,
     const SwissEphemeris::WallClockDateTime& directedDateTime,
     std::optional<SwissEphemeris::DateTimeUTC> pinnedDirectedInstant, std::optional<std::vector<Body>> savedPromissors,
     std::optional<std::vector<Body>> savedSignificators, std::optional<std::vector<double>> savedAspectAngles,
     std::optional<std::vector<Tuple>> savedDirections, std::optional<ChartDisplayState> savedDisplayState)
-    : NatalMomentChartViewModelBase(NatalMomentFacet::RequireNatalRecordsDataService(services, kindLabel), chartType,
+    : NatalMomentChartViewModelBase(NatalMomentFacet::RequireNatalRecordsDataService(services, texts.KindLabel), chartType,
                                     promissorCategory, natalParams.NatalRecord(), natalParams.NatalDateTime(),
                                     natalParams.DateTimeUtc(), savedDisplayState,
                                     ChartContracts::ParallelAspectDisplay::None),
+      m_texts(std::move(texts)),
       m_dragRoles{Interaction::MakeBodyNbrSet({}), Interaction::MakeBodyNbrSet({}), ChartEngine::ChartPointGroup::Natal} {
     m_host = std::make_unique<DirectionSolverHost<TSolver>>(
         [this](std::stop_token token) { return BuildSolverAsync(token); },
@@ -244,9 +245,8 @@ void DirectedMomentChartViewModelBase<TSolver>::OnCalculationPublished(const Cha
 
 template <class TSolver>
 DirectedSolverKey DirectedMomentChartViewModelBase<TSolver>::CurrentSolverKey() const {
-    return DirectedSolverKey{NatalMoment().NatalRecord(),
-                             ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()},
-                             TechniqueSolverKey(), NatalMoment().NatalDateTime(), PinnedNatalInstant()};
+    return DirectedSolverKey{NatalMoment().NatalRecord(), CurrentFrame(), TechniqueSolverKey(),
+                             NatalMoment().NatalDateTime(), PinnedNatalInstant()};
 }
 
 template <class TSolver>
@@ -275,6 +275,29 @@ void DirectedMomentChartViewModelBase<TSolver>::RebuildSolverIfInputsMoved() {
     m_observedSignificators = significators;
     m_observedDirectionsListVersion = m_directionsListVersion;
     RequestSolverBuild();
+}
+
+template <class TSolver>
+void DirectedMomentChartViewModelBase<TSolver>::ReportSolverBuildFailure(std::exception_ptr error) {
+    if (Logger()) Logger()->LogWarning(std::move(error), m_texts.SolverBuildFailed);
+}
+
+template <class TSolver>
+void DirectedMomentChartViewModelBase<TSolver>::OnYearLimitChanged() {
+    RaisePropertyChanged("MaxYears");
+    if (m_directionsList->IsCalculationArmed()) m_directionsList->RequestPopulation();
+}
+
+template <class TSolver>
+std::string DirectedMomentChartViewModelBase<TSolver>::BuildTitle() const {
+    return Library::Enums::EnumExtensions::GetDescription(ChartType()) + " \u2014 " + NatalMoment().NatalRecord()->Name() +
+           " \u2014 " + ChartMomentText::FormatShortDateTime(ChartDateTime());
+}
+
+template <class TSolver>
+std::string DirectedMomentChartViewModelBase<TSolver>::BuildSuggestedFileName() const {
+    return NatalMoment().NatalRecord()->Name() + " " + Library::Enums::EnumExtensions::GetDescription(ChartType()) +
+           " " + DirectedChartSupport::FileNameDate(ChartDateTime());
 }
 
 template <class TSolver>

@@ -61,9 +61,4 @@ std::string MundaneChartViewModel::BuildChartInfoText(const ChartEngine::ChartCa
                                                    request.HouseSystem);
 }
 
-ChartContracts::ChartOrientation
-MundaneChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
-    return settings.MundaneOrientation;
-}
-
 } // namespace Lumo::Controls::Charts::ViewModels

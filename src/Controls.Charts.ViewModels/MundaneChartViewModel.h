@@ -21,7 +21,6 @@ public:
            std::optional<ChartContracts::ParallelAspectDisplay> parallelAspectDisplay = std::nullopt,
            std::optional<ChartDisplayState> displayState = std::nullopt);
 
-    std::string IconGeometryKey() const override { return "MundaneChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::MundaneChartParams BuildParams() const;
 
@@ -36,7 +35,6 @@ protected:
     std::string BuildSuggestedFileName() const override;
     std::string BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                    const std::optional<DisplayedMomentPair>& displayedMoments) const override;
-    ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const override;
 
 private:
     MundaneChartViewModel(ChartWindowServices services, const ChartContracts::MundaneChartParams& params,

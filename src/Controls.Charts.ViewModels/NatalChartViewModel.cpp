@@ -58,9 +58,4 @@ std::string NatalChartViewModel::BuildChartInfoText(const ChartEngine::ChartCalc
                                                  request.HouseSystem);
 }
 
-ChartContracts::ChartOrientation
-NatalChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
-    return settings.NatalOrientation;
-}
-
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -22,7 +22,6 @@ public:
                                                        std::optional<ChartDisplayState> savedDisplayState = std::nullopt);
 
     bool OffersBodyMetrics() const override { return true; }
-    std::string IconGeometryKey() const override { return "NatalChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::NatalChartParams BuildParams() const;
 
@@ -32,7 +31,6 @@ protected:
     std::string BuildSuggestedFileName() const override;
     std::string BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                    const std::optional<DisplayedMomentPair>& displayedMoments) const override;
-    ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const override;
 
 private:
     NatalChartViewModel(ChartWindowServices services, const ChartContracts::NatalChartParams& params,

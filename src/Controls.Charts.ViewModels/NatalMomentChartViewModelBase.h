@@ -4,6 +4,7 @@
 // the exact UTC instant of the natal moment that a time step pins and any edit clears.
 #include "Controls.Charts.ViewModels/ChartViewModelBase.h"
 #include "Common/PropertyDescriptor.h"
+#include "Controls.Charts/DirectionSolving/DirectionSolveRequests.h"
 #include "Controls.Charts.ViewModels/NatalMomentFacet.h"
 
 #include <memory>
@@ -17,6 +18,10 @@ public:
     const NatalMomentFacet& NatalMoment() const noexcept { return *m_natalMoment; }
     // The exact natal instant after a step or a set-to-now; none after any edit.
     const std::optional<SwissEphemeris::DateTimeUTC>& PinnedNatalInstant() const noexcept { return m_pinnedNatalInstant; }
+    // What a direction solver of this chart starts from: the frame and the natal moment.
+    DirectionSolveRequestBase NatalSolveInputs() const {
+        return {CurrentFrame(), m_natalMoment->NatalRecord(), m_natalMoment->NatalDateTime(), m_pinnedNatalInstant};
+    }
 
     // Binding descriptors of the settings panels
     static const PropertyDescriptorPtr& NatalMomentProperty();

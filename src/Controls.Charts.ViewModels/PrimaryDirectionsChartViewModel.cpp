@@ -130,8 +130,7 @@ PrimaryDirectionSolveRequest PrimaryDirectionsChartViewModel::BuildSolveRequest(
         add(row->Tuple().Significator());
     }
     return PrimaryDirectionSolveRequest{
-        {ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()}, NatalMoment().NatalRecord(),
-         NatalMoment().NatalDateTime(), PinnedNatalInstant()},
+        NatalSolveInputs(),
         m_settings->Settings(),
         std::make_shared<const std::vector<Body>>(std::move(points))};
 }
@@ -268,11 +267,6 @@ std::string PrimaryDirectionsChartViewModel::BuildChartInfoText(const ChartEngin
     const auto& record = NatalMoment().NatalRecord();
     return Layout::ChartInfoComposer::ComposePrimaryDirections(record->Name(), record->LocationName(), request.Primary,
                                                        request.Frame, request.HouseSystem, m_settings->Settings());
-}
-
-ChartContracts::ChartOrientation
-PrimaryDirectionsChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
-    return settings.PrimaryDirectionsOrientation;
 }
 
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -67,7 +67,6 @@ public:
     int WindowDefaultWidth() const override { return 1328; }
     int WindowMinWidth() const override { return 1263; }
     bool PlotsAspects() const override { return false; }
-    std::string IconGeometryKey() const override { return "PrimaryDirectionsChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::PrimaryDirectionsChartParams BuildParams() const;
     PrimaryDirectionSolveRequest BuildSolveRequest() const;
@@ -100,7 +99,6 @@ protected:
     std::string BuildSuggestedFileName() const override;
     std::string BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                    const std::optional<DisplayedMomentPair>& displayedMoments) const override;
-    ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const override;
     void OnPositionalInputsChanged() override;
     void OnAspectAngleListEdited() override;
     void OnDisposing() override;

@@ -7,6 +7,7 @@
 // EnumChoiceFacet and tells its owner of every accepted change through one callback. A refused value
 // is not stored: only its own notification is raised, so a bound editor shows the stored value again.
 #include "Common/ObservableObject.h"
+#include "Common/PropertyDescriptor.h"
 #include "Controls.SwissEph/ViewModels/EnumChoiceFacet.h"
 #include "SwissEphemeris/ProgressionDayType.h"
 #include "SwissEphemeris/YearReckoning.h"
@@ -32,9 +33,9 @@ constexpr bool AcceptsMaxYears(std::int32_t years) noexcept { return years >= Mi
 inline bool AcceptsRate(double rate) noexcept { return std::isfinite(rate) && rate > 0.0; }
 } // namespace TechniqueSettingsRules
 
-// Traits: Settings (the technique value, built as Settings(rate, userRate, dayType, third,
-// yearReckoning)), Rate, Third, `static Third ThirdOf(const Settings&)` and
-// `static bool DayTypeApplies(Rate)`.
+// Traits: Facet (the kind's editor, derived from this class, with `Rate()` giving RateChoice()),
+// Settings (the technique value, built as Settings(rate, userRate, dayType, third, yearReckoning)),
+// Rate, Third, `static Third ThirdOf(const Settings&)` and `static bool DayTypeApplies(Rate)`.
 template <class Traits>
 class RatedTechniqueSettingsFacet : public ObservableObject {
 public:
@@ -72,6 +73,16 @@ public:
     // Built on every read; throws what the technique's own constructor throws (a user-defined rate
     // without a positive user rate, which this editor never stores).
     SettingsValue CurrentSettings() const { return SettingsValue(m_rate, m_userRate, m_dayType, m_third, m_yearReckoning); }
+
+    // Binding descriptors of the kind's editor (Traits::Facet): the choices and flags read-only,
+    // UserRate and MaxYears read-write. The kind declares the descriptor of its third choice.
+    static const PropertyDescriptorPtr& RateProperty();
+    static const PropertyDescriptorPtr& DayTypeProperty();
+    static const PropertyDescriptorPtr& YearReckoningProperty();
+    static const PropertyDescriptorPtr& IsUserRateEnabledProperty();
+    static const PropertyDescriptorPtr& IsDayTypeEnabledProperty();
+    static const PropertyDescriptorPtr& UserRateProperty();
+    static const PropertyDescriptorPtr& MaxYearsProperty();
 
     // Replaces every value (the year limit clamped into 1..360) without telling the owner, and lets the
     // bound editors read everything again.

@@ -10,7 +10,10 @@
 
 namespace Lumo::Controls::Charts::ViewModels {
 
+class SecondaryProgressionSettingsFacet;
+
 struct SecondaryProgressionTechniqueTraits {
+    using Facet = SecondaryProgressionSettingsFacet;
     using Settings = SwissEphemeris::SecondaryProgressionSettings;
     using Rate = SwissEphemeris::SecondaryProgressionRate;
     using Third = SwissEphemeris::ProgressedAngleMethod;
@@ -28,15 +31,8 @@ public:
     Choice<SwissEphemeris::ProgressedAngleMethod>& AngleMethod() noexcept { return ThirdChoice(); }
     SwissEphemeris::SecondaryProgressionSettings Settings() const { return CurrentSettings(); }
 
-    // Binding descriptors: the choices and flags read-only, UserRate and MaxYears read-write.
-    static const PropertyDescriptorPtr& RateProperty();
-    static const PropertyDescriptorPtr& DayTypeProperty();
+    // Binding descriptor of the third choice (read-only); the others are the rated editors' own.
     static const PropertyDescriptorPtr& AngleMethodProperty();
-    static const PropertyDescriptorPtr& YearReckoningProperty();
-    static const PropertyDescriptorPtr& IsUserRateEnabledProperty();
-    static const PropertyDescriptorPtr& IsDayTypeEnabledProperty();
-    static const PropertyDescriptorPtr& UserRateProperty();
-    static const PropertyDescriptorPtr& MaxYearsProperty();
 };
 
 } // namespace Lumo::Controls::Charts::ViewModels

@@ -1,6 +1,5 @@
 #include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
 
-#include "Controls.Charts.ViewModels/ChartMomentText.h"
 #include "Controls.Charts.ViewModels/DirectedChartSupport.h"
 #include "Controls.Charts/Layout/ChartInfoComposer.h"
 
@@ -39,7 +38,8 @@ SecondaryProgressionsChartViewModel::SecondaryProgressionsChartViewModel(
     std::optional<std::vector<double>> savedAspectAngles, std::optional<std::vector<Tuple>> savedDirections,
     std::optional<ChartDisplayState> savedDisplayState)
     : DirectedMomentChartViewModelBase(RequireProgressionService(services), ChartType::SecondaryProgressions,
-                                       "Secondary Progressions charts", BodyListCategory::ChartProgressed,
+                                       {"Secondary Progressions charts", SolverBuildFailedMessage, ClampNoticeText},
+                                       BodyListCategory::ChartProgressed,
                                        BodyListCategory::ChartProgressedNatal, params.Natal(),
                                        params.ProgressedDateTime(), params.ProgressedDateTimeUtc(),
                                        std::move(savedProgressedBodies), std::move(savedNatalBodies),
@@ -76,9 +76,7 @@ bool SecondaryProgressionsChartViewModel::PlotsAProgressedAngle() const {
 void SecondaryProgressionsChartViewModel::OnProgressionSettingsChanged() {
     const SwissEphemeris::SecondaryProgressionSettings settings = m_settings->Settings();
     if (settings == m_lastApplied) {
-        // Only the year limit moved: the solver and the wheel stay, an armed list is recalculated.
-        RaisePropertyChanged("MaxYears");
-        if (Directions().IsCalculationArmed()) Directions().RequestPopulation();
+        OnYearLimitChanged();
         return;
     }
     m_lastApplied = settings;
@@ -127,8 +125,7 @@ std::vector<double> SecondaryProgressionsChartViewModel::BuildSolverAspects() co
 
 SecondaryProgressionSolveRequest SecondaryProgressionsChartViewModel::BuildSolveRequest() const {
     SecondaryProgressionSolveRequest request{
-        {ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()}, NatalMoment().NatalRecord(),
-         NatalMoment().NatalDateTime(), PinnedNatalInstant()},
+        NatalSolveInputs(),
         m_settings->Settings(),
         std::make_shared<const std::vector<Body>>(BuildRoleBodies(
             SnapshotBodyList(ChartBodies()), [](const Tuple& tuple) -> const Body& { return tuple.Promissor(); })),
@@ -144,10 +141,6 @@ QCoro::Task<SecondaryProgressionsChartViewModel::SolverPtr>
 SecondaryProgressionsChartViewModel::BuildSolverAsync(std::stop_token token) {
     auto build = m_service->CreateSolverAsync(BuildSolveRequest(), token);
     co_return co_await std::move(build);
-}
-
-void SecondaryProgressionsChartViewModel::ReportSolverBuildFailure(std::exception_ptr error) {
-    if (Logger()) Logger()->LogWarning(std::move(error), SolverBuildFailedMessage);
 }
 
 QCoro::Task<void> SecondaryProgressionsChartViewModel::PrepareTechniqueAsync(SolverPtr solver, double elapsedYears,
@@ -209,16 +202,6 @@ ChartWindowState SecondaryProgressionsChartViewModel::CaptureState() const {
                                                  Directions().Capture(), m_settings->MaxYears());
 }
 
-std::string SecondaryProgressionsChartViewModel::BuildTitle() const {
-    return "Secondary Progressions \u2014 " + NatalMoment().NatalRecord()->Name() + " \u2014 " +
-           ChartMomentText::FormatShortDateTime(ChartDateTime());
-}
-
-std::string SecondaryProgressionsChartViewModel::BuildSuggestedFileName() const {
-    return NatalMoment().NatalRecord()->Name() + " Secondary Progressions " +
-           DirectedChartSupport::FileNameDate(ChartDateTime());
-}
-
 std::string SecondaryProgressionsChartViewModel::BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                                                     const std::optional<DisplayedMomentPair>&) const {
     const auto& record = NatalMoment().NatalRecord();
@@ -229,11 +212,6 @@ std::string SecondaryProgressionsChartViewModel::BuildChartInfoText(const ChartE
     return Layout::ChartInfoComposer::ComposeSecondaryProgressions(
         record->Name(), record->LocationName(), natal, progressed, request.Frame, request.HouseSystem,
         m_settings->Settings(), instant, ElapsedYears(), request.Progressed && request.Progressed->Angles.has_value());
-}
-
-ChartContracts::ChartOrientation
-SecondaryProgressionsChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
-    return settings.SecondaryProgressionsOrientation;
 }
 
 } // namespace Lumo::Controls::Charts::ViewModels

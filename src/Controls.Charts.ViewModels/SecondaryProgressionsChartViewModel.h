@@ -66,7 +66,6 @@ public:
     std::int32_t MaxYears() const override { return m_settings->MaxYears(); }
     bool ForwardRotation() const override { return true; }
     bool OffersOwnPlace() const override { return true; }
-    std::string IconGeometryKey() const override { return "SecondaryProgressionsChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::SecondaryProgressionsChartParams BuildParams() const;
     SecondaryProgressionSolveRequest BuildSolveRequest() const;
@@ -76,19 +75,14 @@ public:
 
 protected:
     ChartEngine::ChartCalculationRequest BuildRequest() override;
-    std::string BuildTitle() const override;
-    std::string BuildSuggestedFileName() const override;
     std::string BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                    const std::optional<DisplayedMomentPair>& displayedMoments) const override;
-    ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const override;
     std::optional<std::string> EntityPrimaryQualifier() const override { return std::string("progressed"); }
 
     TechniqueSolverKeyValue TechniqueSolverKey() const override;
     QCoro::Task<void> PrepareTechniqueAsync(SolverPtr solver, double elapsedYears, std::stop_token token) override;
     QCoro::Task<SolverPtr> BuildSolverAsync(std::stop_token token) override;
-    void ReportSolverBuildFailure(std::exception_ptr error) override;
     DirectionDropResolution ResolveDropTuple(const DropRequest& drop) override;
-    std::string ClampNotice() const override { return ClampNoticeText; }
     bool RequestIsDirected(const ChartEngine::ChartCalculationRequest& request) const override {
         return request.Progressed.has_value();
     }

@@ -1,6 +1,5 @@
 #include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
 
-#include "Controls.Charts.ViewModels/ChartMomentText.h"
 #include "Controls.Charts.ViewModels/DirectedChartSupport.h"
 #include "Controls.Charts/Layout/ChartInfoComposer.h"
 
@@ -26,7 +25,8 @@ SolarArcDirectionsChartViewModel::SolarArcDirectionsChartViewModel(
     std::optional<std::vector<double>> savedAspectAngles, std::optional<std::vector<Tuple>> savedDirections,
     std::optional<ChartDisplayState> savedDisplayState)
     : DirectedMomentChartViewModelBase(RequireSolarArcService(services), ChartType::SolarArcDirections,
-                                       "Solar Arc Directions charts", BodyListCategory::ChartSolarArcDirected,
+                                       {"Solar Arc Directions charts", SolverBuildFailedMessage, ClampNoticeText},
+                                       BodyListCategory::ChartSolarArcDirected,
                                        BodyListCategory::ChartSolarArcNatal, params.Natal(), params.DirectedDateTime(),
                                        params.DirectedDateTimeUtc(), std::move(savedDirectedBodies),
                                        std::move(savedNatalBodies), std::move(savedAspectAngles),
@@ -61,9 +61,7 @@ bool SolarArcDirectionsChartViewModel::SolarArcMultipleIsPositive() const {
 void SolarArcDirectionsChartViewModel::OnSolarArcSettingsChanged() {
     const SwissEphemeris::SolarArcDirectionSettings settings = m_settings->Settings();
     if (settings == m_lastApplied) {
-        // Only the year limit moved: the solver and the wheel stay, an armed list is recalculated.
-        RaisePropertyChanged("MaxYears");
-        if (Directions().IsCalculationArmed()) Directions().RequestPopulation();
+        OnYearLimitChanged();
         return;
     }
     const auto positive = [](ArcMultiple m) {
@@ -83,8 +81,7 @@ TechniqueSolverKeyValue SolarArcDirectionsChartViewModel::TechniqueSolverKey() c
 
 SolarArcSolveRequest SolarArcDirectionsChartViewModel::BuildSolveRequest() const {
     SolarArcSolveRequest request{
-        {ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()}, NatalMoment().NatalRecord(),
-         NatalMoment().NatalDateTime(), PinnedNatalInstant()},
+        NatalSolveInputs(),
         m_settings->Settings(),
         std::make_shared<const std::vector<Body>>(BuildSolverPoints())};
     return request;
@@ -94,10 +91,6 @@ QCoro::Task<SolarArcDirectionsChartViewModel::SolverPtr>
 SolarArcDirectionsChartViewModel::BuildSolverAsync(std::stop_token token) {
     auto build = m_service->CreateSolverAsync(BuildSolveRequest(), token);
     co_return co_await std::move(build);
-}
-
-void SolarArcDirectionsChartViewModel::ReportSolverBuildFailure(std::exception_ptr error) {
-    if (Logger()) Logger()->LogWarning(std::move(error), SolverBuildFailedMessage);
 }
 
 QCoro::Task<void> SolarArcDirectionsChartViewModel::PrepareTechniqueAsync(SolverPtr solver, double elapsedYears,
@@ -139,16 +132,6 @@ DirectionDropResolution SolarArcDirectionsChartViewModel::ResolveDropTuple(const
     return {drop.ToTuple(SwissEphemeris::DirectionMode::Direct, 1), std::nullopt};
 }
 
-std::string SolarArcDirectionsChartViewModel::BuildTitle() const {
-    return "Solar Arc Directions \u2014 " + NatalMoment().NatalRecord()->Name() + " \u2014 " +
-           ChartMomentText::FormatShortDateTime(ChartDateTime());
-}
-
-std::string SolarArcDirectionsChartViewModel::BuildSuggestedFileName() const {
-    return NatalMoment().NatalRecord()->Name() + " Solar Arc Directions " +
-           DirectedChartSupport::FileNameDate(ChartDateTime());
-}
-
 std::string SolarArcDirectionsChartViewModel::BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                                                  const std::optional<DisplayedMomentPair>&) const {
     const auto& record = NatalMoment().NatalRecord();
@@ -157,11 +140,6 @@ std::string SolarArcDirectionsChartViewModel::BuildChartInfoText(const ChartEngi
     return Layout::ChartInfoComposer::ComposeSolarArcDirections(record->Name(), record->LocationName(), natal, directed,
                                                         request.Frame, request.HouseSystem, m_settings->Settings(),
                                                         request.Directed ? request.Directed->Arc : 0.0, ElapsedYears());
-}
-
-ChartContracts::ChartOrientation
-SolarArcDirectionsChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
-    return settings.SolarArcDirectionsOrientation;
 }
 
 } // namespace Lumo::Controls::Charts::ViewModels

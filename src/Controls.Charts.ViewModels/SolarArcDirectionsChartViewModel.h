@@ -49,7 +49,6 @@ public:
 
     std::int32_t MaxYears() const override { return m_settings->MaxYears(); }
     bool ForwardRotation() const override { return SolarArcMultipleIsPositive(); }
-    std::string IconGeometryKey() const override { return "SolarArcDirectionsChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::SolarArcDirectionsChartParams BuildParams() const;
     SolarArcSolveRequest BuildSolveRequest() const;
@@ -58,19 +57,14 @@ public:
 
 protected:
     ChartEngine::ChartCalculationRequest BuildRequest() override;
-    std::string BuildTitle() const override;
-    std::string BuildSuggestedFileName() const override;
     std::string BuildChartInfoText(const ChartEngine::ChartCalculationRequest& request,
                                    const std::optional<DisplayedMomentPair>& displayedMoments) const override;
-    ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const override;
     std::optional<std::string> EntityPrimaryQualifier() const override { return std::string("directed"); }
 
     TechniqueSolverKeyValue TechniqueSolverKey() const override;
     QCoro::Task<void> PrepareTechniqueAsync(SolverPtr solver, double elapsedYears, std::stop_token token) override;
     QCoro::Task<SolverPtr> BuildSolverAsync(std::stop_token token) override;
-    void ReportSolverBuildFailure(std::exception_ptr error) override;
     DirectionDropResolution ResolveDropTuple(const DropRequest& drop) override;
-    std::string ClampNotice() const override { return ClampNoticeText; }
 
 private:
     SolarArcDirectionsChartViewModel(ChartWindowServices services,

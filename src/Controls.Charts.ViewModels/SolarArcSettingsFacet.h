@@ -9,7 +9,10 @@
 
 namespace Lumo::Controls::Charts::ViewModels {
 
+class SolarArcSettingsFacet;
+
 struct SolarArcTechniqueTraits {
+    using Facet = SolarArcSettingsFacet;
     using Settings = SwissEphemeris::SolarArcDirectionSettings;
     using Rate = SwissEphemeris::SolarArcRate;
     using Third = SwissEphemeris::ArcMultiple;
@@ -27,15 +30,8 @@ public:
     Choice<SwissEphemeris::ArcMultiple>& Multiple() noexcept { return ThirdChoice(); }
     SwissEphemeris::SolarArcDirectionSettings Settings() const { return CurrentSettings(); }
 
-    // Binding descriptors: the choices and flags read-only, UserRate and MaxYears read-write.
-    static const PropertyDescriptorPtr& RateProperty();
-    static const PropertyDescriptorPtr& DayTypeProperty();
+    // Binding descriptor of the third choice (read-only); the others are the rated editors' own.
     static const PropertyDescriptorPtr& MultipleProperty();
-    static const PropertyDescriptorPtr& YearReckoningProperty();
-    static const PropertyDescriptorPtr& IsUserRateEnabledProperty();
-    static const PropertyDescriptorPtr& IsDayTypeEnabledProperty();
-    static const PropertyDescriptorPtr& UserRateProperty();
-    static const PropertyDescriptorPtr& MaxYearsProperty();
 };
 
 } // namespace Lumo::Controls::Charts::ViewModels

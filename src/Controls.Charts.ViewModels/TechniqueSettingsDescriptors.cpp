@@ -28,23 +28,28 @@ ORRIVEL_FACET_DESCRIPTOR(PrimaryDirectionSettingsFacet, IsLatitudeModeEnabled,
                          [](const PrimaryDirectionSettingsFacet& facet) { return facet.IsLatitudeModeEnabled(); })
 ORRIVEL_TECHNIQUE_VALUE_DESCRIPTORS(PrimaryDirectionSettingsFacet, UserKeyRate, IsUserKeyRateEnabled)
 
-// --- SolarArcSettingsFacet ------------------------------------------------------------------------
-ORRIVEL_CHOICE_DESCRIPTOR(SolarArcSettingsFacet, Rate)
-ORRIVEL_CHOICE_DESCRIPTOR(SolarArcSettingsFacet, DayType)
-ORRIVEL_CHOICE_DESCRIPTOR(SolarArcSettingsFacet, Multiple)
-ORRIVEL_CHOICE_DESCRIPTOR(SolarArcSettingsFacet, YearReckoning)
-ORRIVEL_FACET_DESCRIPTOR(SolarArcSettingsFacet, IsDayTypeEnabled,
-                         [](const SolarArcSettingsFacet& facet) { return facet.IsDayTypeEnabled(); })
-ORRIVEL_TECHNIQUE_VALUE_DESCRIPTORS(SolarArcSettingsFacet, UserRate, IsUserRateEnabled)
+// --- The rated technique editors (solar arc, secondary progressions) ------------------------------
+// Each descriptor reads the kind's own editor, as the chart hands it over.
+#define ORRIVEL_RATED_DESCRIPTOR(Name, ...)                                                                           \
+    template <class Traits>                                                                                           \
+    const PropertyDescriptorPtr& RatedTechniqueSettingsFacet<Traits>::Name##Property() {                              \
+        static const auto descriptor = MakeProperty<typename Traits::Facet>(#Name, __VA_ARGS__);                      \
+        return descriptor;                                                                                            \
+    }
+ORRIVEL_RATED_DESCRIPTOR(Rate, [](typename Traits::Facet& facet) { return &facet.Rate(); })
+ORRIVEL_RATED_DESCRIPTOR(DayType, [](typename Traits::Facet& facet) { return &facet.DayType(); })
+ORRIVEL_RATED_DESCRIPTOR(YearReckoning, [](typename Traits::Facet& facet) { return &facet.YearReckoning(); })
+ORRIVEL_RATED_DESCRIPTOR(IsUserRateEnabled, [](const typename Traits::Facet& facet) { return facet.IsUserRateEnabled(); })
+ORRIVEL_RATED_DESCRIPTOR(IsDayTypeEnabled, [](const typename Traits::Facet& facet) { return facet.IsDayTypeEnabled(); })
+ORRIVEL_RATED_DESCRIPTOR(UserRate, &Traits::Facet::UserRate, &Traits::Facet::SetUserRate)
+ORRIVEL_RATED_DESCRIPTOR(MaxYears, &Traits::Facet::MaxYears, &Traits::Facet::SetMaxYears)
+#undef ORRIVEL_RATED_DESCRIPTOR
 
-// --- SecondaryProgressionSettingsFacet ------------------------------------------------------------
-ORRIVEL_CHOICE_DESCRIPTOR(SecondaryProgressionSettingsFacet, Rate)
-ORRIVEL_CHOICE_DESCRIPTOR(SecondaryProgressionSettingsFacet, DayType)
+template class RatedTechniqueSettingsFacet<SolarArcTechniqueTraits>;
+template class RatedTechniqueSettingsFacet<SecondaryProgressionTechniqueTraits>;
+
+ORRIVEL_CHOICE_DESCRIPTOR(SolarArcSettingsFacet, Multiple)
 ORRIVEL_CHOICE_DESCRIPTOR(SecondaryProgressionSettingsFacet, AngleMethod)
-ORRIVEL_CHOICE_DESCRIPTOR(SecondaryProgressionSettingsFacet, YearReckoning)
-ORRIVEL_FACET_DESCRIPTOR(SecondaryProgressionSettingsFacet, IsDayTypeEnabled,
-                         [](const SecondaryProgressionSettingsFacet& facet) { return facet.IsDayTypeEnabled(); })
-ORRIVEL_TECHNIQUE_VALUE_DESCRIPTORS(SecondaryProgressionSettingsFacet, UserRate, IsUserRateEnabled)
 
 #undef ORRIVEL_TECHNIQUE_VALUE_DESCRIPTORS
 #undef ORRIVEL_CHOICE_DESCRIPTOR

@@ -78,11 +78,6 @@ std::string TransitChartViewModel::BuildChartInfoText(const ChartEngine::ChartCa
                                                    request.Frame, request.HouseSystem);
 }
 
-ChartContracts::ChartOrientation
-TransitChartViewModel::GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const {
-    return settings.TransitOrientation;
-}
-
 const PropertyDescriptorPtr& TransitChartViewModel::NatalMomentProperty() {
     static const auto descriptor = MakeProperty<TransitChartViewModel>(
         "NatalMoment", [](TransitChartViewModel& vm) { return &vm.NatalMoment(); });

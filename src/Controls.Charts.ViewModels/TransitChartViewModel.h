@@ -31,7 +31,6 @@ public:
     const std::vector<SwissEphemeris::Body>& NatalBodyList() const noexcept { return m_natalBodyList; }
     const std::shared_ptr<IBodyListEditor>& NatalBodies() const noexcept { return m_natalBodies; }
 
-    std::string IconGeometryKey() const override { return "TransitChartGeometry"; }
     ChartWindowState CaptureState() const override;
     ChartContracts::TransitChartParams BuildParams() const;
 
@@ -55,7 +54,6 @@ protected:
     std::optional<SwissEphemeris::WallClockDateTime> NatalReferenceMoment() const override {
         return m_natalMoment->NatalDateTime();
     }
-    ChartContracts::ChartOrientation GetDefaultOrientation(const AppServices::SwissEph::ChartSettings& settings) const override;
 
 private:
     TransitChartViewModel(ChartWindowServices services, const ChartContracts::TransitChartParams& params,

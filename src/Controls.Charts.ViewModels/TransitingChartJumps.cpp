@@ -171,7 +171,7 @@ std::optional<ChartEngine::AspectHit> TransitingChartViewModelBase::FindHit(cons
 
 SearchRequestBase TransitingChartViewModelBase::SearchAnchor() const {
     SearchRequestBase anchor;
-    anchor.Frame = ChartEngine::ChartFrame{ZodiacSystem(), CoordinateOrigin(), ReferencePlane()};
+    anchor.Frame = CurrentFrame();
     anchor.Location = Location();
     anchor.AnchorLocalDateTime = ChartDateTime();
     anchor.AnchorInstant = PinnedDateTimeUtc();

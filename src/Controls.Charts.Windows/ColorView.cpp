@@ -1,5 +1,6 @@
 #include "Controls.Charts.Windows/ColorView.h"
 
+#include "Controls.Charts.ViewModels/ColorHex.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
 #include <QEvent>
@@ -171,12 +172,7 @@ ColorView::ColorView(QWidget* parent)
 }
 
 QString ColorView::TextOf(const QColor& color) {
-    return QStringLiteral("#%1%2%3%4")
-        .arg(color.alpha(), 2, 16, QLatin1Char('0'))
-        .arg(color.red(), 2, 16, QLatin1Char('0'))
-        .arg(color.green(), 2, 16, QLatin1Char('0'))
-        .arg(color.blue(), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return ViewModels::ArgbHexOf(color);
 }
 
 void ColorView::SetColor(const QColor& color) {

@@ -3,12 +3,14 @@
 #include "Common/Exceptions.h"
 #include "Common/TaskCompletionSource.h"
 #include "DialogServices/WindowPlacement.h"
+#include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -34,6 +36,21 @@ void DialogWindow::SetCancelButton(QAbstractButton* button) {
 void DialogWindow::SetBackgroundKey(const QString& colorKey) {
     m_backgroundKey = colorKey;
     update();
+}
+
+DialogWindow::ContentArea DialogWindow::BuildContentArea(const QMargins& padding, bool fitContent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (fitContent) outer->setSizeConstraint(QLayout::SetFixedSize);
+    ContentArea area;
+    area.Root = new QWidget(this);
+    area.Root->setObjectName(QStringLiteral("RootGrid"));
+    PresentationServices::StyleClasses::Add(area.Root, QStringLiteral("dialogEntrance"));
+    outer->addWidget(area.Root);
+    area.Layout = new QVBoxLayout(area.Root);
+    area.Layout->setContentsMargins(padding);
+    area.Layout->setSpacing(0);
+    return area;
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {

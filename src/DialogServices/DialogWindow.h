@@ -10,10 +10,12 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace Lumo::DialogServices {
 
@@ -31,6 +33,15 @@ public:
     // leaves the dialog open.
     void SetCancelButton(QAbstractButton* button);
     QAbstractButton* CancelButton() const { return m_cancelButton; }
+
+    // The window's content area, built once by the view: a "RootGrid" widget filling the window that
+    // plays the dialog entrance, laid out top to bottom with `padding` around and no spacing. With
+    // `fitContent` the window takes the size of its content.
+    struct ContentArea {
+        QWidget* Root = nullptr;
+        QVBoxLayout* Layout = nullptr;
+    };
+    ContentArea BuildContentArea(const QMargins& padding, bool fitContent);
 
     // The palette key of the window background; empty keeps the application's window background.
     void SetBackgroundKey(const QString& colorKey);

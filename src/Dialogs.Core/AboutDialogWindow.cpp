@@ -69,15 +69,7 @@ AboutDialogWindow::AboutDialogWindow(AboutDialogViewModel* viewModel, AssetImage
     SetBackgroundKey(QStringLiteral("SystemChromeHighColor"));
     PresentationServices::ThemeManager::SetResourceScope(this, MessageDialogs::IconResources::Create());
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* root = new QWidget(this);
-    root->setObjectName(QStringLiteral("RootGrid"));
-    Add(root, QStringLiteral("dialogEntrance"));
-    outer->addWidget(root);
-    auto* rows = new QVBoxLayout(root);
-    rows->setContentsMargins(15, 10, 15, 15);
-    rows->setSpacing(0);
+    const auto [root, rows] = BuildContentArea(QMargins(15, 10, 15, 15), false);
 
     // Header: the icon (the image asset, or the application glyph when no asset is named) and the name.
     auto* header = new QHBoxLayout;

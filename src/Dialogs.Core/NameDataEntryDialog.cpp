@@ -22,16 +22,7 @@ NameDataEntryDialog::NameDataEntryDialog(QWidget* parent) : DialogWindow(parent)
     setWindowTitle(Title);
     PresentationServices::ThemeManager::SetResourceScope(this, IconResources::Create());
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    auto* root = new QWidget(this);
-    root->setObjectName(QStringLiteral("RootGrid"));
-    Add(root, QStringLiteral("dialogEntrance"));
-    outer->addWidget(root);
-    auto* grid = new QVBoxLayout(root);
-    grid->setContentsMargins(15, 15, 15, 15);
-    grid->setSpacing(0);
+    const auto [root, grid] = BuildContentArea(QMargins(15, 15, 15, 15), true);
 
     m_textBox = new QLineEdit(root);
     SetAutomationId(m_textBox, QStringLiteral("PART_TextBox"));

@@ -117,16 +117,7 @@ void AmbiguousTimeDialog::BuildView() {
     PresentationServices::ThemeManager::SetResourceScope(this, MessageDialogs::IconResources::Create());
     SetBackgroundKey(QStringLiteral("SolidBackgroundFillColorTertiary"));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    auto* root = new QWidget(this);
-    root->setObjectName(QStringLiteral("RootGrid"));
-    PresentationServices::StyleClasses::Add(root, QStringLiteral("dialogEntrance"));
-    outer->addWidget(root);
-    auto* grid = new QVBoxLayout(root);
-    grid->setContentsMargins(15, 15, 15, 15);
-    grid->setSpacing(0);
+    const auto [root, grid] = BuildContentArea(QMargins(15, 15, 15, 15), true);
 
     // Row 0: the question icon and the message.
     auto* message = new QHBoxLayout();

@@ -5,7 +5,7 @@
 // converts it; text that does not convert never reaches the row and is kept as the cell's
 // validation error (its tool tip) until the cell takes a value again.
 #include "Common/Event.h"
-#include "Dialogs.SwissEph/ViewModels/EditorRowList.h"
+#include "Common/ObservableList.h"
 #include "Controls.Core/DataGridItems.h"
 #include "Dialogs.SwissEph/ViewModels/ObservableGeoItem.h"
 
@@ -59,7 +59,7 @@ class EditorRowsModel final : public QAbstractTableModel {
 public:
     using RowPtr = std::shared_ptr<TRow>;
 
-    EditorRowsModel(ViewModels::EditorRowList<RowPtr>& rows, std::vector<EditorColumn<TRow>> columns, QObject* parent = nullptr)
+    EditorRowsModel(ObservableList<RowPtr>& rows, std::vector<EditorColumn<TRow>> columns, QObject* parent = nullptr)
         : QAbstractTableModel(parent), m_rows(rows), m_columns(std::move(columns)) {
         for (const RowPtr& row : m_rows) Watch(row);
         m_listSubscription = EventSubscription<ListChange<RowPtr>>(
@@ -204,7 +204,7 @@ private:
             it = m_errors.erase(it);
     }
 
-    ViewModels::EditorRowList<RowPtr>& m_rows;
+    ObservableList<RowPtr>& m_rows;
     std::vector<EditorColumn<TRow>> m_columns;
     std::unordered_map<const TRow*, EventSubscription<std::string>> m_subscriptions;
     std::map<std::pair<const TRow*, int>, QString> m_errors;

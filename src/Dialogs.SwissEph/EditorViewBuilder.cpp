@@ -67,15 +67,7 @@ EditorViewParts BuildFrame(ReferenceDataEditorWindow& window, const EditorViewNa
     window.SetBackgroundKey(QStringLiteral("SolidBackgroundFillColorSecondary"));
     window.SetStartupLocation(DialogServices::WindowStartupLocation::CenterScreen);
 
-    auto* outer = new QVBoxLayout(&window);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* root = new QWidget(&window);
-    root->setObjectName(QStringLiteral("RootGrid"));
-    Add(root, QStringLiteral("dialogEntrance"));
-    outer->addWidget(root);
-    auto* dock = new QVBoxLayout(root);
-    dock->setContentsMargins(15, 2, 15, 15);
-    dock->setSpacing(0);
+    const auto [root, dock] = window.BuildContentArea(QMargins(15, 2, 15, 15), false);
 
     parts.MenuBar = new QMenuBar(root);
     parts.MenuBar->setObjectName(QStringLiteral("EditorMenuBar"));

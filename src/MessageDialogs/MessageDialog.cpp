@@ -102,17 +102,7 @@ void MessageDialog::BuildView() {
     PresentationServices::ThemeManager::SetResourceScope(this, IconResources::Create());
     SetBackgroundKey(QStringLiteral("SolidBackgroundFillColorTertiary"));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto* root = new QWidget(this);
-    root->setObjectName(QStringLiteral("RootGrid"));
-    Add(root, QStringLiteral("dialogEntrance"));
-    outer->addWidget(root);
-    auto* grid = new QVBoxLayout(root);
-    grid->setContentsMargins(15, 15, 15, 15);
-    grid->setSpacing(0);
+    const auto [root, grid] = BuildContentArea(QMargins(15, 15, 15, 15), true);
 
     // Row 0: the icon and the text, side by side, at least 100 high.
     auto* content = new QWidget(root);

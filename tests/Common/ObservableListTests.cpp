@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Lumo;
 
 TEST(ObservableListTest, EveryChangeIsReportedWithItsPlaceAndItems) {
@@ -68,5 +71,46 @@ TEST(ObservableListTest, AMoveShiftsTheItemsBetweenAndIsReportedAsOneMove) {
         EXPECT_EQ(changes[0].Index, c.to);
         EXPECT_EQ(changes[0].NewItems, std::vector<int>{static_cast<int>(c.from)});
         EXPECT_EQ(changes[0].OldItems, changes[0].NewItems);
+    }
+}
+
+TEST(ObservableListTest, RangesComeAsOneNotificationPerBlockThatASubscriberCanReplayInOrder) {
+    struct Case {
+        std::vector<int> appended;
+        std::vector<int> removed;  // the values RemoveWhere takes out
+        std::size_t notifications; // of the removal
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5, 6}, {2, 3, 5}, 2},
+        {{1, 2, 3}, {1, 2, 3}, 1},
+        {{1, 2, 3}, {}, 0},
+        {{1, 2, 3, 4}, {1, 4}, 2},
+        {{}, {1}, 0},
+    };
+    for (const Case& c : cases) {
+        ObservableList<int> list;
+        std::vector<int> replayed;
+        std::vector<ListChange<int>> changes;
+        list.CollectionChanged.Subscribe([&](const ListChange<int>& change) {
+            changes.push_back(change);
+            const auto at = replayed.begin() + static_cast<std::ptrdiff_t>(change.Index);
+            if (change.Action == ListChangeAction::Add) replayed.insert(at, change.NewItems.begin(), change.NewItems.end());
+            if (change.Action == ListChangeAction::Remove) {
+                ASSERT_TRUE(std::equal(change.OldItems.begin(), change.OldItems.end(), at));
+                replayed.erase(at, at + static_cast<std::ptrdiff_t>(change.OldItems.size()));
+            }
+        });
+        list.AddRange(c.appended);
+        EXPECT_EQ(changes.size(), c.appended.empty() ? 0u : 1u);
+        changes.clear();
+
+        const auto taken = [&](int value) { return std::find(c.removed.begin(), c.removed.end(), value) != c.removed.end(); };
+        std::vector<int> expected;
+        for (int value : c.appended)
+            if (!taken(value)) expected.push_back(value);
+        EXPECT_EQ(list.RemoveWhere(taken), c.appended.size() - expected.size());
+        EXPECT_EQ(list.ToVector(), expected);
+        EXPECT_EQ(replayed, expected);
+        EXPECT_EQ(changes.size(), c.notifications);
     }
 }

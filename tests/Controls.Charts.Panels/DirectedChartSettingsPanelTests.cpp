@@ -71,23 +71,15 @@ QString DirectedTabCaption(const QTabWidget& tabs, int index) {
 }
 
 template <class TPanel, class TFacet>
-struct DirectedPanelTest : ::testing::Test {
-    Orrivel::AppTheme look{Lumo::PresentationServices::ThemeVariant::Light};
-    PanelEnvironment env;
-    std::unique_ptr<VM::NatalChartViewModel> chart;
-    std::unique_ptr<TPanel> panel;
+struct DirectedPanelTest : PanelFixture<TPanel, VM::NatalChartViewModel> {
     std::unique_ptr<TFacet> facet;
     DirectedChartFlags flags;
     int ownerCalls = 0;
 
     template <class TSettings>
     void Show(const TSettings& settings, std::int32_t maxYears = 90) {
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
         facet = std::make_unique<TFacet>(settings, maxYears, [this] { ++ownerCalls; });
-        chart = env.Natal();
-        env.Settle();
-        panel = std::make_unique<TPanel>(nullptr, env.Clock.get());
-        panel->setObjectName(TPanel::AutomationId);
+        this->OpenPanel(this->env.Natal());
         TFacet* editor = facet.get();
         DirectedChartFlags* shown = &flags;
         Panels::DirectedPanelSources sources;
@@ -100,25 +92,13 @@ struct DirectedPanelTest : ::testing::Test {
             })};
         sources.IsAngleMethodEnabled = Panels::BindingPath{Lumo::MakeProperty<VM::NatalChartViewModel>(
             "IsAngleMethodEnabled", [shown](const VM::NatalChartViewModel&) { return shown->AngleMethodEnabled; })};
-        panel->SetDataContext(chart.get(), sources);
-        panel->resize(300, 700);
-        ShowAndWait(*panel);
-        ProcessEvents();
+        this->panel->SetDataContext(this->chart.get(), sources);
+        this->PresentPanel(700);
     }
-    void TearDown() override {
-        panel.reset();
-        if (chart) chart->Dispose();
-        chart.reset();
-        ProcessEvents();
-    }
-    template <class T = Dropdown>
-    T& Input(const char* id) {
-        return Widget<T>(*panel, QString::fromLatin1(id));
-    }
-    QWidget& Page(const char* id) { return Require<QWidget>(*panel, QString::fromLatin1(id)); }
+    QWidget& Page(const char* id) { return Require<QWidget>(*this->panel, QString::fromLatin1(id)); }
     // Opens the tab that holds `page`.
     void OpenTabOf(const char* tabControl, const char* page) {
-        auto& tabs = Require<QTabWidget>(*panel, QString::fromLatin1(tabControl));
+        auto& tabs = Require<QTabWidget>(*this->panel, QString::fromLatin1(tabControl));
         const int index = tabs.indexOf(&Page(page));
         ASSERT_GE(index, 0);
         Click(*tabs.tabBar(), tabs.tabBar()->tabRect(index).center());

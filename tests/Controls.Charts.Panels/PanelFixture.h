@@ -25,16 +25,22 @@ struct PanelFixture : ::testing::Test {
     std::unique_ptr<TPanel> panel;
 
     void ShowPanel(std::unique_ptr<TChart> shown, int height) {
-        using namespace TestSupport;
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
+        OpenPanel(std::move(shown));
+        panel->SetDataContext(chart.get());
+        PresentPanel(height);
+    }
+    // Builds the panel for `shown` (not bound yet), the pointer parked off the panel.
+    void OpenPanel(std::unique_ptr<TChart> shown) {
+        QCursor::setPos(TestSupport::TestScreenSize.width() - 10, TestSupport::TestScreenSize.height() - 10);
         chart = std::move(shown);
         env.Settle();
         panel = std::make_unique<TPanel>(nullptr, env.Clock.get());
         panel->setObjectName(TPanel::AutomationId);
-        panel->SetDataContext(chart.get());
+    }
+    void PresentPanel(int height) {
         panel->resize(300, height);
-        ShowAndWait(*panel);
-        ProcessEvents();
+        TestSupport::ShowAndWait(*panel);
+        TestSupport::ProcessEvents();
     }
     void TearDown() override {
         panel.reset();

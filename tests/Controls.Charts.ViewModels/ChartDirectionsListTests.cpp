@@ -4,6 +4,7 @@
 #include "ChartTestEnvironment.h"
 #include "FakeDirectionSolver.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/HeldSolverHost.h"
 
 #include "Controls.Charts.ViewModels/ChartDirectionsList.h"
 #include "Controls.Charts/Layout/DirectionText.h"
@@ -28,16 +29,10 @@ using WallClock = SE::WallClockDateTime;
 namespace Outcomes = DS::DirectionSolveOutcomes;
 
 // A host whose solver the test replaces.
-class ListTestHost final : public VM::IDirectionSolverHost {
+class ListTestHost final : public TestSupport::HeldSolverHost<FakeDirectionSolver> {
 public:
-    std::shared_ptr<FakeDirectionSolver> Solver;
-    std::optional<std::stop_source> Lifetime;
     bool Enabled = true;
 
-    std::optional<VM::HeldDirectionSolver> Held() const override {
-        if (!Solver) return std::nullopt;
-        return VM::HeldDirectionSolver{Solver, Lifetime->get_token()};
-    }
     bool IsEnabled() const override { return Enabled; }
     // Holds `next` (answers copied from the current solver unless given) and announces it.
     std::shared_ptr<FakeDirectionSolver> Replace(std::shared_ptr<FakeDirectionSolver> next = nullptr) {
@@ -45,10 +40,7 @@ public:
             next = std::make_shared<FakeDirectionSolver>();
             if (Solver) next->Answers = Solver->Answers;
         }
-        if (Lifetime) Lifetime->request_stop();
-        Lifetime.emplace();
-        Solver = std::move(next);
-        RaiseSolverChanged();
+        Hold(std::move(next));
         return Solver;
     }
 };
@@ -105,7 +97,7 @@ struct ListFixture {
     // Work still waiting ends, so no suspended completion outlives the test.
     ~ListFixture() {
         List->Dispose();
-        if (Host.Lifetime) Host.Lifetime->request_stop();
+        Host.Lifetime.request_stop();
         ChartEnvironment::Process();
     }
     int Count(const std::string& name) const { return static_cast<int>(std::count(Notifications.begin(), Notifications.end(), name)); }

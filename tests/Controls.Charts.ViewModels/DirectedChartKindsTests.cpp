@@ -4,6 +4,7 @@
 #include "ChartTestEnvironment.h"
 #include "FakeDirectionSolver.h"
 
+#include "Controls.Charts.ViewModels/ChartMomentText.h"
 #include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
@@ -436,6 +437,43 @@ TEST(PrimaryDirectionsChart, OpensGeocentricAndEclipticWithAClampedYearLimit) {
     EXPECT_EQ(f.Chart->CoordinateOrigin(), SE::CoordinateOrigin::Geocentric);
     EXPECT_EQ(f.Chart->ReferencePlane(), SE::ReferencePlane::Ecliptic);
     EXPECT_EQ(f.Chart->DirectionSettings().MaxYears(), 360);
+}
+
+// --- What every directed kind takes from its chart type ----------------------------------------------
+
+// The kind's own orientation setting is the only one turned to Zodiac, so a kind reading another
+// kind's setting opens with Horizon. The title ends with the directed moment, or with the natal one
+// for the kind whose time steps move the natal moment.
+template <class TChart, class TMake>
+void ExpectKindIdentity(TMake make, Lumo::ChartContracts::ChartOrientation AS::ChartSettings::*own,
+                        const std::string& kindText, bool titledByNatalMoment, const std::string& icon) {
+    using Lumo::ChartContracts::ChartOrientation;
+    KindFixture<TChart> f;
+    f.Env.Settings->Apply([own](AS::ChartSettings& settings) {
+        for (auto member : {&AS::ChartSettings::MundaneOrientation, &AS::ChartSettings::NatalOrientation,
+                            &AS::ChartSettings::TransitOrientation, &AS::ChartSettings::PrimaryDirectionsOrientation,
+                            &AS::ChartSettings::SolarArcDirectionsOrientation,
+                            &AS::ChartSettings::SecondaryProgressionsOrientation})
+            settings.*member = ChartOrientation::Horizon;
+        settings.*own = ChartOrientation::Zodiac;
+    });
+    f.Adopt(make(f));
+    const WallClock titled = titledByNatalMoment ? f.Env.Record->NatalDateTime() : KindDirectedMoment;
+    EXPECT_EQ(f.Chart->Orientation(), ChartOrientation::Zodiac) << icon;
+    EXPECT_EQ(f.Chart->IconGeometryKey(), icon);
+    EXPECT_EQ(f.Chart->Title(), kindText + " \u2014 Ada \u2014 " + VM::ChartMomentText::FormatShortDateTime(titled));
+}
+
+TEST(DirectedChartKinds, EachKindTakesItsTitleIconAndOrientationFromItsChartType) {
+    ExpectKindIdentity<VM::SolarArcDirectionsChartViewModel>(
+        [](auto& f) { return MakeSolarArc(f); }, &AS::ChartSettings::SolarArcDirectionsOrientation,
+        "Solar Arc Directions", false, "SolarArcDirectionsChartGeometry");
+    ExpectKindIdentity<VM::SecondaryProgressionsChartViewModel>(
+        [](auto& f) { return MakeProgressions(f); }, &AS::ChartSettings::SecondaryProgressionsOrientation,
+        "Secondary Progressions", false, "SecondaryProgressionsChartGeometry");
+    ExpectKindIdentity<VM::PrimaryDirectionsChartViewModel>(
+        [](auto& f) { return MakePrimary(f); }, &AS::ChartSettings::PrimaryDirectionsOrientation,
+        "Primary Directions", true, "PrimaryDirectionsChartGeometry");
 }
 
 // --- Saved states --------------------------------------------------------------------------------------

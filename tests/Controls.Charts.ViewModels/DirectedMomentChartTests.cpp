@@ -125,13 +125,13 @@ protected:
         BuildFailures.push_back(Lumo::ExceptionMessage(error));
     }
     VM::DirectionDropResolution ResolveDropTuple(const DropRequest&) override { return Resolution; }
-    std::string ClampNotice() const override { return "The directed moment lies at or before birth."; }
 
 private:
     DirectedTestChart(const ChartEnvironment& env, const Lumo::ChartContracts::NatalChartParams& natal, const DirectedTestOptions& o)
-        : DirectedBase(env.Services(), AS::ChartType::SolarArcDirections, "Test directed charts", AS::BodyListCategory::ChartNatal,
-               AS::BodyListCategory::ChartNatal, natal, o.Directed, o.Pinned, std::nullopt, std::nullopt,
-               std::vector<double>{0, 90}, o.Directions) {}
+        : DirectedBase(env.Services(), AS::ChartType::SolarArcDirections,
+                       {"Test directed charts", "Test solver build failed", "The directed moment lies at or before birth."},
+                       AS::BodyListCategory::ChartNatal, AS::BodyListCategory::ChartNatal, natal, o.Directed, o.Pinned,
+                       std::nullopt, std::nullopt, std::vector<double>{0, 90}, o.Directions) {}
 
     std::shared_ptr<FakeDirectionSolver> NewSolver() {
         auto solver = std::make_shared<FakeDirectionSolver>();

@@ -8,6 +8,7 @@
 #include "SwissEphemeris/PrimaryDirectionSettings.h"
 #include "TestSupport/Await.h"
 #include "TestSupport/EphemerisPool.h"
+#include "TestSupport/HeldSolverHost.h"
 
 #include <QElapsedTimer>
 
@@ -17,21 +18,6 @@ namespace ChartTests {
 namespace {
 
 namespace DS = Lumo::Controls::Charts;
-
-class EphemerisListHost final : public VM::IDirectionSolverHost {
-public:
-    std::shared_ptr<DS::IDirectionSolver> Solver;
-    std::stop_source Lifetime;
-    std::optional<VM::HeldDirectionSolver> Held() const override {
-        if (!Solver) return std::nullopt;
-        return VM::HeldDirectionSolver{Solver, Lifetime.get_token()};
-    }
-    bool IsEnabled() const override { return true; }
-    void Hold(std::shared_ptr<DS::IDirectionSolver> solver) {
-        Solver = std::move(solver);
-        RaiseSolverChanged();
-    }
-};
 
 TEST(DirectionsListEphemerisTest, CalculatedRowsMatchTheSolversOwnSingleAnswers) {
     TestSupport::EnsureEphemerisPool(2);
@@ -50,7 +36,7 @@ TEST(DirectionsListEphemerisTest, CalculatedRowsMatchTheSolversOwnSingleAnswers)
     Orrivel::Services::PrimaryDirectionService service;
     const std::shared_ptr<DS::IDirectionSolver> solver = TestSupport::Await(service.CreateSolverAsync(request));
 
-    EphemerisListHost host;
+    TestSupport::HeldSolverHost<> host;
     int changes = 0;
     VM::ChartDirectionsList list(
         host,

@@ -7,6 +7,7 @@
 #include "Controls.Charts.ViewModels/ChartDirectionsList.h"
 #include "FakeDirectionSolver.h"
 #include "SwissEphemeris/EphemerisBodiesFactory.h"
+#include "TestSupport/HeldSolverHost.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QHeaderView>
@@ -29,20 +30,9 @@ namespace DirVM = Lumo::Controls::Charts::ViewModels;
 namespace DirSE = Lumo::SwissEphemeris;
 namespace DirOutcomes = Lumo::Controls::Charts::DirectionSolveOutcomes;
 
-class GridTestHost final : public DirVM::IDirectionSolverHost {
-public:
-    std::shared_ptr<FakeDirectionSolver> Solver = std::make_shared<FakeDirectionSolver>();
-    std::stop_source Lifetime;
-    std::optional<DirVM::HeldDirectionSolver> Held() const override {
-        return DirVM::HeldDirectionSolver{Solver, Lifetime.get_token()};
-    }
-    bool IsEnabled() const override { return true; }
-    void Announce(std::shared_ptr<FakeDirectionSolver> next) {
-        Lifetime.request_stop();
-        Lifetime = std::stop_source();
-        Solver = std::move(next);
-        RaiseSolverChanged();
-    }
+// Starts with an empty fake solver of its own.
+struct GridTestHost : TestSupport::HeldSolverHost<FakeDirectionSolver> {
+    GridTestHost() { Solver = std::make_shared<FakeDirectionSolver>(); }
 };
 
 class GridClipboard final : public DirVM::IClipboardService {
@@ -84,7 +74,7 @@ struct GridFixture {
         std::vector<DirectionTuple> tuples;
         for (int s = 1; s <= 9; ++s) tuples.push_back(GridTuple(s));
         List.Seed(tuples);
-        Host.Announce(Host.Solver);
+        Host.Hold(Host.Solver);
         Window.resize(420, 360);
         Grid->setGeometry(0, 0, 420, 360);
         Grid->Bind(&List);
@@ -248,7 +238,7 @@ TEST(DirectionsDataGridTest, TheSelectionFollowsTheListBothWaysAndSurvivesReSort
             const double day = reverse ? 2460000.0 - s : (GridTuple(s) == selected->Tuple() ? 2470000.0 : 2451545.0 + s);
             next->Answers.insert_or_assign(GridTuple(s), SolvedAt(day));
         }
-        f.Host.Announce(next);
+        f.Host.Hold(next);
         ProcessEvents();
         EXPECT_EQ(f.Grid->SelectedItem(), selected);
         EXPECT_EQ(f.List.SelectedRow(), selected);

@@ -26,7 +26,7 @@ public:
     const ReferenceDataNouns& Nouns() const override { return LocationsNouns(); }
     std::string SelectedItemPropertyName() const override { return "SelectedLocation"; }
 
-    EditorRowList<RowPtr>& Locations() { return Items(); }
+    ObservableList<RowPtr>& Locations() { return Items(); }
     const RowPtr& SelectedLocation() const { return SelectedItem(); }
     void SetSelectedLocation(RowPtr row) { SetSelectedItem(std::move(row)); }
     AsyncCommand<>& ImportLocationsCmd() { return ImportItemsCmd(); }

@@ -29,7 +29,7 @@ public:
     const ReferenceDataNouns& Nouns() const override { return NatalRecordsNouns(); }
     std::string SelectedItemPropertyName() const override { return "SelectedNatalRecord"; }
 
-    EditorRowList<RowPtr>& NatalRecords() { return Items(); }
+    ObservableList<RowPtr>& NatalRecords() { return Items(); }
     const RowPtr& SelectedNatalRecord() const { return SelectedItem(); }
     void SetSelectedNatalRecord(RowPtr row) { SetSelectedItem(std::move(row)); }
     AsyncCommand<>& ImportNatalRecordsCmd() { return ImportItemsCmd(); }

@@ -9,7 +9,7 @@
 // while the collection was being written: such an edit keeps the editor dirty and the save answers
 // false. UI thread only; every wait resumes there.
 #include "Common/Command.h"
-#include "Dialogs.SwissEph/ViewModels/EditorRowList.h"
+#include "Common/ObservableList.h"
 #include "Common/ObservableQObject.h"
 #include "Controls.Contracts/ViewModels/IEditorViewModel.h"
 #include "DialogServices/ICloseRequester.h"
@@ -60,8 +60,8 @@ public:
     Event<std::string>& PropertyChanged() override { return ObservableObject::PropertyChanged(); }
 
     // The rows, in grid order.
-    EditorRowList<RowPtr>& Items() { return m_items; }
-    const EditorRowList<RowPtr>& Items() const { return m_items; }
+    ObservableList<RowPtr>& Items() { return m_items; }
+    const ObservableList<RowPtr>& Items() const { return m_items; }
     const RowPtr& SelectedItem() const { return m_selectedItem; }
     // Notifies "SelectedItem", then the subclass's own name for it.
     void SetSelectedItem(RowPtr row) {
@@ -204,7 +204,7 @@ public:
     // The row's index in Items, -1 when it is not there.
     int IndexOfRow(const RowPtr& row) const {
         const std::size_t index = m_items.IndexOf(row);
-        return index == EditorRowList<RowPtr>::npos ? -1 : static_cast<int>(index);
+        return index == ObservableList<RowPtr>::npos ? -1 : static_cast<int>(index);
     }
 
     // The rows a delete command's parameter names: a list of rows, a QVariant holding one row or a
@@ -481,7 +481,7 @@ private:
     std::shared_ptr<MessageDialogs::IOperationFailureReporter> m_failureReporter;
     std::shared_ptr<Services::Interfaces::ICsvFilePicker> m_filePicker;
 
-    EditorRowList<RowPtr> m_items;
+    ObservableList<RowPtr> m_items;
     std::unordered_set<const TObservable*> m_untouchedNewRows;
     std::unordered_map<const TObservable*, EventSubscription<std::string>> m_rowSubscriptions;
     RowPtr m_selectedItem;
