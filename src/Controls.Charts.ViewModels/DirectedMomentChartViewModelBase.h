@@ -29,6 +29,7 @@
 #include "Controls.Charts.ViewModels/DirectedChartSupport.h"
 #include "Controls.Charts.ViewModels/DirectionSolverHost.h"
 #include "Controls.Charts.ViewModels/IEditableChartMoment.h"
+#include "Controls.Charts.ViewModels/WallClockParts.h"
 #include "Controls.Charts.ViewModels/NatalMomentChartViewModelBase.h"
 #include "Controls.Charts/Interaction/ChartBodyDirectionDropRequest.h"
 #include "Controls.Charts/Interaction/IDirectionDragHost.h"
@@ -288,9 +289,6 @@ private:
     void WatchSelectedRow(const DirectionRowPtr& row);
     void ExecuteGoToDirectionCmd(const DirectionRowPtr& row);
     void ExecuteDropDraggedPromissorCmd(const DropRequest& drop);
-    static SwissEphemeris::WallClockDateTime DateOf(const SwissEphemeris::WallClockDateTime& value);
-    static SwissEphemeris::WallClockDateTime Combine(const SwissEphemeris::WallClockDateTime& date, TimeOfDay time);
-    static TimeOfDay TimeOf(const SwissEphemeris::WallClockDateTime& value);
 
     // The arguments the second phase consumes.
     struct SavedInputs {

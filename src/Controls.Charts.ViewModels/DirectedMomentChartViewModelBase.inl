@@ -27,8 +27,8 @@ DirectedMomentChartViewModelBase<TSolver>::DirectedMomentChartViewModelBase(
         // A build that failed while the ephemeris pool was not running is tried again by the next
         // calculation rather than answered for good.
         [this](const std::exception_ptr&) { return !IsEngineReady(); });
-    m_chartDate = DateOf(directedDateTime);
-    m_chartTime = TimeOf(directedDateTime);
+    m_chartDate = WallClockParts::DateOf(directedDateTime);
+    m_chartTime = WallClockParts::TimeOf(directedDateTime);
     m_pinnedDirected = std::move(pinnedDirectedInstant);
     RemoveCoordinateOriginItem(SwissEphemeris::CoordinateOrigin::Heliocentric);
     m_natalBodiesEditor = RegisterBodyFacet(significatorCategory, m_natalBodies);
@@ -93,37 +93,13 @@ void DirectedMomentChartViewModelBase<TSolver>::CompleteDirectedInitialization()
 // The directed moment
 
 template <class TSolver>
-SwissEphemeris::WallClockDateTime DirectedMomentChartViewModelBase<TSolver>::DateOf(const SwissEphemeris::WallClockDateTime& value) {
-    return SwissEphemeris::WallClockDateTime(value.Year(), value.Month(), value.Day());
-}
-
-template <class TSolver>
-typename DirectedMomentChartViewModelBase<TSolver>::TimeOfDay
-DirectedMomentChartViewModelBase<TSolver>::TimeOf(const SwissEphemeris::WallClockDateTime& value) {
-    const std::int64_t seconds = std::int64_t{value.Hour()} * 3600 + std::int64_t{value.Minute()} * 60 + value.Second();
-    return TimeOfDay(seconds * SwissEphemeris::WallClockDateTime::TicksPerSecond + value.SubsecondTicks());
-}
-
-template <class TSolver>
-SwissEphemeris::WallClockDateTime DirectedMomentChartViewModelBase<TSolver>::Combine(const SwissEphemeris::WallClockDateTime& date,
-                                                                                      TimeOfDay time) {
-    std::int64_t ticks = time.count();
-    const std::int64_t perSecond = SwissEphemeris::WallClockDateTime::TicksPerSecond;
-    const auto subsecond = static_cast<std::int32_t>(ticks % perSecond);
-    std::int64_t seconds = ticks / perSecond;
-    return SwissEphemeris::WallClockDateTime(date.Year(), date.Month(), date.Day(), static_cast<std::int32_t>(seconds / 3600),
-                                             static_cast<std::int32_t>(seconds / 60 % 60),
-                                             static_cast<std::int32_t>(seconds % 60), subsecond);
-}
-
-template <class TSolver>
 SwissEphemeris::WallClockDateTime DirectedMomentChartViewModelBase<TSolver>::ChartDateTime() const {
-    return Combine(m_chartDate, m_chartTime);
+    return WallClockParts::Combine(m_chartDate, m_chartTime);
 }
 
 template <class TSolver>
 void DirectedMomentChartViewModelBase<TSolver>::SetChartDate(const SwissEphemeris::WallClockDateTime& value) {
-    const auto date = DateOf(value);
+    const auto date = WallClockParts::DateOf(value);
     if (date == m_chartDate) return;
     m_chartDate = date;
     RaisePropertyChanged("ChartDate");
@@ -152,8 +128,8 @@ void DirectedMomentChartViewModelBase<TSolver>::OnDirectedMomentEdited() {
 template <class TSolver>
 void DirectedMomentChartViewModelBase<TSolver>::ApplyStep(const SwissEphemeris::WallClockDateTime& local,
                                                           const SwissEphemeris::DateTimeUTC& utc) {
-    m_chartDate = DateOf(local);
-    m_chartTime = TimeOf(local);
+    m_chartDate = WallClockParts::DateOf(local);
+    m_chartTime = WallClockParts::TimeOf(local);
     m_pinnedDirected = utc;
     RaisePropertyChanged("ChartDate");
     RaisePropertyChanged("ChartTime");
@@ -172,8 +148,8 @@ void DirectedMomentChartViewModelBase<TSolver>::OnNatalRecordChanged() {
         Log(Logging::LogLevel::Warning, std::current_exception(), ReExpressWarning);
         return;
     }
-    m_chartDate = DateOf(local);
-    m_chartTime = TimeOf(local);
+    m_chartDate = WallClockParts::DateOf(local);
+    m_chartTime = WallClockParts::TimeOf(local);
     RaisePropertyChanged("ChartDate");
     RaisePropertyChanged("ChartTime");
     RaisePropertyChanged("ChartDateTime");

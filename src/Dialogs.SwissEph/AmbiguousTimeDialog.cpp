@@ -5,6 +5,7 @@
 #include "DialogServices/ThemedPathIcon.h"
 #include "Dialogs.SwissEph/CultureFormats.h"
 #include "MessageDialogs/IconResources.h"
+#include "PresentationServices/AutomationId.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
@@ -28,11 +29,6 @@ constexpr int IconSide = 48;
 constexpr int MessageWidth = 380;
 constexpr int OccurrenceWidth = 300;
 
-void Name(QWidget* widget, const QString& automationId) {
-    widget->setObjectName(automationId);
-    widget->setAccessibleName(automationId);
-}
-
 const char* KindName(LocalTimeKind kind) {
     switch (kind) {
     case LocalTimeKind::Unambiguous:
@@ -49,7 +45,7 @@ const char* KindName(LocalTimeKind kind) {
 // longer than the button is wide.
 QPushButton* OccurrenceButton(const QString& automationId, QWidget* parent) {
     auto* button = new QPushButton(parent);
-    Name(button, automationId);
+    PresentationServices::SetAutomationId(button, automationId);
     PresentationServices::StyleClasses::Add(button, QStringLiteral("regularButton"));
     PresentationServices::StyleClasses::Add(button, QStringLiteral("occurrenceChoice"));
     button->setFixedWidth(OccurrenceWidth);
@@ -112,7 +108,7 @@ void AmbiguousTimeDialog::Choose(AmbiguousTimeDialogResponse response) {
 }
 
 void AmbiguousTimeDialog::BuildView() {
-    Name(this, AutomationId);
+    PresentationServices::SetAutomationId(this, AutomationId);
     setWindowTitle(QStringLiteral("Ambiguous Time"));
     PresentationServices::ThemeManager::SetResourceScope(this, MessageDialogs::IconResources::Create());
     SetBackgroundKey(QStringLiteral("SolidBackgroundFillColorTertiary"));
@@ -130,7 +126,7 @@ void AmbiguousTimeDialog::BuildView() {
     message->addWidget(icon, 0, Qt::AlignLeft | Qt::AlignVCenter);
     message->addSpacing(15);
     m_messageTextBlock = new QLabel(root);
-    Name(m_messageTextBlock, QStringLiteral("AmbiguousTimeMessageText"));
+    PresentationServices::SetAutomationId(m_messageTextBlock, QStringLiteral("AmbiguousTimeMessageText"));
     m_messageTextBlock->setWordWrap(true);
     m_messageTextBlock->setTextFormat(Qt::PlainText);
     m_messageTextBlock->setFixedWidth(MessageWidth);
@@ -154,7 +150,7 @@ void AmbiguousTimeDialog::BuildView() {
     // Row 2: Cancel, right-aligned.
     grid->addSpacing(15);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), root);
-    Name(m_cancelButton, QStringLiteral("CancelButton"));
+    PresentationServices::SetAutomationId(m_cancelButton, QStringLiteral("CancelButton"));
     PresentationServices::StyleClasses::Add(m_cancelButton, QStringLiteral("regularButton"));
     m_cancelButton->setAutoDefault(false);
     SetCancelButton(m_cancelButton);

@@ -1,15 +1,12 @@
 #include "Dialogs.SwissEph/EditorViewBuilder.h"
 
+#include "PresentationServices/AutomationId.h"
+
 namespace Lumo::Dialogs::SwissEph::EditorViewDetail {
 
 using PresentationServices::StyleClasses::Add;
 
 namespace {
-
-void Name(QWidget* widget, const QString& automationId) {
-    widget->setObjectName(automationId);
-    widget->setAccessibleName(automationId);
-}
 
 QString Caption(QString text) {
     return text.replace(QLatin1Char('_'), QLatin1Char('&'));
@@ -61,7 +58,7 @@ QVariantList SelectedRows(const QAbstractItemView* grid) {
 
 EditorViewParts BuildFrame(ReferenceDataEditorWindow& window, const EditorViewNames& names) {
     EditorViewParts parts;
-    Name(&window, names.WindowId);
+    PresentationServices::SetAutomationId(&window, names.WindowId);
     window.setWindowTitle(names.Title);
     window.SetInitialSize(names.Size);
     window.SetBackgroundKey(QStringLiteral("SolidBackgroundFillColorSecondary"));
@@ -88,7 +85,7 @@ EditorViewParts BuildFrame(ReferenceDataEditorWindow& window, const EditorViewNa
 
     dock->addSpacing(5);
     parts.Grid = new ReferenceDataEditorGrid(root);
-    Name(parts.Grid, names.GridId);
+    PresentationServices::SetAutomationId(parts.Grid, names.GridId);
     dock->addWidget(parts.Grid, 1);
 
     dock->addSpacing(7);

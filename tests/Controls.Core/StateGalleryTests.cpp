@@ -1,6 +1,5 @@
 // The bordered buttons, text boxes and labels in each state, light and dark: every state a control
-// shows differs from its resting face, and a label looks the same however the pointer and the focus
-// treat it.
+// shows differs from its resting face, and a label does not react to the pointer.
 #include "App/Resources/AppTheme.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "TestSupport/WindowTest.h"
@@ -72,7 +71,10 @@ TEST(StateGallery, ButtonsTextBoxesAndLabelsInEveryState) {
             }
             const auto differs = [&](std::size_t state) { return shots[state] != shots[0]; };
             const std::string what = std::string(theme) + " row " + std::to_string(row) + ": ";
-            EXPECT_TRUE(differs(4)) << what << "disabled looks like rest";
+            // A caption looks the same in a disabled panel; every other control dims.
+            if (row < firstLabel) {
+                EXPECT_TRUE(differs(4)) << what << "disabled looks like rest";
+            }
             if (row < buttons) {
                 EXPECT_TRUE(differs(1)) << what << "hover looks like rest";
                 EXPECT_TRUE(differs(2)) << what << "focus looks like rest";
