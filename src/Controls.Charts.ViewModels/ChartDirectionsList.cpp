@@ -113,6 +113,7 @@ ChartDirectionsList::~ChartDirectionsList() {
 void ChartDirectionsList::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
+    m_application.reset();
     m_solverChangedSubscription.Reset();
     m_population->Dispose();
     if (m_previewSource) m_previewSource->request_stop();
@@ -151,6 +152,22 @@ void ChartDirectionsList::InsertRow(const DirectionRowPtr& row) {
     std::size_t index = 0;
     while (index < m_rows.Count() && !Precedes(*row, *m_rows[index])) ++index;
     m_rows.Insert(index, row);
+}
+
+void ChartDirectionsList::InsertRows(std::vector<DirectionRowPtr> rows) {
+    // Inserted one by one, each row would go before the first listed row it precedes. Taken in
+    // order, a later row never precedes a listed row that an earlier one does not, so one walk over
+    // the list finds every place, also while a posted sort has yet to restore the list's order.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const DirectionRowPtr& a, const DirectionRowPtr& b) { return Precedes(*a, *b); });
+    std::vector<std::size_t> positions;
+    positions.reserve(rows.size());
+    std::size_t index = 0;
+    for (const auto& row : rows) {
+        while (index < m_rows.Count() && !Precedes(*row, *m_rows[index])) ++index;
+        positions.push_back(index);
+    }
+    m_rows.InsertBefore(positions, rows);
 }
 
 void ChartDirectionsList::SortRows() {
@@ -253,6 +270,9 @@ QCoro::Task<void> ChartDirectionsList::CompleteRowAsync(std::shared_ptr<IDirecti
 }
 
 void ChartDirectionsList::OnSolverChanged() {
+    // Rows still on their way carry the replaced solver's answers; the new solver's calculation
+    // brings its own.
+    if (m_application) EndApplication();
     m_previewMemo.reset();
     ReSolveAllRows();
     if (m_calculation) RequestPopulation();
@@ -326,6 +346,8 @@ void ChartDirectionsList::AddDirection(const Tuple& tuple) {
         return;
     }
     if (m_calculation) m_calculation->Dismissed.erase(projected);
+    // A calculation still handing over its rows must not list this direction a second time.
+    if (m_application) m_application->AddedMeanwhile.insert(projected);
     const DirectionRowPtr row = CreateRow(projected, DirectionRowOrigin::Added);
     SolveRow(row);
     InsertRow(row);
@@ -335,18 +357,29 @@ void ChartDirectionsList::AddDirection(const Tuple& tuple) {
 }
 
 void ChartDirectionsList::RemoveDirections(const std::vector<DirectionRowPtr>& rows, bool rememberDismissal) {
-    bool removed = false;
+    // One pass over the list finds them all, and the view hears of each run of neighbours once.
+    std::unordered_map<const DirectionRow*, std::size_t> positionOf;
+    positionOf.reserve(m_rows.Count());
+    for (std::size_t i = 0; i < m_rows.Count(); ++i) positionOf.emplace(m_rows[i].get(), i);
+    std::vector<DirectionRowPtr> removed;
+    std::vector<std::size_t> positions;
     for (const auto& row : std::vector<DirectionRowPtr>(rows)) {
         if (!row) continue;
-        const std::size_t index = m_rows.IndexOf(row.get());
-        if (index == DirectionRowCollection::npos) continue;
-        m_rows.RemoveAt(index);
-        removed = true;
+        const auto found = positionOf.find(row.get());
+        if (found == positionOf.end()) continue;
+        positions.push_back(found->second);
+        positionOf.erase(found);
+        removed.push_back(row);
+    }
+    if (removed.empty()) return;
+    std::sort(positions.begin(), positions.end());
+    m_rows.RemoveAll(positions);
+    for (const auto& row : removed) {
         if (rememberDismissal && m_calculation) m_calculation->Dismissed.insert(row->Tuple());
         if (row == m_selectedRow) SetSelectedRow(nullptr);
         if (row == m_rowToReveal) m_rowToReveal.reset();
     }
-    if (removed) OnRowsChanged();
+    OnRowsChanged();
 }
 
 std::vector<DirectionRowPtr> ChartDirectionsList::RowsOf(const DirectionRowsParameter& parameter) const {
@@ -364,6 +397,8 @@ void ChartDirectionsList::ExecuteRemoveDirectionsCmd(const DirectionRowsParamete
 }
 
 void ChartDirectionsList::ClearDirections() {
+    // The rows still on their way belong to the calculation that ends here; clearing announces itself.
+    m_application.reset();
     m_calculation.reset();
     RaisePropertyChanged("IsCalculationArmed");
     if (m_rows.Empty()) return;
@@ -457,6 +492,8 @@ QCoro::Task<void> ChartDirectionsList::ExecuteCopyDirectionsCmdAsync(DirectionRo
 // Calculation
 
 void ChartDirectionsList::ExecuteCalculateDirectionsCmd() {
+    // Rows of the calculation armed before are not handed over any further.
+    if (m_application) EndApplication();
     m_calculation = std::make_unique<DirectionCalculation>();
     RaisePropertyChanged("IsCalculationArmed");
     RequestPopulation();
@@ -487,28 +524,84 @@ QCoro::Task<ChartDirectionsList::DirectionPopulation> ChartDirectionsList::Produ
 
 void ChartDirectionsList::ApplyPopulation(DirectionPopulation population) {
     if (!m_calculation || m_disposed) return;
-    const auto& directions = Items(population.Directions);
+    // An earlier population still on its way is superseded; what it added is announced with this one.
+    const bool addedBefore = m_application && m_application->Added;
+    m_application.reset();
+    const auto directions =
+        population.Directions ? population.Directions : DirectionPopulation::Empty().Directions;
     std::unordered_set<Tuple> found;
-    found.reserve(directions.size());
-    for (const auto& direction : directions) found.insert(direction.Tuple);
+    found.reserve(directions->size());
+    for (const auto& direction : *directions) found.insert(direction.Tuple);
 
     std::vector<DirectionRowPtr> lost;
     for (const auto& row : m_rows)
         if (row->Origin() == DirectionRowOrigin::Calculated && !found.contains(row->Tuple())) lost.push_back(row);
     if (!lost.empty()) RemoveDirections(lost, false);
 
+    // Every new row is made (and numbered in the solver's order) now; they enter the list slice by
+    // slice in the list's order, so each slice lands after the one before.
+    auto application = std::make_unique<PopulationApplication>();
     std::unordered_set<Tuple> listed;
-    listed.reserve(m_rows.Count() + directions.size());
+    listed.reserve(m_rows.Count() + directions->size());
     for (const auto& row : m_rows) listed.insert(row->Tuple());
-    bool added = false;
-    for (const auto& direction : directions) {
+    for (const auto& direction : *directions) {
         if (!listed.insert(direction.Tuple).second) continue;
         if (m_calculation->Dismissed.contains(direction.Tuple)) continue;
         const DirectionRowPtr row = CreateRow(direction.Tuple, DirectionRowOrigin::Calculated);
         row->Set(DirectionSolveOutcome(Outcomes::Solved{direction.Solution}));
-        InsertRow(row);
-        added = true;
+        application->Rows.push_back(row);
     }
+    std::stable_sort(application->Rows.begin(), application->Rows.end(),
+                     [](const DirectionRowPtr& a, const DirectionRowPtr& b) { return Precedes(*a, *b); });
+    application->Generation = ++m_applicationGeneration;
+    if (const auto held = m_host.Held()) application->SolverLifetime = held->Lifetime;
+    application->Added = addedBefore;
+    m_application = std::move(application);
+    ContinueApplication(m_application->Generation);
+}
+
+void ChartDirectionsList::ContinueApplication(std::uint64_t generation) {
+    if (!m_application || m_application->Generation != generation || m_disposed) return;
+    PopulationApplication& application = *m_application;
+    if (application.SolverLifetime.stop_requested()) {
+        EndApplication();
+        return;
+    }
+    std::vector<DirectionRowPtr> rows;
+    while (application.Next < application.Rows.size() && rows.size() < RowsPerTurn) {
+        DirectionRowPtr& row = application.Rows[application.Next++];
+        // Removed by the user, or dropped on the wheel, since the calculation arrived.
+        if (m_calculation && m_calculation->Dismissed.contains(row->Tuple())) continue;
+        if (application.AddedMeanwhile.contains(row->Tuple())) continue;
+        rows.push_back(std::move(row));
+    }
+    if (!rows.empty()) {
+        application.Added = true;
+        InsertRows(std::move(rows));
+    }
+    // Inserting may have reached code that ended or replaced this application.
+    if (!m_application || m_application->Generation != generation) return;
+    if (m_application->Next >= m_application->Rows.size()) {
+        EndApplication();
+        return;
+    }
+    UiThread::Post(
+        [this, alive = m_alive, generation] {
+            if (!*alive) return;
+            try {
+                ContinueApplication(generation);
+            } catch (...) {
+                // The rows listed so far stay; the rest of this calculation is given up.
+                Log(Logging::LogLevel::Warning, std::current_exception(), CalculationFailedMessage);
+                EndApplication();
+            }
+        },
+        DispatcherPriority::Default);
+}
+
+void ChartDirectionsList::EndApplication() {
+    const bool added = m_application && m_application->Added;
+    m_application.reset();
     if (added) OnRowsChanged();
 }
 

@@ -10,6 +10,14 @@
 // UI thread only. Sorting after completions is coalesced into one posted sort per burst; a sort
 // that moves few rows reports single moves, a sort that moves many reports one permutation, so a
 // re-sort of a long list stays cheap and the view keeps its selection and scroll position.
+//
+// A calculation's rows reach the list in slices of at most RowsPerTurn rows, one slice per
+// event-loop turn, earliest perfections first: each slice is one sorted merge that the view sees as
+// one insertion per run of neighbouring new rows (one run while the list holds only this
+// calculation's rows), and input, layout and paint run between two slices. The rows are numbered in
+// the solver's order before the first slice, so Capture keeps that order. The slices of one
+// calculation end in one "Capture" announcement; a newer calculation, a new solver, re-arming,
+// disarming or disposal ends the slices still to come.
 #include "ChartContracts/DirectionTuple.h"
 #include "Common/Command.h"
 #include "Common/Event.h"
@@ -133,10 +141,16 @@ public:
     static bool Precedes(const DirectionRow& a, const DirectionRow& b) noexcept;
     // At most this many misplaced rows are reported as single moves; more make one re-ordering.
     static constexpr std::size_t MaxSingleMoves = 32;
+    // At most this many calculated rows enter the list in one event-loop turn.
+    static constexpr std::size_t RowsPerTurn = 48;
+    // True while a calculation's rows are still being handed to the list turn by turn.
+    bool IsApplyingPopulation() const noexcept { return m_application != nullptr; }
 
 private:
     DirectionRowPtr CreateRow(const Tuple& tuple, DirectionRowOrigin origin);
     void InsertRow(const DirectionRowPtr& row);
+    // Inserts the rows where InsertRow would put them one after another, in one merge.
+    void InsertRows(std::vector<DirectionRowPtr> rows);
     void SolveRow(const DirectionRowPtr& row);
     QCoro::Task<void> CompleteRowAsync(std::shared_ptr<IDirectionSolver> solver, DirectionRowPtr row,
                                        DirectionSolveOutcomes::Pending pending, std::stop_token token);
@@ -153,12 +167,27 @@ private:
     void ExecuteFindNearestDirectionCmd();
     QCoro::Task<DirectionPopulation> ProducePopulationAsync(std::stop_token token);
     void ApplyPopulation(DirectionPopulation population);
+    void ContinueApplication(std::uint64_t generation);
+    void EndApplication();
     void ReportPopulationFailure(std::exception_ptr error);
     void StartPreviewCompletion(const HeldDirectionSolver& held, const Tuple& tuple,
                                 const DirectionSolveOutcomes::Pending& pending);
     QCoro::Task<void> CompletePreviewAsync(std::shared_ptr<IDirectionSolver> solver, Tuple tuple,
                                            DirectionSolveOutcomes::Pending pending, std::stop_token token);
     void Log(Logging::LogLevel level, std::exception_ptr error, const char* message) const;
+
+    // A calculation's rows still on their way into the list.
+    struct PopulationApplication {
+        std::uint64_t Generation = 0;
+        // The rows to add, in the list's order; those before Next are in the list.
+        std::vector<DirectionRowPtr> Rows;
+        std::size_t Next = 0;
+        // Directions the user dropped on the wheel meanwhile: their rows are not added twice.
+        std::unordered_set<Tuple> AddedMeanwhile;
+        // The lifetime of the solver whose answers the rows carry.
+        std::stop_token SolverLifetime;
+        bool Added = false;
+    };
 
     struct PreviewMemo {
         Tuple Direction;
@@ -184,6 +213,8 @@ private:
     std::optional<QDate> m_searchDate;
 
     std::unique_ptr<DirectionCalculation> m_calculation;
+    std::unique_ptr<PopulationApplication> m_application;
+    std::uint64_t m_applicationGeneration = 0;
     std::optional<PreviewMemo> m_previewMemo;
     std::optional<std::stop_source> m_previewSource;
     std::optional<std::stop_callback<std::function<void()>>> m_previewLink;

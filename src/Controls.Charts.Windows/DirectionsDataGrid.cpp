@@ -17,7 +17,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QtMath>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -68,7 +71,11 @@ public:
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect area = TextArea(option.rect);
-        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text);
+        // The wrapped text is laid out once per text, width and font and then only drawn: a grid
+        // repainted after each slice of a calculation does not shape every visible text again.
+        const QStaticText& prepared = Prepared(text, area.width(), cell.font, painter);
+        const int top = area.top() + (area.height() - qCeil(prepared.size().height())) / 2;
+        painter->drawStaticText(QPoint(area.left(), top), prepared);
         painter->restore();
     }
 
@@ -87,6 +94,53 @@ private:
     static QRect TextArea(const QRect& cell) {
         return cell.adjusted(TextPaddingX, CellPaddingY, -TextPaddingX, -CellPaddingY);
     }
+
+    const QStaticText& Prepared(const QString& text, int width, const QFont& font, QPainter* painter) const {
+        if (font != m_font) {
+            m_prepared.clear();
+            m_font = font;
+        }
+        // Enough for every cell on screen several times over; past it the cache starts afresh.
+        constexpr qsizetype MaxPrepared = 1024;
+        if (m_prepared.size() >= MaxPrepared) m_prepared.clear();
+        const auto key = qMakePair(text, width);
+        auto found = m_prepared.find(key);
+        if (found == m_prepared.end()) {
+            QStaticText prepared(text);
+            prepared.setTextFormat(Qt::PlainText);
+            prepared.setTextWidth(width);
+            QTextOption wrapping(Qt::AlignLeft);
+            wrapping.setWrapMode(QTextOption::WordWrap);
+            prepared.setTextOption(wrapping);
+            prepared.prepare(painter->transform(), font);
+            found = m_prepared.insert(key, prepared);
+        }
+        return *found;
+    }
+
+    mutable QHash<QPair<QString, int>, QStaticText> m_prepared;
+    mutable QFont m_font;
+};
+
+// The grid's row header. It is hidden and shows no texts, yet sizing the rows to their contents asks
+// it for every row's own contents size; that size is the same for every row, so it is measured once
+// (again after a font or style change) instead of through the style for each of a thousand rows.
+class DirectionRowHeader final : public QHeaderView {
+public:
+    explicit DirectionRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        if (!m_contentsSize.isValid()) m_contentsSize = QHeaderView::sectionSizeFromContents(logicalIndex);
+        return m_contentsSize;
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_contentsSize = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize m_contentsSize;
 };
 
 } // namespace
@@ -100,6 +154,7 @@ void DirectionRowsModel::SetRows(const ViewModels::DirectionRowCollection* rows)
     beginResetModel();
     m_subscription.Reset();
     m_rowSubscriptions.clear();
+    m_texts.clear();
     m_rows = rows;
     // The cells read their texts and opacity through the rows' descriptors.
     if (rows)
@@ -125,6 +180,7 @@ void DirectionRowsModel::Watch(const DirectionRowPtr& row) {
         if (!changed.isEmpty() && changed != Row::DateTextProperty()->Name() &&
             changed != Row::DirectionTextProperty()->Name() && changed != Row::TextOpacityProperty()->Name())
             return;
+        m_texts.erase(key);
         const int at = IndexOf(key);
         if (at >= 0) emit dataChanged(index(at, 0), index(at, 1));
     }));
@@ -133,20 +189,31 @@ void DirectionRowsModel::Watch(const DirectionRowPtr& row) {
 void DirectionRowsModel::OnRowsChanged(const DirectionRowsChange& change) {
     const auto at = [](std::size_t i) { return static_cast<int>(i); };
     switch (change.Action) {
-    case DirectionRowsChangeAction::Add:
-        beginInsertRows({}, at(change.Index), at(change.Index));
-        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(change.Index), change.Row);
-        Watch(change.Row);
+    case DirectionRowsChangeAction::Add: {
+        // A run of rows is one insertion for the view.
+        const std::size_t count = change.Rows.size();
+        if (count == 0) return;
+        beginInsertRows({}, at(change.Index), at(change.Index + count - 1));
+        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(change.Index), change.Rows.begin(), change.Rows.end());
+        for (const auto& row : change.Rows) Watch(row);
         m_indexStale = true;
         endInsertRows();
         return;
-    case DirectionRowsChangeAction::Remove:
-        beginRemoveRows({}, at(change.Index), at(change.Index));
-        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(change.Index));
-        m_rowSubscriptions.erase(change.Row.get());
+    }
+    case DirectionRowsChangeAction::Remove: {
+        const std::size_t count = change.Rows.size();
+        if (count == 0) return;
+        beginRemoveRows({}, at(change.Index), at(change.Index + count - 1));
+        const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(change.Index);
+        m_items.erase(first, first + static_cast<std::ptrdiff_t>(count));
+        for (const auto& row : change.Rows) {
+            m_rowSubscriptions.erase(row.get());
+            m_texts.erase(row.get());
+        }
         m_indexStale = true;
         endRemoveRows();
         return;
+    }
     case DirectionRowsChangeAction::Move: {
         // Qt names the destination as the position before which the row goes, counted before the move.
         const int from = at(change.OldIndex);
@@ -183,6 +250,7 @@ void DirectionRowsModel::OnRowsChanged(const DirectionRowsChange& change) {
         beginResetModel();
         m_items = m_rows ? m_rows->ToVector() : std::vector<DirectionRowPtr>{};
         m_rowSubscriptions.clear();
+        m_texts.clear();
         for (const auto& row : m_items) Watch(row);
         m_indexStale = true;
         endResetModel();
@@ -214,16 +282,31 @@ int DirectionRowsModel::rowCount(const QModelIndex& parent) const {
 
 int DirectionRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
+const DirectionRowsModel::RowTexts& DirectionRowsModel::TextsOf(const DirectionRowPtr& row) const {
+    // Read once through the rows' descriptors and kept until the row announces a change: painting
+    // and measuring ask for the same texts many times.
+    auto found = m_texts.find(row.get());
+    if (found == m_texts.end()) {
+        using Row = ViewModels::DirectionRow;
+        const QVariant item = QVariant::fromValue(row);
+        found = m_texts
+                    .emplace(row.get(), RowTexts{Row::DateTextProperty()->GetValue(item),
+                                                 Row::DirectionTextProperty()->GetValue(item),
+                                                 Row::TextOpacityProperty()->GetValue(item)})
+                    .first;
+    }
+    return found->second;
+}
+
 QVariant DirectionRowsModel::data(const QModelIndex& index, int role) const {
     const DirectionRowPtr row = RowAt(index.row());
     if (!row) return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return (index.column() == 0 ? ViewModels::DirectionRow::DateTextProperty() : ViewModels::DirectionRow::DirectionTextProperty())
-            ->GetValue(QVariant::fromValue(row));
+        return index.column() == 0 ? TextsOf(row).Date : TextsOf(row).Direction;
     case OpacityRole:
-        return ViewModels::DirectionRow::TextOpacityProperty()->GetValue(QVariant::fromValue(row));
+        return TextsOf(row).Opacity;
     case Core::DataGridItems::RowItemRole:
         return QVariant::fromValue(row);
     default:
@@ -261,6 +344,7 @@ DirectionsDataGrid::DirectionsDataGrid(QWidget* parent) : QTableView(parent), m_
     QFont cellFont = font();
     cellFont.setPixelSize(FontPixelSize);
     setFont(cellFont);
+    setVerticalHeader(new DirectionRowHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QHeaderView* header = horizontalHeader();
@@ -274,6 +358,31 @@ DirectionsDataGrid::DirectionsDataGrid(QWidget* parent) : QTableView(parent), m_
     header->resizeSection(0, DateColumnWidth);
     setMinimumWidth(DateColumnMinWidth + DirectionColumnMinWidth);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Guarded([this] { OnSelectionChanged(); }); });
+    // A measured height holds while the row's texts, the column widths and the font stay.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
+        for (int row = first.row(); row <= last.row(); ++row)
+            if (const auto item = m_model->RowAt(row)) m_rowHeights.erase(item.get());
+    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            if (const auto item = m_model->RowAt(row)) m_rowHeights.erase(item.get());
+    });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_rowHeights.clear(); });
+    connect(header, &QHeaderView::sectionResized, this, [this] { m_rowHeights.clear(); });
+}
+
+int DirectionsDataGrid::sizeHintForRow(int row) const {
+    const DirectionRowPtr item = m_model->RowAt(row);
+    if (!item) return QTableView::sizeHintForRow(row);
+    if (const auto known = m_rowHeights.find(item.get()); known != m_rowHeights.end()) return known->second;
+    const int height = QTableView::sizeHintForRow(row);
+    m_rowHeights.emplace(item.get(), height);
+    return height;
+}
+
+void DirectionsDataGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_rowHeights.clear();
+    QTableView::changeEvent(event);
 }
 
 DirectionsDataGrid::~DirectionsDataGrid() {

@@ -6,7 +6,10 @@
 // returned. The list keeps its own order, so the headers neither sort nor move.
 //
 // The model follows the rows' moves and re-orderings as Qt moves and layout changes, so the selection
-// and the scroll position survive a re-sort.
+// and the scroll position survive a re-sort, and a run of rows added or removed together as one
+// insertion or removal. The rows size to their wrapped texts; a row's height is measured once and
+// kept until its texts, the column widths or the font change, so a list of a thousand rows that
+// grows by a slice does not measure the thousand again.
 #include "Common/Command.h"
 #include "Common/Event.h"
 #include "Common/PropertyDescriptor.h"
@@ -50,6 +53,12 @@ private:
     void OnRowsChanged(const ViewModels::DirectionRowsChange& change);
     void Watch(const ViewModels::DirectionRowPtr& row);
     void RebuildIndex() const;
+    struct RowTexts {
+        QVariant Date;
+        QVariant Direction;
+        QVariant Opacity;
+    };
+    const RowTexts& TextsOf(const ViewModels::DirectionRowPtr& row) const;
 
     const ViewModels::DirectionRowCollection* m_rows = nullptr;
     // The model's own copy of the order, so it answers Qt consistently inside its notifications.
@@ -57,6 +66,8 @@ private:
     mutable std::unordered_map<const ViewModels::DirectionRow*, int> m_index;
     mutable bool m_indexStale = true;
     std::unordered_map<const ViewModels::DirectionRow*, EventSubscription<std::string>> m_rowSubscriptions;
+    // The cells' texts and opacity by row, until the row announces a change.
+    mutable std::unordered_map<const ViewModels::DirectionRow*, RowTexts> m_texts;
     EventSubscription<ViewModels::DirectionRowsChange> m_subscription;
 };
 
@@ -108,6 +119,8 @@ signals:
     void IsGoToAvailableChanged(bool oldValue, bool newValue);
 
 protected:
+    int sizeHintForRow(int row) const override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -128,6 +141,8 @@ private:
     // The bindings to the bound list, ended when another list (or none) comes.
     std::vector<QPointer<QObject>> m_listBindings;
     QPointer<QMenu> m_menu;
+    // Measured row heights by row, for the current column widths and font.
+    mutable std::unordered_map<const ViewModels::DirectionRow*, int> m_rowHeights;
 };
 
 } // namespace Lumo::Controls::Charts::Windows

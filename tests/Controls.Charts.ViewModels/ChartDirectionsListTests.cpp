@@ -6,6 +6,7 @@
 #include "TestSupport/Await.h"
 #include "TestSupport/HeldSolverHost.h"
 
+#include "Common/UiThread.h"
 #include "Controls.Charts.ViewModels/ChartDirectionsList.h"
 #include "Controls.Charts/Layout/DirectionText.h"
 #include "SwissEphemeris/EphemerisBodiesFactory.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ChartTests {
@@ -223,6 +226,72 @@ TEST(ChartDirectionsListTest, AReSortReportsFewMovesSinglyAndManyAsOnePermutatio
         EXPECT_EQ(f.Changes, std::vector<DirectionRowsChangeAction>{expected});
         EXPECT_EQ(f.List->SelectedRow(), selected);
     }
+}
+
+TEST(DirectionRowCollectionTest, RowsAddedOrRemovedTogetherAreReportedOncePerRunOfNeighbours) {
+    // The list starts as rows 0..4; added rows are numbered from 100 in the order given.
+    struct Run {
+        DirectionRowsChangeAction action;
+        std::size_t index;
+        std::size_t count;
+        bool operator==(const Run&) const = default;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<std::size_t> insertBefore; // one position per added row
+        std::vector<std::size_t> remove;
+        std::vector<int> after;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"all at the end", {5, 5, 5}, {}, {0, 1, 2, 3, 4, 100, 101, 102}, {{DirectionRowsChangeAction::Add, 5, 3}}},
+        {"in three gaps",
+         {0, 2, 2, 4},
+         {},
+         {100, 0, 1, 101, 102, 2, 3, 103, 4},
+         {{DirectionRowsChangeAction::Add, 0, 1}, {DirectionRowsChangeAction::Add, 3, 2}, {DirectionRowsChangeAction::Add, 7, 1}}},
+        {"two runs removed",
+         {},
+         {0, 1, 3},
+         {2, 4},
+         {{DirectionRowsChangeAction::Remove, 3, 1}, {DirectionRowsChangeAction::Remove, 0, 2}}},
+        {"one removed", {}, {4}, {0, 1, 2, 3}, {{DirectionRowsChangeAction::Remove, 4, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VM::DirectionRowCollection rows;
+        for (int i = 0; i < 5; ++i) rows.Insert(static_cast<std::size_t>(i), std::make_shared<DirectionRow>(TupleOf(0, 1), i, DirectionRowOrigin::Added, false));
+        // A view that knows only the notifications must end with the collection's rows.
+        std::vector<DirectionRowPtr> mirror = rows.ToVector();
+        std::vector<Run> runs;
+        Lumo::EventSubscription<VM::DirectionRowsChange> watch(rows.CollectionChanged, [&](const VM::DirectionRowsChange& change) {
+            runs.push_back({change.Action, change.Index, change.Rows.size()});
+            ASSERT_FALSE(change.Rows.empty());
+            EXPECT_EQ(change.Row, change.Rows.front());
+            const auto at = mirror.begin() + static_cast<std::ptrdiff_t>(change.Index);
+            if (change.Action == DirectionRowsChangeAction::Add) {
+                mirror.insert(at, change.Rows.begin(), change.Rows.end());
+            } else {
+                ASSERT_EQ(std::vector<DirectionRowPtr>(at, at + static_cast<std::ptrdiff_t>(change.Rows.size())), change.Rows);
+                mirror.erase(at, at + static_cast<std::ptrdiff_t>(change.Rows.size()));
+            }
+        });
+        std::vector<DirectionRowPtr> added;
+        for (std::size_t k = 0; k < c.insertBefore.size(); ++k)
+            added.push_back(std::make_shared<DirectionRow>(TupleOf(0, 2), 100 + static_cast<int>(k), DirectionRowOrigin::Calculated, false));
+        if (!added.empty()) rows.InsertBefore(c.insertBefore, added);
+        if (!c.remove.empty()) rows.RemoveAll(c.remove);
+        std::vector<int> after;
+        for (const auto& row : rows) after.push_back(row->Sequence());
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(mirror, rows.ToVector());
+        EXPECT_EQ(runs, c.runs);
+    }
+    VM::DirectionRowCollection rows;
+    rows.Insert(0, std::make_shared<DirectionRow>(TupleOf(0, 1), 0, DirectionRowOrigin::Added, false));
+    const auto row = std::make_shared<DirectionRow>(TupleOf(0, 2), 1, DirectionRowOrigin::Added, false);
+    EXPECT_THROW(rows.InsertBefore({2}, {row}), Lumo::ArgumentOutOfRangeException);
+    EXPECT_THROW(rows.RemoveAll({0, 0}), Lumo::ArgumentOutOfRangeException);
+    EXPECT_EQ(rows.Count(), 1u) << "a refused change changes nothing";
 }
 
 // --- Solving and completing ------------------------------------------------------------------------------
@@ -554,6 +623,106 @@ TEST(ChartDirectionsListTest, TwoRequestsDuringABatchGiveOneMoreRunAndTheRunning
     solver->Batches.back().Result.SetResult({Found(TupleOf(0, 2), 2451500.0)});
     ChartEnvironment::Process();
     EXPECT_TRUE(f.List->Rows().Empty());
+}
+
+// A calculation of more rows than one turn takes, perfecting in the reverse of the solver's order.
+std::vector<DS::SolvedDirection> LargePopulation(std::size_t count) {
+    std::vector<DS::SolvedDirection> found;
+    for (std::size_t i = 0; i < count; ++i)
+        found.push_back(Found(TupleOf(0, 1, 0.25 * static_cast<double>(i)), 2460000.0 - static_cast<double>(i)));
+    return found;
+}
+
+TEST(ChartDirectionsListTest, ALargeCalculationArrivesInOrderedSlicesOfOneInsertEachAndIsAnnouncedOnce) {
+    ListFixture f;
+    auto solver = f.Host.Replace();
+    f.List->AddDirection(TupleOf(5, 6)); // omitted by the solver: stays after every solved row
+    f.List->CalculateDirectionsCmd()->Execute();
+    const std::size_t count = 2 * ChartDirectionsList::RowsPerTurn + 5;
+    std::vector<std::size_t> slices;
+    std::vector<int> announcedBefore;
+    Lumo::EventSubscription<VM::DirectionRowsChange> watch(f.List->Rows().CollectionChanged, [&](const VM::DirectionRowsChange& change) {
+        slices.push_back(change.Action == DirectionRowsChangeAction::Add ? change.Rows.size() : 0);
+        announcedBefore.push_back(f.RowsChanged);
+        EXPECT_TRUE(f.List->IsApplyingPopulation());
+    });
+    f.RowsChanged = 0;
+    f.Notifications.clear();
+    solver->Batches.back().Result.SetResult(LargePopulation(count));
+    ChartEnvironment::Process();
+
+    EXPECT_EQ(slices, (std::vector<std::size_t>{ChartDirectionsList::RowsPerTurn, ChartDirectionsList::RowsPerTurn, 5}));
+    EXPECT_EQ(announcedBefore, (std::vector<int>{0, 0, 0})) << "announced once, after the last slice";
+    EXPECT_EQ(f.RowsChanged, 1);
+    EXPECT_EQ(f.Count("Capture"), 1);
+    EXPECT_FALSE(f.List->IsApplyingPopulation());
+    ASSERT_EQ(f.List->Rows().Count(), count + 1);
+    for (std::size_t i = 1; i < f.List->Rows().Count(); ++i)
+        ASSERT_TRUE(ChartDirectionsList::Precedes(*f.List->Rows()[i - 1], *f.List->Rows()[i])) << i;
+    EXPECT_EQ(f.List->Rows()[count]->Tuple(), TupleOf(5, 6));
+    // Capture keeps the order of entry: the dropped row, then the calculation in the solver's order.
+    const auto captured = f.List->Capture();
+    ASSERT_EQ(captured.size(), count + 1);
+    EXPECT_EQ(captured[0], TupleOf(5, 6));
+    EXPECT_EQ(captured[1], TupleOf(0, 1, 0.0));
+    EXPECT_EQ(captured[count], TupleOf(0, 1, 0.25 * static_cast<double>(count - 1)));
+}
+
+TEST(ChartDirectionsListTest, WhatHappensBetweenTwoSlicesShapesOrEndsTheRest) {
+    const std::size_t count = 2 * ChartDirectionsList::RowsPerTurn + 5;
+    // The solver's first direction perfects last, so it comes with the last slice.
+    const DirectionTuple late = TupleOf(0, 1, 0.0);
+    const struct Case {
+        const char* name;
+        std::function<void(ListFixture&)> between; // runs after the first slice
+        std::size_t rows;
+        int announced;
+        bool newBatch;
+    } cases[] = {
+        {"a drop of a direction still to come is listed once, selected and revealed",
+         [late](ListFixture& f) { f.List->AddDirection(late); }, count, 2, false},
+        {"a selection made meanwhile stays",
+         [](ListFixture& f) { f.List->SetSelectedRow(f.List->Rows()[3]); }, count, 1, false},
+        {"a new solver ends the rest and calculates again", [](ListFixture& f) { f.Host.Replace(); },
+         ChartDirectionsList::RowsPerTurn, 1, true},
+        {"re-arming ends the rest and calculates again",
+         [](ListFixture& f) { f.List->CalculateDirectionsCmd()->Execute(); }, ChartDirectionsList::RowsPerTurn, 1, true},
+        {"clearing ends the rest", [](ListFixture& f) { f.List->ClearDirections(); }, 0, 1, false},
+        {"disposal ends the rest", [](ListFixture& f) { f.List->Dispose(); }, ChartDirectionsList::RowsPerTurn, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f;
+        auto solver = f.Host.Replace();
+        f.List->CalculateDirectionsCmd()->Execute();
+        DirectionRowPtr selected;
+        bool posted = false;
+        Lumo::EventSubscription<VM::DirectionRowsChange> watch(f.List->Rows().CollectionChanged, [&](const VM::DirectionRowsChange&) {
+            if (std::exchange(posted, true)) return;
+            // Queued behind this slice, ahead of the next one.
+            Lumo::UiThread::Post([&] {
+                c.between(f);
+                selected = f.List->SelectedRow();
+            });
+        });
+        solver->Batches.back().Result.SetResult(LargePopulation(count));
+        ChartEnvironment::Process();
+        EXPECT_EQ(f.List->Rows().Count(), c.rows);
+        EXPECT_EQ(f.RowsChanged, c.announced);
+        EXPECT_FALSE(f.List->IsApplyingPopulation());
+        EXPECT_EQ(f.List->SelectedRow(), f.List->IsDisposed() ? nullptr : selected);
+        EXPECT_EQ(f.Host.Solver->Batches.size(), c.newBatch ? (f.Host.Solver == solver ? 2u : 1u) : (f.Host.Solver == solver ? 1u : 0u));
+        for (std::size_t i = 1; i < f.List->Rows().Count(); ++i)
+            ASSERT_TRUE(ChartDirectionsList::Precedes(*f.List->Rows()[i - 1], *f.List->Rows()[i])) << i;
+        if (std::string(c.name).starts_with("a drop")) {
+            const auto rows = f.List->Rows().ToVector();
+            EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const DirectionRowPtr& r) { return r->Tuple() == late; }), 1);
+            ASSERT_TRUE(f.RowFor(late));
+            EXPECT_EQ(f.RowFor(late)->Origin(), DirectionRowOrigin::Added);
+            EXPECT_EQ(f.List->SelectedRow(), f.RowFor(late));
+            EXPECT_EQ(f.Revealed, std::vector<DirectionRowPtr>{f.RowFor(late)});
+        }
+    }
 }
 
 TEST(ChartDirectionsListTest, ASolverChangeStopsTheRunningBatch) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -252,6 +253,35 @@ TEST(DirectionsDataGridTest, TheSelectionFollowsTheListBothWaysAndSurvivesReSort
     // The list's selection reaches the grid.
     f.List.SetSelectedRow(f.List.Rows()[0]);
     EXPECT_EQ(f.Grid->SelectedRows(), std::vector<DirVM::DirectionRowPtr>{f.List.Rows()[0]});
+}
+
+TEST(DirectionsDataGridTest, ACalculationReachesTheGridAsOneInsertionPerSliceKeepingTheSelection) {
+    GridFixture f;
+    Click(*f.Grid->viewport(), f.RowRect(2).center());
+    const auto selected = f.List.SelectedRow();
+    ASSERT_TRUE(selected);
+    f.List.CalculateDirectionsCmd()->Execute();
+    ASSERT_EQ(f.Host.Solver->Batches.size(), 1u);
+    // Perfections after every seeded one, in the reverse of the solver's order.
+    const std::size_t count = 2 * DirVM::ChartDirectionsList::RowsPerTurn + 5;
+    std::vector<Lumo::Controls::Charts::SolvedDirection> found;
+    for (std::size_t i = 0; i < count; ++i)
+        found.push_back({GridTuple(1, 1.0 + 0.5 * static_cast<double>(i)),
+                         ChartTests::SolutionAt(2470000.0 - static_cast<double>(i), DirSE::WallClockDateTime(2030, 1, 1))});
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(f.Grid->model(), &QAbstractItemModel::rowsInserted, f.Grid,
+                     [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
+    f.Host.Solver->Batches[0].Result.SetResult(found);
+    ProcessEvents();
+
+    // Six solved seeded rows first, then the slices in order, then the unsolved rows.
+    const int turn = static_cast<int>(DirVM::ChartDirectionsList::RowsPerTurn);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{6, 6 + turn - 1}, {6 + turn, 6 + 2 * turn - 1}, {6 + 2 * turn, 6 + 2 * turn + 4}}));
+    ASSERT_EQ(f.Grid->model()->rowCount(), static_cast<int>(f.List.Rows().Count()));
+    for (int r = 0; r < f.Grid->model()->rowCount(); ++r)
+        ASSERT_EQ(f.Grid->model()->index(r, 1).data().toString().toStdString(), f.List.Rows()[r]->DirectionText()) << r;
+    EXPECT_EQ(f.Grid->SelectedRows(), std::vector<DirVM::DirectionRowPtr>{selected});
+    EXPECT_EQ(f.List.SelectedRow(), selected);
 }
 
 TEST(DirectionsDataGridTest, ARevealedRowIsCentredAfterTheListsEventAndOnlyTheCurrentSourceIsFollowed) {
