@@ -11,6 +11,7 @@
 #include "App/Resources/AppTheme.h"
 #include "App/Services/ChartWindowOpener.h"
 #include "App/Views/MainWindow.h"
+#include "Common/HeapRelease.h"
 #include "AppServices.SwissEph/ChartType.h"
 #include "Controls.Charts.Windows/ChartWindow.h"
 #include "Controls.Charts/ChartControl.h"
@@ -34,6 +35,8 @@
 #include <fstream>
 #include <malloc.h>
 #include <functional>
+#include <limits>
+#include <string>
 #include <set>
 #include <unistd.h>
 #include <vector>
@@ -72,6 +75,28 @@ double ResidentMegabytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Resident memory that is not backed by a file: heap, stacks and the toolkit's images, without the
+// pages of code and fonts mapped in once (and shared) that any first use brings in.
+double AnonymousMegabytes() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string key;
+    double kilobytes = 0;
+    while (rollup >> key) {
+        if (key == "Anonymous:") {
+            rollup >> kilobytes;
+            break;
+        }
+        rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return kilobytes / 1024.0;
+}
+
+// The allocator's view: what is handed out to live objects, apart from free memory it holds on to.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Notes the scene a layer had when it was last asked to paint: once that paint event has been
@@ -175,6 +200,8 @@ bool CloseChartWindows(std::vector<OpenWindow>& windows) {
     });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    // Closing windows hands the freed heap back once they are gone; that is part of closing them.
+    SpinUntil([] { return !Lumo::HeapRelease::Process().IsPending(); });
     windows.clear();
     return closed;
 }
@@ -295,6 +322,9 @@ BENCHMARK(BM_ThemeSwitchThreeChartWindows)->Iterations(12)->UseManualTime()->Uni
 void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     QCoreApplication::processEvents();
     const double idle = ResidentMegabytes();
+    const double idleHeap = HeapInUseMegabytes();
+    const double idleAnonymous = AnonymousMegabytes();
+    double lastKeptHeap = 0, lastKeptAnonymous = 0;
     double firstPerWindow = 0, lastPerWindow = 0, firstKept = 0, lastKept = 0, peak = idle;
     int round = 0;
     for (auto _ : state) {
@@ -314,19 +344,28 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
         const double closed = ResidentMegabytes();
         lastPerWindow = (open - start) / 10.0;
         lastKept = closed - idle;
+        lastKeptHeap = HeapInUseMegabytes() - idleHeap;
+        lastKeptAnonymous = AnonymousMegabytes() - idleAnonymous;
         if (round++ == 0) {
             firstPerWindow = lastPerWindow;
             firstKept = lastKept;
         }
     }
     // What of the kept memory is free heap the allocator holds on to rather than live objects.
+    QElapsedTimer trimTimer;
+    trimTimer.start();
     malloc_trim(0);
+    state.counters["trim_ms"] = static_cast<double>(trimTimer.nsecsElapsed()) / 1e6;
     state.counters["kept_after_trim_MB"] = ResidentMegabytes() - idle;
     state.counters["idle_MB"] = idle;
     state.counters["per_window_first_MB"] = firstPerWindow;
     state.counters["per_window_last_MB"] = lastPerWindow;
     state.counters["kept_first_MB"] = firstKept;
     state.counters["kept_last_MB"] = lastKept;
+    state.counters["heap_idle_MB"] = idleHeap;
+    state.counters["heap_kept_last_MB"] = lastKeptHeap;
+    state.counters["anon_kept_last_MB"] = lastKeptAnonymous;
+    state.counters["anon_kept_after_trim_MB"] = AnonymousMegabytes() - idleAnonymous;
     state.counters["peak_MB"] = peak;
     state.counters["boxes"] = TheShell().Boxes->Shown;
 }
