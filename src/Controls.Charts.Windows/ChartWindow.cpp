@@ -2,6 +2,7 @@
 
 #include "PresentationServices/Binding/DescriptorUse.h"
 #include "Common/Exceptions.h"
+#include "Common/HeapRelease.h"
 #include "Common/LastResortHooks.h"
 #include "Common/UiThread.h"
 #include "Controls.Charts.Windows/BodyMetricsWindow.h"
@@ -61,6 +62,9 @@ ChartWindow::~ChartWindow() {
     qApp->removeEventFilter(this);
     // A window destroyed without closing (its owner went first) still ends its chart.
     if (!m_closed) OnClosed();
+    // The window's widgets, images and chart go now; what they leave free inside the heap goes back
+    // to the system once the windows closing together are all gone.
+    HeapRelease::Process().Request();
 }
 
 ChartViewModelBase* ChartWindow::DataContext() const { return m_viewModel.data(); }
