@@ -41,13 +41,13 @@ QPointF At(const ScenePtr& scene, double canvasAngle, double fraction = 0.6) {
     return ChartWheelMath::PointOnCircle(scene->Center(), scene->Radius() * fraction, canvasAngle);
 }
 
-struct Drag {
+struct DragRun {
     ScenePtr Scene;
     ChartData Data;
     std::unique_ptr<BodyDragContext> Context;
     double Angle;  // the pointer's present canvas angle
 
-    Drag(ChartData data, const ChartPoint& dragged, ChartBodyDragMode mode = ChartBodyDragMode::TransitJump,
+    DragRun(ChartData data, const ChartPoint& dragged, ChartBodyDragMode mode = ChartBodyDragMode::TransitJump,
          std::shared_ptr<IDirectionDragHost> host = nullptr)
         : Scene(LayForDrag(data)), Data(std::move(data)) {
         const QPointF press = DotOf(Scene, dragged);
@@ -109,7 +109,7 @@ TEST(DragDirectionAccumulator, StepsFromTheRotationThroughThePointersPlace) {
 
 TEST(BodyDragContext, TurnsCountOutsideTheDeadZoneOnly) {
     const ChartPoint sun = Named(0, 100.0, "Sun");
-    Drag drag(Chart({sun}), sun);
+    DragRun drag(Chart({sun}), sun);
     ASSERT_NE(drag.Context, nullptr);
     EXPECT_FALSE(drag.Context->CrossesThreshold(DotOf(drag.Scene, sun) + QPointF(3.9, 0)));
     EXPECT_TRUE(drag.Context->CrossesThreshold(DotOf(drag.Scene, sun) + QPointF(4.0, 0)));
@@ -126,7 +126,7 @@ TEST(BodyDragContext, TurnsCountOutsideTheDeadZoneOnly) {
 
 TEST(BodyDragContext, ATransitDropAtTheOwnPlaceNeedsAFullTurn) {
     const ChartPoint sun = Named(0, 100.0, "Sun");
-    Drag drag(Chart({sun}), sun);
+    DragRun drag(Chart({sun}), sun);
     drag.Turn(20.0);
     drag.Turn(-20.0);
     EXPECT_FALSE(drag.Context->BuildDropRequest().has_value());
@@ -141,7 +141,7 @@ TEST(BodyDragContext, ATransitDropAtTheOwnPlaceNeedsAFullTurn) {
 
 TEST(BodyDragContext, TheNodesSearchBackwardsWhenTurnedCounterClockwise) {
     const ChartPoint node = Named(10, 100.0, "Mean Node");
-    Drag drag(Chart({node}), node);
+    DragRun drag(Chart({node}), node);
     drag.Turn(40.0);
     auto request = drag.Context->BuildDropRequest();
     ASSERT_TRUE(request.has_value());
@@ -158,7 +158,7 @@ TEST(BodyDragContext, TheTransitGhostSnapsCarriesACueAndAspectsNatalPoints) {
     const ChartPoint natalMoon = Named(1, 40.0, "Moon", ChartPointGroup::Natal);
     ChartData data = Chart({natalMoon, sun});
     data.AspectDefinitions = MakeList<AspectDefinition>({{90, 5}});
-    Drag drag(data, sun);
+    DragRun drag(data, sun);
     // 29 degrees on: within the window of the Moon's square at 130.
     const auto state = drag.Turn(29.0);
     EXPECT_EQ(LabelText(state), "→ 10°Leo00'");
@@ -180,11 +180,11 @@ TEST(BodyDragContext, DirectionDragsNeedAHostAndDropOnlyOnSignificators) {
     const ChartPoint sun = Named(0, 100.0, "Sun");
     const ChartPoint natalMoon = Named(1, 40.0, "Moon", ChartPointGroup::Natal);
     const ChartData data = Chart({natalMoon, sun});
-    EXPECT_EQ(Drag(data, sun, ChartBodyDragMode::DirectionJump).Context, nullptr);
+    EXPECT_EQ(DragRun(data, sun, ChartBodyDragMode::DirectionJump).Context, nullptr);
 
     auto host = std::make_shared<FakeDirectionHost>();
     host->Roles = {MakeBodyNbrSet({0}), MakeBodyNbrSet({1}), ChartPointGroup::Natal};
-    Drag drag(data, sun, ChartBodyDragMode::DirectionJump, host);
+    DragRun drag(data, sun, ChartBodyDragMode::DirectionJump, host);
     ASSERT_NE(drag.Context, nullptr);
     EXPECT_EQ(drag.Context->Wind(), DirectionDragWind::Forward);
 
@@ -212,7 +212,7 @@ TEST(BodyDragContext, DirectionDragsNeedAHostAndDropOnlyOnSignificators) {
     EXPECT_EQ(host->Described.size(), 2u);
 
     host->Forward = false;
-    Drag backward(data, sun, ChartBodyDragMode::DirectionJump, host);
+    DragRun backward(data, sun, ChartBodyDragMode::DirectionJump, host);
     backward.Turn(30.0);
     EXPECT_EQ(backward.Context->Wind(), DirectionDragWind::Backward);
 }
@@ -222,7 +222,7 @@ TEST(BodyDragContext, AspectDragsFollowTheCourseAndTheJudgement) {
     const ChartPoint mars = Named(4, 40.0, "Mars");
     ChartData data = Chart({sun, mars});
     data.AspectDefinitions = MakeList<AspectDefinition>({{90, 5}});
-    Drag drag(data, sun, ChartBodyDragMode::AspectJump);
+    DragRun drag(data, sun, ChartBodyDragMode::AspectJump);
     ASSERT_NE(drag.Context, nullptr);
     // The Sun and Mars pair by their catalogue ranks: own place and square of Mars.
     ASSERT_FALSE(drag.Context->CurrentTargets().empty());
@@ -270,7 +270,7 @@ TEST(BodyDragContext, AspectDragsFollowTheCourseAndTheJudgement) {
 TEST(BodyDragContext, FollowingARecalculatedChartNeedsTheSameWheel) {
     const ChartPoint sun = Named(0, 100.0, "Sun");
     const ChartPoint mars = Named(4, 40.0, "Mars");
-    Drag drag(Chart({sun, mars}), sun, ChartBodyDragMode::AspectJump);
+    DragRun drag(Chart({sun, mars}), sun, ChartBodyDragMode::AspectJump);
     drag.Turn(10.0);
     const ChartData moved = Chart({Named(0, 103.0, "Sun"), Named(4, 41.0, "Mars")});
     EXPECT_TRUE(
@@ -283,7 +283,7 @@ TEST(BodyDragContext, FollowingARecalculatedChartNeedsTheSameWheel) {
     EXPECT_FALSE(drag.Context->TryFollow(LayForDrag(without), without, ChartAppearance::Default(),
                                          ChartDisplayOptions::Default()));
 
-    Drag transit(Chart({sun, mars}), sun);
+    DragRun transit(Chart({sun, mars}), sun);
     EXPECT_FALSE(transit.Context->TryFollow(LayForDrag(moved), moved, ChartAppearance::Default(),
                                             ChartDisplayOptions::Default()));
 }
