@@ -1,5 +1,6 @@
 #include "Common/HeapRelease.h"
 
+#include "Common/LastResortHooks.h"
 #include "Common/UiThread.h"
 
 #if defined(__GLIBC__)
@@ -10,20 +11,32 @@ namespace Lumo {
 
 HeapRelease::HeapRelease(std::function<void()> release) : m_release(std::move(release)) {}
 
-void HeapRelease::Request() noexcept {
-    if (m_pending) return;
+void HeapRelease::Request(std::function<void()> first) noexcept {
     try {
+        if (first) m_first.push_back(std::move(first));
+        if (m_pending) return;
         m_pending = true;
-        UiThread::Post(
-            [this] {
-                m_pending = false;
-                if (m_release) m_release();
-            },
-            DispatcherPriority::Background);
+        UiThread::Post([this] { Run(); }, DispatcherPriority::Background);
     } catch (...) {
         // No application object (any more): nothing will run it, and nothing needs it.
         m_pending = false;
+        m_first.clear();
     }
+}
+
+void HeapRelease::Run() {
+    m_pending = false;
+    std::vector<std::function<void()>> first;
+    first.swap(m_first);
+    for (auto& action : first) {
+        try {
+            action();
+        } catch (...) {
+            // One failed clean-up does not keep the others, or the release, from running.
+            LastResortHooks::ReportUnhandledException(std::current_exception());
+        }
+    }
+    if (m_release) m_release();
 }
 
 HeapRelease& HeapRelease::Process() {
