@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -73,10 +74,13 @@ ChartWindow::~ChartWindow() {
     if (!m_closed) OnClosed();
     // The window's widgets, images and chart go now; what they leave free inside the heap goes back
     // to the system once the windows closing together are all gone. With the last chart window gone,
-    // the toolkit's rules for its widgets go as well (see ReleaseRuleCaches: too dear while other
-    // chart windows are open).
+    // the toolkit's rules and cached style pixmaps for its widgets go as well (see ReleaseRuleCaches:
+    // too dear while other chart windows are open); what the open windows still need is made again.
     if (--LiveChartWindows == 0)
-        HeapRelease::Process().Request([] { PresentationServices::ApplicationStyleSheet::ReleaseRuleCaches(); });
+        HeapRelease::Process().Request([] {
+            PresentationServices::ApplicationStyleSheet::ReleaseRuleCaches();
+            QPixmapCache::clear();
+        });
     else
         HeapRelease::Process().Request();
 }
