@@ -192,6 +192,9 @@ double OpenChartWindow(ChartType kind, OpenWindow& opened) {
     return shown ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1.0;
 }
 
+// How long the last close waited for the freed heap (and caches) to be handed back.
+double LastReleaseMs = 0;
+
 bool CloseChartWindows(std::vector<OpenWindow>& windows) {
     for (auto& opened : windows)
         if (opened.Window) opened.Window->close();
@@ -201,7 +204,10 @@ bool CloseChartWindows(std::vector<OpenWindow>& windows) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     // Closing windows hands the freed heap back once they are gone; that is part of closing them.
+    QElapsedTimer release;
+    release.start();
     SpinUntil([] { return !Lumo::HeapRelease::Process().IsPending(); });
+    LastReleaseMs = static_cast<double>(release.nsecsElapsed()) / 1e6;
     windows.clear();
     return closed;
 }
@@ -318,7 +324,10 @@ BENCHMARK(BM_ThemeSwitchThreeChartWindows)->Iterations(12)->UseManualTime()->Uni
 // closed again. Reported: the main window before the first round (after whatever the benchmarks
 // before it opened), the growth per open window in the first and the last round, what stays after
 // closing them all in the first and the last round, and what stays once the allocator has handed
-// its free memory back.
+// its free memory back. Beside the resident figures: the heap in use (live objects, apart from free
+// memory the allocator keeps) and anonymous memory (without code and font pages mapped in once)
+// kept after the last round, how long the last close waited for the release that closing asks for,
+// and what a trim costs at the end.
 void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     QCoreApplication::processEvents();
     const double idle = ResidentMegabytes();
@@ -355,6 +364,7 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     QElapsedTimer trimTimer;
     trimTimer.start();
     malloc_trim(0);
+    state.counters["last_release_ms"] = LastReleaseMs;
     state.counters["trim_ms"] = static_cast<double>(trimTimer.nsecsElapsed()) / 1e6;
     state.counters["kept_after_trim_MB"] = ResidentMegabytes() - idle;
     state.counters["idle_MB"] = idle;
