@@ -11,6 +11,7 @@
 #include "App/Resources/AppTheme.h"
 #include "App/Services/ChartWindowOpener.h"
 #include "App/Views/MainWindow.h"
+#include "Common/HeapRelease.h"
 #include "AppServices.SwissEph/ChartType.h"
 #include "Controls.Charts.Windows/ChartWindow.h"
 #include "Controls.Charts/ChartControl.h"
@@ -35,6 +36,8 @@
 #include <fstream>
 #include <malloc.h>
 #include <functional>
+#include <limits>
+#include <string>
 #include <set>
 #include <unistd.h>
 #include <vector>
@@ -73,6 +76,28 @@ double ResidentMegabytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Resident memory that is not backed by a file: heap, stacks and the toolkit's images, without the
+// pages of code and fonts mapped in once (and shared) that any first use brings in.
+double AnonymousMegabytes() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string key;
+    double kilobytes = 0;
+    while (rollup >> key) {
+        if (key == "Anonymous:") {
+            rollup >> kilobytes;
+            break;
+        }
+        rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return kilobytes / 1024.0;
+}
+
+// The allocator's view: what is handed out to live objects, apart from free memory it holds on to.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Notes the scene a layer had when it was last asked to paint: once that paint event has been
@@ -168,6 +193,9 @@ double OpenChartWindow(ChartType kind, OpenWindow& opened) {
     return shown ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1.0;
 }
 
+// How long the last close waited for the freed heap (and caches) to be handed back.
+double LastReleaseMs = 0;
+
 bool CloseChartWindows(std::vector<OpenWindow>& windows) {
     for (auto& opened : windows)
         if (opened.Window) opened.Window->close();
@@ -176,6 +204,11 @@ bool CloseChartWindows(std::vector<OpenWindow>& windows) {
     });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    // Closing windows hands the freed heap back once they are gone; that is part of closing them.
+    QElapsedTimer release;
+    release.start();
+    SpinUntil([] { return !Lumo::HeapRelease::Process().IsPending(); });
+    LastReleaseMs = static_cast<double>(release.nsecsElapsed()) / 1e6;
     windows.clear();
     return closed;
 }
@@ -292,10 +325,16 @@ BENCHMARK(BM_ThemeSwitchThreeChartWindows)->Iterations(12)->UseManualTime()->Uni
 // closed again. Reported: the main window before the first round (after whatever the benchmarks
 // before it opened), the growth per open window in the first and the last round, what stays after
 // closing them all in the first and the last round, and what stays once the allocator has handed
-// its free memory back.
+// its free memory back. Beside the resident figures: the heap in use (live objects, apart from free
+// memory the allocator keeps) and anonymous memory (without code and font pages mapped in once)
+// kept after the last round, how long the last close waited for the release that closing asks for,
+// and what a trim costs at the end.
 void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     QCoreApplication::processEvents();
     const double idle = ResidentMegabytes();
+    const double idleHeap = HeapInUseMegabytes();
+    const double idleAnonymous = AnonymousMegabytes();
+    double lastKeptHeap = 0, lastKeptAnonymous = 0;
     double firstPerWindow = 0, lastPerWindow = 0, firstKept = 0, lastKept = 0, peak = idle;
     int round = 0;
     for (auto _ : state) {
@@ -315,19 +354,29 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
         const double closed = ResidentMegabytes();
         lastPerWindow = (open - start) / 10.0;
         lastKept = closed - idle;
+        lastKeptHeap = HeapInUseMegabytes() - idleHeap;
+        lastKeptAnonymous = AnonymousMegabytes() - idleAnonymous;
         if (round++ == 0) {
             firstPerWindow = lastPerWindow;
             firstKept = lastKept;
         }
     }
     // What of the kept memory is free heap the allocator holds on to rather than live objects.
+    QElapsedTimer trimTimer;
+    trimTimer.start();
     malloc_trim(0);
+    state.counters["last_release_ms"] = LastReleaseMs;
+    state.counters["trim_ms"] = static_cast<double>(trimTimer.nsecsElapsed()) / 1e6;
     state.counters["kept_after_trim_MB"] = ResidentMegabytes() - idle;
     state.counters["idle_MB"] = idle;
     state.counters["per_window_first_MB"] = firstPerWindow;
     state.counters["per_window_last_MB"] = lastPerWindow;
     state.counters["kept_first_MB"] = firstKept;
     state.counters["kept_last_MB"] = lastKept;
+    state.counters["heap_idle_MB"] = idleHeap;
+    state.counters["heap_kept_last_MB"] = lastKeptHeap;
+    state.counters["anon_kept_last_MB"] = lastKeptAnonymous;
+    state.counters["anon_kept_after_trim_MB"] = AnonymousMegabytes() - idleAnonymous;
     state.counters["peak_MB"] = peak;
     state.counters["boxes"] = TheShell().Boxes->Shown;
 }

@@ -1,7 +1,9 @@
 #include "Controls.Charts.Windows/ChartWindow.h"
 
 #include "PresentationServices/Binding/DescriptorUse.h"
+#include "PresentationServices/Styling/ApplicationStyleSheet.h"
 #include "Common/Exceptions.h"
+#include "Common/HeapRelease.h"
 #include "Common/LastResortHooks.h"
 #include "Common/UiThread.h"
 #include "Controls.Charts.Windows/BodyMetricsWindow.h"
@@ -29,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -41,7 +44,15 @@ namespace Lumo::Controls::Charts {
 using MessageDialogs::MessageDialogResponse;
 using ViewModels::ChartViewModelBase;
 
+namespace {
+
+// Chart windows constructed and not yet destroyed.
+int LiveChartWindows = 0;
+
+} // namespace
+
 ChartWindow::ChartWindow() : QWidget(nullptr, Qt::Window) {
+    ++LiveChartWindows;
     setObjectName(QStringLiteral("ChartWindow"));
     setAccessibleName(QStringLiteral("ChartWindow"));
     // The window owns its chart from the launcher on; once closed, both go.
@@ -61,6 +72,17 @@ ChartWindow::~ChartWindow() {
     qApp->removeEventFilter(this);
     // A window destroyed without closing (its owner went first) still ends its chart.
     if (!m_closed) OnClosed();
+    // The window's widgets, images and chart go now; what they leave free inside the heap goes back
+    // to the system once the windows closing together are all gone. With the last chart window gone,
+    // the toolkit's rules and cached style pixmaps for its widgets go as well (see ReleaseRuleCaches:
+    // too dear while other chart windows are open); what the open windows still need is made again.
+    if (--LiveChartWindows == 0)
+        HeapRelease::Process().Request([] {
+            PresentationServices::ApplicationStyleSheet::ReleaseRuleCaches();
+            QPixmapCache::clear();
+        });
+    else
+        HeapRelease::Process().Request();
 }
 
 ChartViewModelBase* ChartWindow::DataContext() const { return m_viewModel.data(); }

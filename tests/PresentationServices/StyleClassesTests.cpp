@@ -1,5 +1,7 @@
 #include "PresentationServices/Styling/StyleClasses.h"
 
+#include "PresentationServices/Styling/ApplicationStyleSheet.h"
+
 #include "Common/Exceptions.h"
 
 #include <QApplication>
@@ -64,4 +66,27 @@ TEST_F(StyleClassesTest, ChangingAClassOfAContainerReappliesRulesSelectingItsDes
     EXPECT_EQ(label->font().pixelSize(), 21);
     StyleClasses::Remove(panel, "tinted");
     EXPECT_NE(label->font().pixelSize(), 21);
+}
+
+// Emptying the toolkit's rule caches puts the same sheet in force again: open widgets keep the look
+// their classes give them, and an application without a sheet gets none.
+TEST_F(StyleClassesTest, ReleasingTheRuleCachesKeepsTheSheetAndTheLookOfOpenWidgets) {
+    const QString sheet = qApp->styleSheet();
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("Sun"), &window);
+    StyleClasses::Add(label, "big");
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(label->font().pixelSize(), 30);
+
+    ApplicationStyleSheet::ReleaseRuleCaches();
+    QApplication::processEvents();
+    EXPECT_EQ(qApp->styleSheet(), sheet);
+    EXPECT_EQ(label->font().pixelSize(), 30);
+    StyleClasses::Remove(label, "big");
+    EXPECT_NE(label->font().pixelSize(), 30) << "the rules still follow the classes after the release";
+
+    qApp->setStyleSheet(QString());
+    ApplicationStyleSheet::ReleaseRuleCaches();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
 }

@@ -47,4 +47,10 @@ void ApplicationStyleSheet::Apply() {
     qApp->setStyleSheet(text);
 }
 
+void ApplicationStyleSheet::ReleaseRuleCaches() {
+    if (!qApp) return;
+    const QString text = qApp->styleSheet();
+    if (!text.isEmpty()) qApp->setStyleSheet(text);
+}
+
 } // namespace Lumo::PresentationServices

@@ -27,6 +27,14 @@ public:
     // The sheet's text for the variant in force.
     QString Render() const;
 
+    // Empties the toolkit's caches of worked-out rules by putting the sheet in force again: the widgets
+    // still open are polished anew and look as before. The toolkit files rules for parts it never
+    // styles itself (the pop-up frame of a combo box, the line edit of a spin box, scroll-area
+    // viewports) under the widget's address and never drops them when the widget goes; a window full
+    // of such parts leaves tens of kilobytes behind, scattered over the heap. Costs a polish of every
+    // open widget, so it belongs where few are open. Nothing without an application sheet.
+    static void ReleaseRuleCaches();
+
 private:
     ThemeManager& m_theme;
 };
