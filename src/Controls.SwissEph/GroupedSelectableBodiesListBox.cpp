@@ -219,6 +219,7 @@ GroupedSelectableBodiesListBox::GroupedSelectableBodiesListBox(QWidget* parent, 
     rows->addWidget(headerBorder);
     m_list->setParent(clip);
     StyleClasses::Add(m_list, QStringLiteral("listBox"));
+    StyleClasses::Add(m_list, QStringLiteral("paintsOwnRowFills"));
     rows->addWidget(m_list, 1);
 
     m_menu->setObjectName(QStringLiteral("BodySelectionsContextMenu"));

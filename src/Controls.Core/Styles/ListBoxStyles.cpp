@@ -24,8 +24,11 @@ void ListBoxStyles::Populate(PresentationServices::StyleCollection& styles) {
     styles.Add(StyleRule{list,
                          {Dynamic("background-color", "ContentBackgroundColor"), Dynamic("color", "TextFillColorPrimary"),
                           Literal("font-size", "12px"), Literal("padding", "0px"), Literal("border", "0px none"),
-                          Literal("border-bottom-left-radius", "6px"), Literal("border-bottom-right-radius", "6px"),
-                          Dynamic("qproperty-ItemPointerOverBackground", "SubtleFillColor"),
+                          Literal("border-bottom-left-radius", "6px"), Literal("border-bottom-right-radius", "6px")}});
+    // Row fills for the lists that paint their own rows and carry the two colour properties; a plain
+    // list view has no such properties (the style would warn on every polish) and draws its rows itself.
+    styles.Add(StyleRule{list + QStringLiteral("[classes~=\"paintsOwnRowFills\"]"),
+                         {Dynamic("qproperty-ItemPointerOverBackground", "SubtleFillColor"),
                           Dynamic("qproperty-ItemSelectedBackground", "SystemAccentColorLight2")}});
     styles.Add(StyleRule{list + QStringLiteral(":disabled"), {Dynamic("background-color", "ControlFillColorDisabled")}});
     // Row texts keep the primary colour, also in a disabled list.
