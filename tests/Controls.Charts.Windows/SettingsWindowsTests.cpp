@@ -266,6 +266,26 @@ TEST_F(SettingsWindowTest, TypingANameAndAnOrbReachesTheListAndTheDocument) {
     EXPECT_EQ((*aspects->Current())[0].Orb, 180.0) << "the box keeps the orb within 0 to 180";
 }
 
+TEST_F(SettingsWindowTest, TheAspectRowsAre26HighWithTheirNameTenIn) {
+    auto* window = OpenAspectSettings(AS::ChartType::Natal);
+    TestSupport::ProcessEvents();
+    QListView* list = window->ListBox();
+    ASSERT_GE(list->model()->rowCount(), 2);
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    EXPECT_EQ(first.height(), 26);
+    EXPECT_EQ(second.top() - first.top(), 26);
+    // The first column of the second row's text ink lies about 10 pixels in from the row's left edge.
+    const QImage picture = TestSupport::Grab(*list->viewport());
+    const QColor fill = picture.pixelColor(second.right() - 3, second.center().y());
+    int inkAt = -1;
+    for (int x = second.left(); x < second.left() + 40 && inkAt < 0; ++x)
+        for (int y = second.top(); y <= second.bottom() && inkAt < 0; ++y)
+            if (std::abs(picture.pixelColor(x, y).lightness() - fill.lightness()) > 60) inkAt = x - second.left();
+    EXPECT_GE(inkAt, 9) << "the name starts at " << inkAt;
+    EXPECT_LE(inkAt, 14) << "the name starts at " << inkAt;
+}
+
 TEST_F(SettingsWindowTest, AltDownMovesTheSelectedRowAndKeepsItSelected) {
     auto* window = OpenAspectSettings(AS::ChartType::Natal);
     auto first = window->ViewModel()->Settings()[0];

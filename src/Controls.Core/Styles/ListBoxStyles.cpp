@@ -9,6 +9,7 @@ using PresentationServices::Selectors::WithClass;
 using PresentationServices::StyleRule;
 using StyleRules::Dynamic;
 using StyleRules::Literal;
+using StyleRules::Tinted;
 
 void ListBoxStyles::Populate(PresentationServices::StyleCollection& styles) {
     // The frame: a 1-wide outline with corners of radius 7; the header band and the list round their
@@ -31,6 +32,17 @@ void ListBoxStyles::Populate(PresentationServices::StyleCollection& styles) {
                          {Dynamic("qproperty-ItemPointerOverBackground", "SubtleFillColor"),
                           Dynamic("qproperty-ItemSelectedBackground", "SystemAccentColorLight2")}});
     styles.Add(StyleRule{list + QStringLiteral(":disabled"), {Dynamic("background-color", "ControlFillColorDisabled")}});
+    // A plain list of text rows (the aspect list): rows 26 high with the text 10 in from the left, a
+    // subtle fill under the pointer, the light accent at 0.6 under the selection, the other rows' text
+    // at 0.9.
+    const QString regular = WithClass(QStringLiteral("QListView"), QStringLiteral("regularListBox"));
+    styles.Add(StyleRule{regular + QStringLiteral("::item"),
+                         {Literal("height", "26px"), Literal("padding", "0px 0px 0px 10px"), Literal("border", "0px none"),
+                          Tinted("color", "TextFillColorPrimary", 0.9)}});
+    styles.Add(StyleRule{regular + QStringLiteral("::item:hover"), {Dynamic("background-color", "SubtleFillColor")}});
+    styles.Add(StyleRule{regular + QStringLiteral("::item:selected"),
+                         {Tinted("background-color", "SystemAccentColorLight2", 0.6),
+                          Dynamic("color", "TextFillColorPrimary")}});
     // Row texts keep the primary colour, also in a disabled list.
     for (const QString& state : {QString(), QStringLiteral(":disabled")})
         styles.Add(StyleRule{list + state + QStringLiteral(" QLabel"), {Dynamic("color", "TextFillColorPrimary")}});
