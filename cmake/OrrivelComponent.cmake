@@ -36,6 +36,17 @@ function(orrivel_build_settings target kind)
   endif()
 endfunction()
 
+# orrivel_batch_sources(<target>)
+# Compiles the target's sources in batches of ORRIVEL_UNITY_BATCH. Most of a small source's compile
+# time goes to the headers every source repeats; a batch pays for them once. Batches are the order of
+# the sources, so one added file moves few of them. A batch includes its sources, so GCC takes each
+# for a header and flags every type that derives from one of a file's anonymous namespace; in a
+# source file that is harmless.
+function(orrivel_batch_sources target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORRIVEL_UNITY_BATCH})
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # orrivel_refresh_automoc(<target> <sources...>)
 # Ninja starts the moc step only when one of the files moc read last time changed, so a header added
 # to a target (found again by the glob) would never be scanned and its class would miss its moc code
@@ -67,10 +78,7 @@ function(orrivel_component name)
   endif()
   add_library(${target} STATIC ${sources})
   if(ORRIVEL_UNITY)
-    # Most of a small source's compile time goes to the headers every source repeats; a batch pays
-    # for them once. Batches are the order of the sources, so one added file moves few of them.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORRIVEL_UNITY_BATCH})
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    orrivel_batch_sources(${target})
   endif()
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -107,10 +115,7 @@ function(orrivel_tests name)
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   if(ARG_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORRIVEL_UNITY_BATCH})
-    # A batch includes the test files, so GCC takes each for a header and flags every fixture that
-    # derives from a type of the file's anonymous namespace; in a source file that is harmless.
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    orrivel_batch_sources(${target})
   endif()
   orrivel_build_settings(${target} test ${sources})
   orrivel_refresh_automoc(${target} ${sources})
