@@ -68,6 +68,29 @@ TEST_F(StyleClassesTest, ChangingAClassOfAContainerReappliesRulesSelectingItsDes
     EXPECT_NE(label->font().pixelSize(), 21);
 }
 
+// A class given before the widget's first polish costs no polish of its own, and the first polish
+// reads it; a polished child of a container nobody polished yet still follows the container's class.
+TEST_F(StyleClassesTest, AClassGivenBeforeTheFirstPolishIsReadByThatPolish) {
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("Sun"), &window);
+    const int normal = label->font().pixelSize();
+    ASSERT_NE(normal, 30);
+    StyleClasses::Add(label, "big");
+    EXPECT_FALSE(label->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(label->font().pixelSize(), normal) << "nothing is styled before the first polish";
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(label->font().pixelSize(), 30);
+
+    QWidget other;
+    auto* panel = new QWidget(&other);
+    auto* inner = new QLabel(QStringLiteral("Moon"), panel);
+    inner->ensurePolished();
+    ASSERT_FALSE(panel->testAttribute(Qt::WA_WState_Polished));
+    StyleClasses::Add(panel, "tinted");
+    EXPECT_EQ(inner->font().pixelSize(), 21);
+}
+
 // Emptying the toolkit's rule caches puts the same sheet in force again: open widgets keep the look
 // their classes give them, and an application without a sheet gets none.
 TEST_F(StyleClassesTest, ReleasingTheRuleCachesKeepsTheSheetAndTheLookOfOpenWidgets) {

@@ -16,7 +16,12 @@ void CheckArguments(const QWidget* widget, const QString& styleClass) {
     }
 }
 
+// A widget the style has not polished yet is left alone: its first polish (when it is shown or
+// measured) reads the classes it has by then. Building a window adds many classes to widgets
+// nobody has polished, and polishing each of them and its children there cost more than the
+// window's first polish itself.
 void RepolishOne(QWidget* w) {
+    if (!w->testAttribute(Qt::WA_WState_Polished)) return;
     QStyle* style = w->style();
     style->unpolish(w);
     style->polish(w);
