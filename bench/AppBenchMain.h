@@ -1,7 +1,8 @@
 #pragma once
 // The body of main() of a benchmark on the application's windows: the offscreen platform unless
 // another is chosen, the application object and the application's one-time set-up, then the
-// benchmarks, once `ready` (when given) has answered true.
+// benchmarks, once `ready` (when given) has answered true. `finish` (when given) runs last, while the
+// application object still exists: windows and services a benchmark kept must go before it does.
 #include "App/App.h"
 
 #include <benchmark/benchmark.h>
@@ -13,15 +14,20 @@
 
 namespace BenchLoop {
 
-inline int RunAppBenchmarks(int argc, char** argv, const std::function<bool()>& ready = nullptr) {
+inline int RunAppBenchmarks(int argc, char** argv, const std::function<bool()>& ready = nullptr,
+                            const std::function<void()>& finish = nullptr) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     Orrivel::App::Initialize();
     benchmark::Initialize(&argc, argv);
-    if (ready && !ready()) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    int result = 1;
+    if (!ready || ready()) {
+        benchmark::RunSpecifiedBenchmarks();
+        result = 0;
+    }
     benchmark::Shutdown();
-    return 0;
+    if (finish) finish();
+    return result;
 }
 
 } // namespace BenchLoop

@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <functional>
 #include <limits>
 #include <string>
@@ -143,9 +144,16 @@ struct Shell {
     }
 };
 
-Shell& TheShell() {
-    static Shell shell;
+// The shell lives from the first benchmark to the end of main(), and goes before the application
+// object does.
+std::unique_ptr<Shell>& ShellSlot() {
+    static std::unique_ptr<Shell> shell;
     return shell;
+}
+
+Shell& TheShell() {
+    if (!ShellSlot()) ShellSlot() = std::make_unique<Shell>();
+    return *ShellSlot();
 }
 
 // A chart window the shell opened, with a watch on the layers whose paint shows a new chart.
@@ -385,5 +393,6 @@ BENCHMARK(BM_ChartWindowMemoryRounds)->Iterations(50)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
-    return BenchLoop::RunAppBenchmarks(argc, argv, [] { return TheShell().Start(); });
+    return BenchLoop::RunAppBenchmarks(
+        argc, argv, [] { return TheShell().Start(); }, [] { ShellSlot().reset(); });
 }
