@@ -19,7 +19,7 @@ namespace StyleClasses = PresentationServices::StyleClasses;
 
 Dropdown::Dropdown(QWidget* parent)
     : QWidget(parent), m_comboBox(new DropdownComboBox(this)), m_textBox(new QLineEdit(this)),
-      m_popup(new DropdownPopup(m_comboBox)), m_model(new DropdownItemsModel(this)) {
+      m_model(new DropdownItemsModel(this)) {
     setObjectName(QStringLiteral("DropdownControl"));
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("RootGrid"));
@@ -52,23 +52,29 @@ Dropdown::Dropdown(QWidget* parent)
     m_textBox->setFocusPolicy(Qt::NoFocus);
     m_textBox->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 
-    m_popup->List()->setModel(m_model);
-
     m_comboBox->installEventFilter(this);
-    m_popup->installEventFilter(this);
-    m_popup->List()->installEventFilter(this);
     m_textBox->installEventFilter(this);
     connect(m_comboBox, &DropdownComboBox::OpenRequested, this, [this] { OpenList(); });
     connect(m_comboBox, &DropdownComboBox::CloseRequested, this, [this] { CloseList(); });
     connect(m_comboBox, &QComboBox::currentIndexChanged, this, [this](int index) { OnSelectionChanged(index); });
-    connect(m_popup, &Popup::Opened, this, [this] { OnDropDownOpened(); });
-    connect(m_popup, &Popup::Closed, this, [this] { OnDropDownClosed(); });
-    connect(m_popup->List(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OnRowClicked(index.row()); });
 }
 
 Dropdown::~Dropdown() {
     // The pop-up is a child of the combo box; stop hearing it before either goes.
-    m_popup->disconnect(this);
+    if (m_popup) m_popup->disconnect(this);
+}
+
+// A panel holds many drop-downs and opens few of them: the list window is made on first use.
+DropdownPopup* Dropdown::PopupPart() {
+    if (m_popup) return m_popup;
+    m_popup = new DropdownPopup(m_comboBox);
+    m_popup->List()->setModel(m_model);
+    m_popup->installEventFilter(this);
+    m_popup->List()->installEventFilter(this);
+    connect(m_popup, &Popup::Opened, this, [this] { OnDropDownOpened(); });
+    connect(m_popup, &Popup::Closed, this, [this] { OnDropDownClosed(); });
+    connect(m_popup->List(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OnRowClicked(index.row()); });
+    return m_popup;
 }
 
 void Dropdown::SetItemsSource(QVariantList items) {
@@ -97,7 +103,7 @@ void Dropdown::SetIsLocked(bool locked) {
     m_comboBox->update();
 }
 
-bool Dropdown::IsDropDownOpen() const { return m_popup->IsOpen(); }
+bool Dropdown::IsDropDownOpen() const { return m_popup && m_popup->IsOpen(); }
 
 int Dropdown::ItemCount() const { return m_model->rowCount(); }
 
@@ -106,7 +112,7 @@ bool Dropdown::eventFilter(QObject* watched, QEvent* event) {
     try {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_comboBox) return OnComboBoxKeyDown(key->key());
-        if (watched == m_popup || watched == m_popup->List() || watched == m_textBox)
+        if ((m_popup && (watched == m_popup || watched == m_popup->List())) || watched == m_textBox)
             return OnListKeyDown(key->key(), key->modifiers());
     } catch (const std::exception& e) {
         qWarning("A key in a drop-down could not be handled: %s", e.what());
@@ -191,7 +197,7 @@ void Dropdown::SetHighlight(int index) {
     {
         const QScopedValueRollback suppress(m_suppress, true);
         m_comboBox->setCurrentIndex(index);
-        auto* list = m_popup->List();
+        auto* list = PopupPart()->List();
         if (index >= 0) {
             list->setCurrentIndex(m_model->index(index));
             list->scrollTo(m_model->index(index));
@@ -252,11 +258,14 @@ void Dropdown::OnRowClicked(int row) {
 
 void Dropdown::OpenList() {
     if (m_isLocked || IsDropDownOpen()) return;
-    m_popup->List()->FitTo(m_comboBox->width() - 2);
-    m_popup->Open();
+    DropdownPopup* popup = PopupPart();
+    popup->List()->FitTo(m_comboBox->width() - 2);
+    popup->Open();
 }
 
-void Dropdown::CloseList() { m_popup->Close(); }
+void Dropdown::CloseList() {
+    if (m_popup) m_popup->Close();
+}
 
 void Dropdown::OnDropDownOpened() {
     try {

@@ -42,7 +42,8 @@ public:
 
     DropdownComboBox* ComboBoxPart() const { return m_comboBox; }
     QLineEdit* TextBoxPart() const { return m_textBox; }
-    DropdownPopup* PopupPart() const { return m_popup; }
+    // The list window, made when first asked for.
+    DropdownPopup* PopupPart();
 
 signals:
     // A commit wrote SelectedItem (the two-way binding's way back to the host).
@@ -73,7 +74,7 @@ private:
 
     DropdownComboBox* m_comboBox;
     QLineEdit* m_textBox;
-    DropdownPopup* m_popup;
+    DropdownPopup* m_popup = nullptr;
     DropdownItemsModel* m_model;
     QVariant m_selectedItem;
     QString m_text;
