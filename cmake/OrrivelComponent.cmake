@@ -13,7 +13,9 @@
 # batches (UNITY_BUILD) counts its batches, not its sources.
 # In the sanitizer build, test code is compiled without optimisation and without line tables: it is
 # most of the code the build compiles and little of the time the tests run (a failed expectation
-# names its own file and line), while the code under test keeps -O1 and its line tables.
+# names its own file and line), while the code under test keeps -Og and its line tables. (-Og would
+# compile some test batches faster and others much slower, and it warns of false uninitialised
+# reads in test code; -O0 is steadier.)
 function(orrivel_build_settings target kind)
   set(cpp ${ARGN})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
