@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -179,6 +180,7 @@ public:
 
 private:
     void Loop() {
+        pthread_setname_np(pthread_self(), "raw-chart");
         Ephemeris::InitializeThread();
         std::uint64_t seen = 0;
         for (;;) {
