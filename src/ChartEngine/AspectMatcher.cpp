@@ -5,6 +5,8 @@
 #include "SwissEphemeris/EphemerisBodiesFactory.h"
 #include "SwissEphemeris/ZodiacMath.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -68,12 +70,13 @@ struct AspectWindow {
     double Orb;
     double Start; // Norm360(angle - orb)
     double End;   // Norm360(angle + orb)
+    bool Wraps;   // the window runs past 0 degrees: Start > End
 
-    // ZodiacMath::IsAspecting for a phase already reduced to [0, 360).
+    // ZodiacMath::IsAspecting for a phase from PhaseOf, which lies in [0, 360) or is NaN (every
+    // comparison false, as in IsAspecting). Without branches: most pairs fit no definition, and the
+    // few that fit give the branch predictor nothing to learn.
     bool Admits(double phase) const noexcept {
-        if (std::fabs(phase - Angle) <= Orb) return true;
-        if (!(Start > End)) return false;
-        return (phase >= Start && phase < 360.0) || (phase >= 0.0 && phase <= End);
+        return (std::fabs(phase - Angle) <= Orb) | (Wraps & ((phase >= Start) | (phase <= End)));
     }
 };
 
@@ -165,15 +168,27 @@ std::vector<AspectHit> AspectMatcher::Match(std::span<const ChartPoint> points, 
     if (!aspects.empty()) {
         std::vector<AspectWindow> windows;
         windows.reserve(aspects.size());
-        for (const auto& d : aspects)
-            windows.push_back({d.Angle, d.Orb, ZodiacMath::Norm360(d.Angle - d.Orb), ZodiacMath::Norm360(d.Angle + d.Orb)});
+        for (const auto& d : aspects) {
+            const double start = ZodiacMath::Norm360(d.Angle - d.Orb);
+            const double end = ZodiacMath::Norm360(d.Angle + d.Orb);
+            windows.push_back({d.Angle, d.Orb, start, end, start > end});
+        }
         for (std::uint32_t i = 0; i < points.size(); ++i) taking.push_back(i);
         std::vector<LongitudeMatch> matches;
         matches.reserve(points.size() * 8);
         ForEachPair(keys, taking, transitPairing, [&](std::uint32_t a, std::uint32_t b) {
             const double phase = PhaseOf(keys[a].Longitude, keys[b].Longitude);
-            for (std::uint32_t d = 0; d < windows.size(); ++d)
-                if (windows[d].Admits(phase)) matches.push_back(LongitudeMatch{a, b, d, phase});
+            // The fitting definitions of 64 at a time as bits, then their matches in definition order.
+            for (std::size_t first = 0; first < windows.size(); first += 64) {
+                const std::size_t count = std::min<std::size_t>(64, windows.size() - first);
+                std::uint64_t fits = 0;
+                for (std::size_t i = 0; i < count; ++i)
+                    fits |= static_cast<std::uint64_t>(windows[first + i].Admits(phase)) << i;
+                for (; fits != 0; fits &= fits - 1) {
+                    const auto d = static_cast<std::uint32_t>(first + static_cast<std::size_t>(std::countr_zero(fits)));
+                    matches.push_back(LongitudeMatch{a, b, d, phase});
+                }
+            }
         });
         hits.reserve(matches.size());
         for (const auto& match : matches) hits.push_back(LongitudeHit(points, match, windows[match.Definition]));

@@ -4,9 +4,11 @@
 #include "RecordGenerators/BodyPairsFactory.h"
 #include "SwissEphemeris/GeoEphemerisBodies.h"
 #include "SwissEphemeris/HelioEphemerisBodies.h"
+#include "SwissEphemeris/ZodiacMath.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -93,6 +95,32 @@ TEST(AspectMatcherTest, TwoFittingDefinitionsGiveTwoHitsInDefinitionOrder) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].AspectAngle, std::optional<double>(95));
     EXPECT_EQ(hits[1].AspectAngle, std::optional<double>(90));
+}
+
+// Points from outside a calculation (a dragged ghost, a file) may carry longitudes outside [0, 360)
+// or NaN, and a caller may ask for many definitions at once: every definition that IsAspecting admits
+// for the pair gives one hit, in definition order, with the phase Norm360 gives.
+TEST(AspectMatcherTest, AnyLongitudeAndAnyNumberOfDefinitionsFollowIsAspecting) {
+    std::vector<AspectDefinition> defs;
+    for (int i = 0; i < 150; ++i) defs.push_back({std::fmod(i * 7.5, 360.0), 0.5 + (i % 7)});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // longitude of A (the Sun), of B (Jupiter)
+    const std::pair<double, double> cases[] = {{100, 10},  {10, 100},  {-30, 20},   {725.25, 3}, {359.999, 0.001},
+                                               {0, 359.5}, {-720, 45}, {1e6, -1e6}, {nan, 10},   {0, 0}};
+    for (const auto& [a, b] : cases) {
+        std::vector<double> expected;
+        for (const auto& d : defs)
+            if (ZodiacMath::IsAspecting(a, b, d.Angle, d.Orb)) expected.push_back(d.Angle);
+        const auto hits = MatchLongitude({Point(Jupiter, b), Point(Sun, a)}, defs);
+        std::vector<double> actual;
+        for (const auto& hit : hits) {
+            actual.push_back(*hit.AspectAngle);
+            EXPECT_EQ(hit.A.Body.Nbr, Sun);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*hit.PhaseAngle), std::bit_cast<std::uint64_t>(ZodiacMath::Norm360(a - b)))
+                << a << " " << b;
+        }
+        EXPECT_EQ(actual, expected) << "A at " << a << ", B at " << b;
+    }
 }
 
 TEST(AspectMatcherTest, CatalogueRankOrientsPairsWhateverThePointOrder) {
