@@ -3,6 +3,7 @@
 // another is chosen, the application object and the application's one-time set-up, then the
 // benchmarks, once `ready` (when given) has answered true.
 #include "App/App.h"
+#include "Common/HeapRelease.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@ namespace BenchLoop {
 
 inline int RunAppBenchmarks(int argc, char** argv, const std::function<bool()>& ready = nullptr) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QApplication application(argc, argv);
     Orrivel::App::Initialize();
     benchmark::Initialize(&argc, argv);

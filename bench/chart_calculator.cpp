@@ -3,6 +3,7 @@
 #include "ChartEngine/AspectMatcher.h"
 #include "ChartEngine/ChartCalculationRequest.h"
 #include "ChartEngine/ChartCalculator.h"
+#include "Common/HeapRelease.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -232,8 +234,8 @@ struct PhaseTotals {
 // Whole natal charts (33 geocentric points, Placidus, the major aspects) through the calculator on a
 // pool of n workers, against the same library calls on n raw warm threads, in turns within every
 // iteration, so that both figures share the machine's load of the moment. Each turn calculates the
-// same batch of Julian days (64 charts per worker); the calculator has eight charts per worker in
-// flight at once, as a batch of chart windows or a list would ask. The counters give the charts per
+// same batch of Julian days (64 charts per worker); the calculator keeps eight charts per worker in
+// flight, as a batch of chart windows or a list would ask. The counters give the charts per
 // second and the process's CPU time per chart (every thread, user and system) of each side, and the
 // calculator's ratios to the raw threads: throughput (goal: at least 0.8 at eight workers) and CPU
 // per chart (goal: at most 1.3).
@@ -251,14 +253,18 @@ static void BM_CalculatorAgainstRawThreads(benchmark::State& state) {
     const auto newBatch = [&] {
         for (double& day : julianDays) day = (nextDay += 0.37);
     };
+    // A new chart is asked for as soon as the oldest in flight is in, so the workers never wait for
+    // the UI thread to hand out a whole new round.
     const auto calculate = [&] {
-        for (std::size_t first = 0; first < julianDays.size(); first += inFlight) {
-            std::vector<QCoro::Task<ChartData>> tasks;
-            tasks.reserve(inFlight);
-            for (std::size_t i = first; i < std::min(first + inFlight, julianDays.size()); ++i)
-                tasks.push_back(calculator.CalculateAsync(NatalRequest(julianDays[i])));
-            for (auto& task : tasks) benchmark::DoNotOptimize(Wait(std::move(task)));
+        std::deque<QCoro::Task<ChartData>> tasks;
+        for (const double day : julianDays) {
+            if (tasks.size() == inFlight) {
+                benchmark::DoNotOptimize(Wait(std::move(tasks.front())));
+                tasks.pop_front();
+            }
+            tasks.push_back(calculator.CalculateAsync(NatalRequest(day)));
         }
+        for (auto& task : tasks) benchmark::DoNotOptimize(Wait(std::move(task)));
     };
     // Warm-up: both sides' threads have opened their files and filled their caches once.
     newBatch();
@@ -376,6 +382,7 @@ static void BM_AspectMatcherMatch33Points20AnglesSingleChart(benchmark::State& s
 BENCHMARK(BM_AspectMatcherMatch33Points20AnglesSingleChart)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) return 1;
