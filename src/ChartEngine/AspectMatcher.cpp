@@ -6,7 +6,7 @@
 #include "SwissEphemeris/ZodiacMath.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -73,11 +73,79 @@ struct AspectWindow {
     bool Wraps;   // the window runs past 0 degrees: Start > End
 
     // ZodiacMath::IsAspecting for a phase from PhaseOf, which lies in [0, 360) or is NaN (every
-    // comparison false, as in IsAspecting). Without branches: most pairs fit no definition, and the
-    // few that fit give the branch predictor nothing to learn.
+    // comparison false, as in IsAspecting).
     bool Admits(double phase) const noexcept {
-        return (std::fabs(phase - Angle) <= Orb) | (Wraps & ((phase >= Start) | (phase <= End)));
+        if (std::fabs(phase - Angle) <= Orb) return true;
+        return Wraps && (phase >= Start || phase <= End);
     }
+};
+
+// The definitions that may admit a phase, by half degree of phase, in definition order: a pair is
+// tested exactly against only those (with the usual orbs one or none) instead of against all of them.
+// Each definition is listed in every half degree its window touches and one more on either side, so
+// rounding never hides one.
+class WindowIndex {
+public:
+    explicit WindowIndex(const std::vector<AspectWindow>& windows) {
+        std::array<std::uint32_t, Buckets> counts{};
+        ForEachListing(windows, [&](int bucket, std::uint32_t) { ++counts[static_cast<std::size_t>(bucket)]; });
+        for (std::size_t b = 0; b < Buckets; ++b) m_first[b + 1] = m_first[b] + counts[b];
+        m_definitions.resize(m_first[Buckets]);
+        std::array<std::uint32_t, Buckets> next{};
+        std::copy(m_first.begin(), m_first.end() - 1, next.begin());
+        ForEachListing(windows, [&](int bucket, std::uint32_t definition) {
+            m_definitions[next[static_cast<std::size_t>(bucket)]++] = definition;
+        });
+    }
+
+    // phase in [0, 360).
+    std::span<const std::uint32_t> Candidates(double phase) const noexcept {
+        const auto bucket = static_cast<std::size_t>(phase * 2.0);
+        return std::span<const std::uint32_t>(m_definitions).subspan(m_first[bucket], m_first[bucket + 1] - m_first[bucket]);
+    }
+
+private:
+    static constexpr std::size_t Buckets = 720;
+
+    // The half degree of a value, clamped to the circle.
+    static int BucketOf(double degrees) noexcept {
+        if (!(degrees > 0.0)) return 0;
+        if (degrees >= 360.0) return Buckets - 1;
+        return std::min(static_cast<int>(degrees * 2.0), static_cast<int>(Buckets) - 1);
+    }
+
+    // Calls list(bucket, definition) once for every half degree a definition is listed in, definition
+    // by definition.
+    template <class List>
+    static void ForEachListing(const std::vector<AspectWindow>& windows, List&& list) {
+        std::array<std::uint32_t, Buckets> listed{}; // definition + 1 last listed in each half degree
+        for (std::uint32_t d = 0; d < windows.size(); ++d) {
+            const AspectWindow& w = windows[d];
+            const auto span = [&](int first, int last) {
+                for (int b = std::max(first, 0); b <= std::min(last, static_cast<int>(Buckets) - 1); ++b) {
+                    if (listed[static_cast<std::size_t>(b)] == d + 1) continue;
+                    listed[static_cast<std::size_t>(b)] = d + 1;
+                    list(b, d);
+                }
+            };
+            // Far beyond the circle the rounding of |phase - angle| outgrows the margin; such a
+            // definition (or one that is not a number) is simply tested with every pair.
+            if (!(std::fabs(w.Angle) <= 1e6 && std::fabs(w.Orb) <= 1e6)) {
+                span(0, Buckets - 1);
+                continue;
+            }
+            const double low = std::min(w.Angle - w.Orb, w.Angle + w.Orb);
+            const double high = std::max(w.Angle - w.Orb, w.Angle + w.Orb);
+            span(BucketOf(low) - 1, BucketOf(high) + 1);
+            if (w.Wraps) {
+                span(BucketOf(w.Start) - 1, Buckets - 1);
+                span(0, BucketOf(w.End) + 1);
+            }
+        }
+    }
+
+    std::array<std::uint32_t, Buckets + 1> m_first{};
+    std::vector<std::uint32_t> m_definitions;
 };
 
 // One longitude match, kept small so that the hits can be built once their number is known.
@@ -173,22 +241,15 @@ std::vector<AspectHit> AspectMatcher::Match(std::span<const ChartPoint> points, 
             const double end = ZodiacMath::Norm360(d.Angle + d.Orb);
             windows.push_back({d.Angle, d.Orb, start, end, start > end});
         }
+        const WindowIndex index(windows);
         for (std::uint32_t i = 0; i < points.size(); ++i) taking.push_back(i);
         std::vector<LongitudeMatch> matches;
         matches.reserve(points.size() * 8);
         ForEachPair(keys, taking, transitPairing, [&](std::uint32_t a, std::uint32_t b) {
             const double phase = PhaseOf(keys[a].Longitude, keys[b].Longitude);
-            // The fitting definitions of 64 at a time as bits, then their matches in definition order.
-            for (std::size_t first = 0; first < windows.size(); first += 64) {
-                const std::size_t count = std::min<std::size_t>(64, windows.size() - first);
-                std::uint64_t fits = 0;
-                for (std::size_t i = 0; i < count; ++i)
-                    fits |= static_cast<std::uint64_t>(windows[first + i].Admits(phase)) << i;
-                for (; fits != 0; fits &= fits - 1) {
-                    const auto d = static_cast<std::uint32_t>(first + static_cast<std::size_t>(std::countr_zero(fits)));
-                    matches.push_back(LongitudeMatch{a, b, d, phase});
-                }
-            }
+            if (std::isnan(phase)) return; // no window admits it
+            for (const std::uint32_t d : index.Candidates(phase))
+                if (windows[d].Admits(phase)) matches.push_back(LongitudeMatch{a, b, d, phase});
         });
         hits.reserve(matches.size());
         for (const auto& match : matches) hits.push_back(LongitudeHit(points, match, windows[match.Definition]));
