@@ -156,12 +156,14 @@ struct LongitudeMatch {
     double Phase;
 };
 
-AspectHit LongitudeHit(std::span<const ChartPoint> points, const LongitudeMatch& match, const AspectWindow& window) {
+// Builds the hit of a match in place at the end of the list: the two points are copied once.
+void AddLongitudeHit(std::vector<AspectHit>& hits, std::span<const ChartPoint> points, const LongitudeMatch& match,
+                     const AspectWindow& window) {
     const double phase = match.Phase;
     double offset = ZodiacMath::Norm360(phase - window.Angle);
     if (offset > 180.0) offset -= 360.0;
-    return AspectHit{points[match.A], points[match.B], window.Angle, phase > 180.0 ? 360.0 - phase : phase, offset,
-                     ChartAspectKind::Longitude, phase};
+    hits.emplace_back(points[match.A], points[match.B], window.Angle, phase > 180.0 ? 360.0 - phase : phase, offset,
+                      ChartAspectKind::Longitude, phase);
 }
 
 void MatchParallelPair(const ChartPoint& a, const ChartPoint& b,
@@ -252,7 +254,7 @@ std::vector<AspectHit> AspectMatcher::Match(std::span<const ChartPoint> points, 
                 if (windows[d].Admits(phase)) matches.push_back(LongitudeMatch{a, b, d, phase});
         });
         hits.reserve(matches.size());
-        for (const auto& match : matches) hits.push_back(LongitudeHit(points, match, windows[match.Definition]));
+        for (const auto& match : matches) AddLongitudeHit(hits, points, match, windows[match.Definition]);
     }
 
     if (!parallels.empty()) {
