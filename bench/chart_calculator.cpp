@@ -253,19 +253,21 @@ static void BM_CalculatorAgainstRawThreads(benchmark::State& state) {
     const auto newBatch = [&] {
         for (double& day : julianDays) day = (nextDay += 0.37);
     };
-    // A new chart is asked for as soon as the oldest in flight is in, so the workers never wait for
-    // the UI thread to hand out a whole new round.
-    const auto calculate = [&] {
+    // One coroutine on this thread's event loop awaits the charts, as a view model on the UI thread
+    // does; a new chart is asked for as soon as the oldest in flight is in, so the workers never wait
+    // for the UI thread to hand out a whole new round.
+    const auto awaitAll = [&]() -> QCoro::Task<void> {
         std::deque<QCoro::Task<ChartData>> tasks;
         for (const double day : julianDays) {
             if (tasks.size() == inFlight) {
-                benchmark::DoNotOptimize(Wait(std::move(tasks.front())));
+                benchmark::DoNotOptimize(co_await tasks.front());
                 tasks.pop_front();
             }
             tasks.push_back(calculator.CalculateAsync(NatalRequest(day)));
         }
-        for (auto& task : tasks) benchmark::DoNotOptimize(Wait(std::move(task)));
+        for (auto& task : tasks) benchmark::DoNotOptimize(co_await task);
     };
+    const auto calculate = [&] { WaitVoid(awaitAll()); };
     // Warm-up: both sides' threads have opened their files and filled their caches once.
     newBatch();
     raw.Run(julianDays);
