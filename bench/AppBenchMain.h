@@ -4,6 +4,7 @@
 // benchmarks, once `ready` (when given) has answered true. `finish` (when given) runs last, while the
 // application object still exists: windows and services a benchmark kept must go before it does.
 #include "App/App.h"
+#include "Common/HeapRelease.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@ namespace BenchLoop {
 inline int RunAppBenchmarks(int argc, char** argv, const std::function<bool()>& ready = nullptr,
                             const std::function<void()>& finish = nullptr) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QApplication application(argc, argv);
     Orrivel::App::Initialize();
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #pragma once
 // The body of main() of a benchmark on the real ephemeris: the ephemeris files, the worker pool of
 // four threads, the benchmarks, then the pool shut down. The application object is the caller's.
+#include "Common/HeapRelease.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 #include "UiThreadProbe.h"
@@ -13,6 +14,7 @@ namespace BenchLoop {
 
 inline int RunOnEphemerisPool(int& argc, char** argv) {
     namespace SE = Lumo::SwissEphemeris;
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     SE::EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) return 1;
     bool started = false;

@@ -2,6 +2,7 @@
 // (33 bodies, then 25, then 33 again, as a transit chart's lists do when the frame changes), and the
 // shown list follows with the rebuild the change posts. Measured with the application's style sheet,
 // since polishing the row widgets is most of the work.
+#include "Common/HeapRelease.h"
 #include "App/Resources/AppTheme.h"
 #include "Common/UiThread.h"
 #include "Controls.SwissEph/CollectionManagers/SelectableBodiesManager.h"
@@ -62,6 +63,7 @@ BENCHMARK(BM_RepopulateBodyList33To25To33)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

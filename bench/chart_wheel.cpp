@@ -2,6 +2,7 @@
 // aspects and the chart information) at 800 x 800 with a cold and a warm text cache, a chords-only
 // re-layout, spreading 40 crowded glyphs, hit testing, the notch geometries of a resize, repainting
 // the seven layer caches and compositing them.
+#include "Common/HeapRelease.h"
 #include "ChartContracts/TransitChartParams.h"
 #include "ChartEngine/ChartCalculationRequest.h"
 #include "ChartEngine/ChartCalculator.h"
@@ -367,6 +368,7 @@ static void BM_SnapResolve100Targets(benchmark::State& state) {
 BENCHMARK(BM_SnapResolve100Targets)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     EphemerisLifetime lifetime;

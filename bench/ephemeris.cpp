@@ -1,6 +1,7 @@
 // What GetBodyPos costs over the bare library call it makes: the thread check, the solar-disk test
 // with its Sun cache, and the station rule's speed test. Jupiter is a deflected body (the disk test
 // runs); the Moon is not.
+#include "Common/HeapRelease.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisFactory.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
@@ -48,6 +49,7 @@ BENCHMARK_CAPTURE(BareLibrary, Moon, 1);
 BENCHMARK_CAPTURE(ThroughEphemeris, Moon, 1);
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv); // the lifetime finds the data folder beside the executable
     EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) {

@@ -1,6 +1,7 @@
 // Event searches: wall time per search and the number of ephemeris body calculations it makes
 // (positions and single metrics, counted by a forwarding ephemeris; the Tenet point costs eight
 // library calls per position).
+#include "Common/HeapRelease.h"
 #include "../tests/EventFinders/CountingEphemeris.h"
 
 #include "EventFinders/AspectFinder.h"
@@ -108,6 +109,7 @@ BENCHMARK(UnreachedAspectToTheEndOfDateBounds)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     const char* folder = std::getenv("ORRIVEL_EPHEMERIDES");
     Ephemeris::Initialize(folder ? folder : "Ephemerides");

@@ -1,6 +1,7 @@
 // What a directions list costs the primary-direction solver: a batch of 448 combinations (14
 // promissors, 8 significators, two aspects, both modes) formed and timed on the calling thread, with
 // a constant key and with the Placidus true-solar-arc key, whose memo is first empty and then warm.
+#include "Common/HeapRelease.h"
 #include "EventFinders/PrimaryDirectionSolver.h"
 #include "SwissEphemeris/DateTimeUTC.h"
 #include "SwissEphemeris/EphemerisFactory.h"
@@ -104,6 +105,7 @@ BENCHMARK(BM_PrimaryBatchTrueSolarArcWarmMemo)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) return 1;

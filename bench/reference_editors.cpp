@@ -2,6 +2,7 @@
 // committing a cell, saving (in whole, and the reconcile step on the UI thread alone) and importing
 // a 10,000-row CSV file. The collection and the CSV files are the real ones, in a temporary folder.
 // Runs under the offscreen platform unless another is chosen.
+#include "Common/HeapRelease.h"
 #include "AppServices.SwissEph/ReferenceData/NatalRecordsDataService.h"
 #include "AppServices.SwissEph/ReferenceData/NatalRecordsExchangeService.h"
 #include "Dialogs.SwissEph/NatalRecordsEditorView.h"
@@ -216,6 +217,7 @@ BENCHMARK(ImportNatalRecordsCsv)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

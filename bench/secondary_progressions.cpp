@@ -2,6 +2,7 @@
 // and the Ascendant) against twelve natal points with the five major aspects (720 combinations),
 // scanned to 90 years at the secondary rate and to 360 years at the minor rate; and a user-defined
 // rate of 10,000 progressed days per year of life, whose scan step is tiny.
+#include "Common/HeapRelease.h"
 #include "EventFinders/SecondaryProgressionSolver.h"
 #include "SwissEphemeris/DateTimeUTC.h"
 #include "SwissEphemeris/EphemerisBodies.h"
@@ -93,6 +94,7 @@ BENCHMARK(BM_ScanUserRate1e4PastTheLastDate)->Unit(benchmark::kMicrosecond)->Ite
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) return 1;

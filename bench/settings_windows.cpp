@@ -2,6 +2,7 @@
 // open (one document change after the quiet period, each chart republished once; the time from the
 // apply to the last republication), and opening the chart settings and aspect settings windows (built,
 // bound, shown and laid out).
+#include "Common/HeapRelease.h"
 #include "App/Resources/AppTheme.h"
 #include "Common/TaskCompletionSource.h"
 #include "Controls.Charts.ViewModels/ChartPresentation.h"
@@ -168,6 +169,7 @@ BENCHMARK(BM_OpenAspectSettingsWindow)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Orrivel::AppTheme theme(ThemeVariant::Light);

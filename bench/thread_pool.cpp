@@ -1,6 +1,7 @@
 // What a round trip through the ephemeris workers costs compared with calling the library directly:
 // an empty item (queueing, the worker's library reset, resuming the awaiting thread) and an item
 // that computes one body position.
+#include "Common/HeapRelease.h"
 #include "SwissEphemeris/Ephemeris.h"
 #include "SwissEphemeris/EphemerisLifetime.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
@@ -78,6 +79,7 @@ static void BM_RunAsyncMoonPosition(benchmark::State& state) {
 BENCHMARK(BM_RunAsyncMoonPosition)->UseRealTime();
 
 int main(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     EphemerisLifetime lifetime;
     if (!lifetime.Initialize().IsComplete()) return 1;

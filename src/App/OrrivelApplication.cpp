@@ -2,6 +2,7 @@
 
 #include "App/App.h"
 #include "App/Views/MainWindow.h"
+#include "Common/HeapRelease.h"
 #include "Infrastructure/LastResortExceptionHandlers.h"
 
 #include <QFont>
@@ -22,6 +23,7 @@ bool OrrivelApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 int RunProgram(int argc, char** argv) {
+    Lumo::HeapRelease::KeepFreedMemoryForReuse();
     OrrivelApplication application(argc, argv);
     App::Initialize();
     AppOptions options;

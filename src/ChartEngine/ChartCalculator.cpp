@@ -253,6 +253,8 @@ ChartData ChartCalculator::Calculate(const ChartCalculationRequest& request, std
 
     const double primaryJulianDay = ResolveJulianDay(request.Primary);
     std::vector<ChartPoint> points;
+    points.reserve(Items(request.Bodies).size() +
+                   (request.Natal ? Items(request.NatalBodies ? request.NatalBodies : request.Bodies).size() : 0));
 
     if (request.Natal) {
         const double natalJulianDay = ResolveJulianDay(*request.Natal);

@@ -49,4 +49,11 @@ HeapRelease& HeapRelease::Process() {
     return *release;
 }
 
+void HeapRelease::KeepFreedMemoryForReuse() noexcept {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
+}
+
 } // namespace Lumo

@@ -25,6 +25,16 @@ public:
     // The process's release: malloc_trim on glibc, nothing elsewhere.
     static HeapRelease& Process();
 
+    // Fixes the allocator's limits for giving free memory back by itself; called once at the start of
+    // the program (and of every benchmark, so that they measure what the program does). A chart's
+    // results are allocated on a worker and freed on the UI thread; with glibc's adaptive limits a
+    // freed result of a few hundred kilobytes goes back to the kernel at once (a munmap, or a trim of
+    // the worker's heap) and the next chart faults the same pages in again, which with eight workers
+    // costs more than the calculation. With fixed limits each heap keeps a few megabytes for reuse
+    // and still gives larger free space back; the explicit release above stays the way the memory
+    // of closed windows goes back. Safe to call again; nothing happens off glibc.
+    static void KeepFreedMemoryForReuse() noexcept;
+
 private:
     void Run();
 

@@ -43,15 +43,11 @@ EphemerisBodies::EphemerisBodies(const StatisticsTable& table) : m_table(table) 
     for (const BodyStatistics& row : rows) {
         m_bodies.push_back(Body{row.Nbr, row.Name, row.ShortName, row.Type, row.GoesRetrograde});
     }
-    // The table's own index already refused repeated numbers, so this cannot collide.
-    m_bodyIndexByNbr.reserve(m_bodies.size());
-    for (std::size_t i = 0; i < m_bodies.size(); ++i)
-        m_bodyIndexByNbr.emplace(m_bodies[i].Nbr, i);
 }
 
 Body EphemerisBodies::GetBody(std::int32_t nbr) const {
-    auto it = m_bodyIndexByNbr.find(nbr);
-    return it == m_bodyIndexByNbr.end() ? Body::Unknown() : m_bodies[it->second];
+    const BodyStatistics* row = m_table.Find(nbr);
+    return row ? m_bodies[static_cast<std::size_t>(row - m_table.Rows().data())] : Body::Unknown();
 }
 
 std::vector<Body> EphemerisBodies::FilterBodies(bool planets, bool otherBodies, bool diurnalAngles, bool lunarAxes,

@@ -87,8 +87,9 @@ protected:
 
 private:
     const StatisticsTable& m_table;
+    // Row for row the table's bodies, so the table's index by number serves this list too: a
+    // catalogue is built for every calculation and costs one allocation.
     std::vector<Body> m_bodies;
-    std::unordered_map<std::int32_t, std::size_t> m_bodyIndexByNbr;
 };
 
 } // namespace Lumo::SwissEphemeris

@@ -5,9 +5,6 @@
 #include "SwissEphemerisLibrary/Compute.h"
 
 #include <pthread.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -84,21 +81,6 @@ PoolState& State() {
 }
 
 thread_local std::string t_workerName;
-
-// A chart's results are allocated on a worker and freed on the UI thread. With glibc's adaptive
-// limits a freed result of a few hundred kilobytes goes back to the kernel at once (a munmap, or a
-// trim of the worker's heap) and the next chart faults the same pages in again; with eight workers
-// that costs more than the calculation. Fixed limits keep up to a few megabytes per heap for reuse
-// and still give larger free space back.
-void KeepFreedResultsForReuse() {
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        mallopt(M_TRIM_THRESHOLD, 4 << 20);
-    });
-#endif
-}
 
 void Execute(WorkItem& item) {
     auto& s = State();
@@ -177,7 +159,6 @@ TaskCompletionSource<void> SwissEphemerisThreadPool::Start(std::optional<int> wo
         throw InvalidOperationException(
             "Ephemeris.Initialize() must be called before initializing SwissEphemerisThreadPool.");
     }
-    KeepFreedResultsForReuse();
     s.readyCounter = 0;
     int count = workerCount ? *workerCount
                             : static_cast<int>(std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u));

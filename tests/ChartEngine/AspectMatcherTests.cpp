@@ -4,9 +4,11 @@
 #include "RecordGenerators/BodyPairsFactory.h"
 #include "SwissEphemeris/GeoEphemerisBodies.h"
 #include "SwissEphemeris/HelioEphemerisBodies.h"
+#include "SwissEphemeris/ZodiacMath.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -93,6 +95,40 @@ TEST(AspectMatcherTest, TwoFittingDefinitionsGiveTwoHitsInDefinitionOrder) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].AspectAngle, std::optional<double>(95));
     EXPECT_EQ(hits[1].AspectAngle, std::optional<double>(90));
+}
+
+// Points from outside a calculation (a dragged ghost, a file) may carry longitudes outside [0, 360)
+// or NaN, and a caller may ask for many definitions at once: every definition that IsAspecting admits
+// for the pair gives one hit, in definition order, with the phase Norm360 gives.
+TEST(AspectMatcherTest, AnyLongitudeAndAnyNumberOfDefinitionsFollowIsAspecting) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<AspectDefinition> defs;
+    // Every angle once, so that a hit names its definition.
+    for (int i = 0; i < 150; ++i) defs.push_back({std::fmod(i * 7.3, 360.0), 0.5 + (i % 7)});
+    // Windows at and across the ends of the circle, outside it, inside out, huge, not a number.
+    for (const AspectDefinition d : std::initializer_list<AspectDefinition>{
+             {0.01, 0}, {359.75, 0.5}, {0.25, 0.5}, {400, 45}, {-30, 40}, {180.01, -5}, {10.01, -20}, {90.01, 200},
+             {1e16, 1e16 - 100}, {-1e16, 2e16}, {45.01, inf}, {inf, inf}, {nan, 5}, {45.02, nan}})
+        defs.push_back(d);
+    // longitude of A (the Sun), of B (Jupiter)
+    const std::pair<double, double> cases[] = {
+        {100, 10}, {10, 100}, {-30, 20}, {725.25, 3}, {359.999, 0.001}, {0, 359.5}, {-720, 45}, {1e6, -1e6},
+        {nan, 10}, {0, 0}, {99, 0}, {359.5, 0}, {0.5, 0}, {180, 5}, {5, 180}, {10.25, 10}, {10, 10.25}};
+    for (const auto& [a, b] : cases) {
+        std::vector<std::uint64_t> expected;
+        for (const auto& d : defs)
+            if (ZodiacMath::IsAspecting(a, b, d.Angle, d.Orb)) expected.push_back(std::bit_cast<std::uint64_t>(d.Angle));
+        const auto hits = MatchLongitude({Point(Jupiter, b), Point(Sun, a)}, defs);
+        std::vector<std::uint64_t> actual;
+        for (const auto& hit : hits) {
+            actual.push_back(std::bit_cast<std::uint64_t>(*hit.AspectAngle));
+            EXPECT_EQ(hit.A.Body.Nbr, Sun);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*hit.PhaseAngle), std::bit_cast<std::uint64_t>(ZodiacMath::Norm360(a - b)))
+                << a << " " << b;
+        }
+        EXPECT_EQ(actual, expected) << "A at " << a << ", B at " << b;
+    }
 }
 
 TEST(AspectMatcherTest, CatalogueRankOrientsPairsWhateverThePointOrder) {
