@@ -48,9 +48,6 @@ void ChartRenderLayer::Invalidate() {
     } else {
         update();
     }
-    // A blank layer is not composited: what its drawing keeps between frames goes. (Its own image
-    // stays: freeing and mapping it again costs more than the untouched pages of a zeroed image.)
-    if (!content) ReleaseDrawingBuffers();
 }
 
 void ChartRenderLayer::RenderTo(QPainter& painter) const {
@@ -82,7 +79,7 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
         }
         // Clearing a whole layer at pixel ratio 2 costs more than a small drawing on it: a layer that
         // reports its bounds clears only what it drew last time.
-        if (!m_cacheBlank) {
+        if (!m_cacheBlank && !(m_drawnPixels && drawing && ClearLastDrawing(m_cache))) {
             // Cleared here rather than by the image's own fill, which hands large images to the
             // toolkit's worker threads and costs more in the hand-over than it gains.
             LayerPainters::ClearPixels(m_cache, m_drawnPixels && drawing ? *m_drawnPixels : whole);
@@ -93,7 +90,7 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
             if (drawing)
                 painter.setClipRect(QRectF(QPointF(drawing->topLeft()) / devicePixelRatio,
                                            QSizeF(drawing->size()) / devicePixelRatio));
-            RenderTo(painter);
+            RenderIntoCache(painter, *m_scene);
         }
         m_cacheBlank = !content || (drawing && drawing->isEmpty());
         m_drawnPixels = drawing;
@@ -143,10 +140,24 @@ void ChartInfoLayer::Render(QPainter& painter, const Layout::ChartScene& scene) 
 }
 
 void DragLayer::Render(QPainter& painter, const Layout::ChartScene&) const {
-    LayerPainters::PaintDrag(painter, DragState, PinnedState, &m_groupBuffer);
+    LayerPainters::PaintDrag(painter, DragState, PinnedState);
 }
 
-void DragLayer::ReleaseDrawingBuffers() { m_groupBuffer = QImage(); }
+void DragLayer::RenderIntoCache(QPainter& painter, const Layout::ChartScene&) {
+    LayerPainters::PaintDragOnClearedImage(painter, DragState, PinnedState);
+    m_lastArea = LayerPainters::DragArea(DragState, PinnedState);
+}
+
+bool DragLayer::ClearLastDrawing(QImage& cache) {
+    if (m_lastArea.isEmpty()) return false;
+    QPainter painter(&cache);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPath(m_lastArea);
+    m_lastArea.clear();
+    return true;
+}
 
 std::optional<QRectF> DragLayer::DrawnBounds() const { return LayerPainters::DragBounds(DragState, PinnedState); }
 

@@ -8,6 +8,7 @@
 #include "Controls.Charts/Rendering/BodyDragVisualState.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <optional>
@@ -42,9 +43,12 @@ protected:
     // The part of the layer the drawing covers, in logical coordinates; none means anywhere. A layer
     // that knows it is redrawn by clearing only what it drew last time and drawing clipped to it.
     virtual std::optional<QRectF> DrawnBounds() const { return std::nullopt; }
-    // Called when the layer is invalidated with nothing to draw: frees what its drawing keeps between
-    // frames.
-    virtual void ReleaseDrawingBuffers() {}
+    // Draws into the layer's own cache, which is transparent wherever this drawing may touch; by
+    // default as Render does.
+    virtual void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) { Render(painter, scene); }
+    // Makes transparent what the cache's last drawing touched, when the layer knows that more closely
+    // than its drawn bounds; false leaves the clearing to the bounds.
+    virtual bool ClearLastDrawing(QImage&) { return false; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -120,13 +124,15 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) override;
+    bool ClearLastDrawing(QImage& cache) override;
     bool DrawsSomething(const Layout::ChartScene&) const override { return DragState || PinnedState; }
     std::optional<QRectF> DrawnBounds() const override;
-    void ReleaseDrawingBuffers() override;
 
 private:
-    // The ghost group is composed here, kept from one drag frame to the next.
-    mutable QImage m_groupBuffer;
+    // Where the last drawing into the cache went: a drag frame clears along the old ghost's lines and
+    // around its marks, not their whole bounding box.
+    QPainterPath m_lastArea;
 };
 
 class HoverLabelLayer final : public ChartRenderLayer {

@@ -1,12 +1,14 @@
 #include "Controls.Charts/Rendering/LayerPainters.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
-#include <QPainter>
 
 namespace Lumo::Controls::Charts::Rendering {
 
@@ -124,6 +126,42 @@ QRectF LabelBounds(const Label& label) {
     QRectF box = label.BackingRect;
     if (label.Text) box |= QRectF(label.TextOrigin, QSizeF(label.Text->Width(), label.Text->Height()));
     return label.Transform.mapRect(box).adjusted(-2, -2, 2, 2);
+}
+
+// A band around the line, `pad` wider than the line on each side and beyond each end.
+void AddLineArea(QPainterPath& area, const LineElement& line) {
+    if (!line.Pen || !line.Pen->IsVisible()) return;
+    const double pad = line.Pen->Thickness / 2 + 2.0;
+    const QPointF d = line.End - line.Start;
+    const double length = std::hypot(d.x(), d.y());
+    if (length <= 0) {
+        area.addRect(QRectF(line.Start - QPointF(pad, pad), QSizeF(2 * pad, 2 * pad)));
+        return;
+    }
+    const QPointF along = d * (pad / length);
+    const QPointF across(-along.y(), along.x());
+    // Turning the same way as the rectangles of the area, so that overlaps add up under the winding rule.
+    area.addPolygon(QPolygonF({line.Start - along - across, line.End + along - across, line.End + along + across,
+                               line.Start - along + across}));
+    area.closeSubpath();
+}
+
+// Where the ghost group draws: its lines as bands, its dot, glyph and text glyph as boxes.
+QPainterPath GhostArea(const BodyDragVisualState& state) {
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    if (state.Chords)
+        for (const auto& chord : *state.Chords) AddLineArea(area, chord);
+    if (state.Connector) AddLineArea(area, *state.Connector);
+    const double r = state.Dot.Radius + (state.Dot.Stroke ? state.Dot.Stroke->Thickness : 0.0) + 2.0;
+    area.addRect(QRectF(state.Dot.Center - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+    if (state.Glyph && state.Glyph->Geometry)
+        area.addRect(state.Glyph->Transform.mapRect(state.Glyph->Geometry->boundingRect()).adjusted(-2, -2, 2, 2));
+    if (state.TextGlyph && state.TextGlyph->Text) {
+        const QRectF box(state.TextGlyph->Origin, QSizeF(state.TextGlyph->Text->Width(), state.TextGlyph->Text->Height()));
+        area.addRect((state.TextGlyph->Transform ? state.TextGlyph->Transform->mapRect(box) : box).adjusted(-2, -2, 2, 2));
+    }
+    return area;
 }
 
 } // namespace
@@ -373,6 +411,43 @@ void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualSta
         PaintGhostGroup(p, *state);
         p.restore();
     }
+
+    if (state->Label) {
+        p.save();
+        if (!state->OpaqueLabel) p.setOpacity(p.opacity() * GhostOpacity);
+        DrawLabelBacking(p, *state->Label);
+        DrawLabelText(p, *state->Label);
+        p.restore();
+    }
+}
+
+QPainterPath LayerPainters::DragArea(const std::optional<BodyDragVisualState>& dragState,
+                                     const std::optional<BodyDragVisualState>& pinnedState) {
+    const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
+    if (!state) return {};
+    QPainterPath area = GhostArea(*state);
+    if (state->Label) area.addRect(LabelBounds(*state->Label));
+    return area;
+}
+
+void LayerPainters::PaintDragOnClearedImage(QPainter& p, const std::optional<BodyDragVisualState>& dragState,
+                                            const std::optional<BodyDragVisualState>& pinnedState) {
+    const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
+    if (!state) return;
+    // Drawn fully opaque onto transparent pixels, the group is what its own image would hold; fading
+    // those pixels to the ghost's opacity gives what that image drawn at the opacity would give, and
+    // overlapping parts still do not darken each other. Only the area along the ghost's lines and
+    // around its marks is faded, unsmoothed, so each pixel is faded once.
+    const double opacity = p.opacity() * GhostOpacity;
+    p.save();
+    p.setOpacity(1.0);
+    PaintGhostGroup(p, *state);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, qRound(255 * opacity)));
+    p.drawPath(GhostArea(*state));
+    p.restore();
 
     if (state->Label) {
         p.save();

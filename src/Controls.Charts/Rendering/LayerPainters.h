@@ -9,6 +9,7 @@
 
 class QImage;
 class QPainter;
+class QPainterPath;
 class QRect;
 class QRectF;
 
@@ -30,6 +31,17 @@ void PaintChartInfo(QPainter& painter, const Layout::ChartScene& scene);
 // drags so that each frame reuses it.
 void PaintDrag(QPainter& painter, const std::optional<BodyDragVisualState>& dragState,
                const std::optional<BodyDragVisualState>& pinnedState, QImage* groupBuffer = nullptr);
+// The drag layer's own way to draw the same: the painter's image must be transparent wherever the
+// ghost (label included) draws. The group is drawn straight onto it and its pixels are then faded to
+// the ghost's opacity where the group drew, so no image of the group's size is cleared and blended.
+void PaintDragOnClearedImage(QPainter& painter, const std::optional<BodyDragVisualState>& dragState,
+                             const std::optional<BodyDragVisualState>& pinnedState);
+// The pixels the drag layer touches for the state it would show, as an area that follows the ghost's
+// lines, dot, glyph and label rather than their common bounding box (logical coordinates, room for
+// pens and antialiasing included); empty when it draws nothing. Filling it unsmoothed covers every
+// pixel the drawing may have touched.
+QPainterPath DragArea(const std::optional<BodyDragVisualState>& dragState,
+                      const std::optional<BodyDragVisualState>& pinnedState);
 void PaintHoverLabel(QPainter& painter, const std::optional<Layout::ChordLabelElement>& hoverLabel);
 
 // Makes the pixels of the rectangle transparent, exactly those whatever the pixel ratio, on this thread.
