@@ -79,7 +79,7 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
         }
         // Clearing a whole layer at pixel ratio 2 costs more than a small drawing on it: a layer that
         // reports its bounds clears only what it drew last time.
-        if (!m_cacheBlank && !(m_drawnPixels && drawing && ClearLastDrawing(m_cache))) {
+        if (!m_cacheBlank && !(content && ClearLastDrawing(m_cache))) {
             // Cleared here rather than by the image's own fill, which hands large images to the
             // toolkit's worker threads and costs more in the hand-over than it gains.
             LayerPainters::ClearPixels(m_cache, m_drawnPixels && drawing ? *m_drawnPixels : whole);
@@ -121,6 +121,15 @@ void ChartRenderLayer::paintEvent(QPaintEvent*) {
 
 void WheelLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {
     LayerPainters::PaintWheel(painter, scene);
+}
+
+bool WheelLayer::ClearLastDrawing(QImage& cache) {
+    // The wheel's opaque outer disc overwrites everything inside it: only what lies outside is cleared.
+    const auto disc = Scene() ? LayerPainters::WheelUnderlay(*Scene()) : std::nullopt;
+    if (!disc) return false;
+    const qreal ratio = cache.devicePixelRatio();
+    LayerPainters::ClearOutsideDisc(cache, disc->first * ratio, disc->second * ratio);
+    return true;
 }
 
 void AspectLineLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {

@@ -46,8 +46,9 @@ protected:
     // Draws into the layer's own cache, which is transparent wherever this drawing may touch; by
     // default as Render does.
     virtual void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) { Render(painter, scene); }
-    // Makes transparent what the cache's last drawing touched, when the layer knows that more closely
-    // than its drawn bounds; false leaves the clearing to the bounds.
+    // Makes the cache ready for the next drawing when the layer knows more closely than its drawn
+    // bounds which pixels must become transparent (what the last drawing touched and the next one
+    // does not overwrite); false leaves the clearing to the bounds.
     virtual bool ClearLastDrawing(QImage&) { return false; }
     void paintEvent(QPaintEvent* event) override;
 
@@ -70,6 +71,7 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool ClearLastDrawing(QImage& cache) override;
 };
 
 class AspectLineLayer final : public ChartRenderLayer {

@@ -164,7 +164,40 @@ QPainterPath GhostArea(const BodyDragVisualState& state) {
     return area;
 }
 
+bool OpaqueSolid(const BrushPtr& brush) {
+    return brush && brush->IsSolid() && brush->Opacity() >= 1.0 && qAlpha(brush->Argb()) == 255;
+}
+
+// A disc of the wheel whose edge a later circle strokes needs no smoothed edge of its own: the stroke
+// covers it, and filling the large discs unsmoothed is much cheaper.
+bool UnsmoothedDisc(const std::vector<CircleElement>& circles, std::size_t index) {
+    const CircleElement& circle = circles[index];
+    if (!circle.Fill || circle.Stroke) return false;
+    for (const auto& other : circles)
+        if (other.Stroke && other.Stroke->IsVisible() && other.Radius == circle.Radius && other.Center == circle.Center)
+            return true;
+    return false;
+}
+
 } // namespace
+
+void LayerPainters::ClearOutsideDisc(QImage& image, QPointF centre, double radius) {
+    const double inner = radius - 2.0;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = image.scanLine(y);
+        const double dy = y + 0.5 - centre.y();
+        int left = image.width();
+        int right = image.width();
+        if (inner > 0 && std::abs(dy) < inner) {
+            const double half = std::sqrt(inner * inner - dy * dy);
+            left = std::clamp(static_cast<int>(std::floor(centre.x() - half)), 0, image.width());
+            right = std::clamp(static_cast<int>(std::ceil(centre.x() + half)), left, image.width());
+        }
+        std::memset(line, 0, static_cast<std::size_t>(left) * sizeof(QRgb));
+        std::memset(line + static_cast<std::size_t>(right) * sizeof(QRgb), 0,
+                    static_cast<std::size_t>(image.width() - right) * sizeof(QRgb));
+    }
+}
 
 void LayerPainters::ClearPixels(QImage& image, const QRect& pixels) {
     const QRect area = pixels & image.rect();
@@ -235,24 +268,53 @@ bool LayerPainters::IsHovered(const EntityPtr& entity, const EntityPtr& hoveredB
     return mine && theirs && mine->Point == theirs->Point;
 }
 
+std::optional<std::pair<QPointF, double>> LayerPainters::WheelUnderlay(const ChartScene& scene) {
+    const auto& wheel = scene.Wheel();
+    if (!wheel || !wheel->Circles || wheel->Circles->empty()) return std::nullopt;
+    const auto& circles = *wheel->Circles;
+    if (!UnsmoothedDisc(circles, 0) || !OpaqueSolid(circles[0].Fill)) return std::nullopt;
+    return std::make_pair(circles[0].Center, circles[0].Radius);
+}
+
 void LayerPainters::PaintWheel(QPainter& p, const ChartScene& scene) {
     const auto& wheel = scene.Wheel();
     if (!wheel) return;
-    for (const auto& circle : *wheel->Circles) {
-        // A disc whose edge a later circle of the wheel strokes needs no smoothed edge of its own: the
-        // stroke covers it, and filling the large discs unsmoothed is much cheaper.
-        bool outlinedLater = false;
-        if (circle.Fill && !circle.Stroke)
-            for (const auto& other : *wheel->Circles)
-                if (other.Stroke && other.Stroke->IsVisible() && other.Radius == circle.Radius && other.Center == circle.Center)
-                    outlinedLater = true;
-        if (outlinedLater) {
+    const auto& circles = *wheel->Circles;
+    // The last disc drawn, when it was an unsmoothed opaque one and nothing has been drawn over it.
+    const CircleElement* exposedDisc = nullptr;
+    for (std::size_t i = 0; i < circles.size(); ++i) {
+        const CircleElement& circle = circles[i];
+        if (UnsmoothedDisc(circles, i)) {
+            // A disc inside the one just drawn, of the same opaque colour, changes no pixel.
+            if (exposedDisc && circle.Center == exposedDisc->Center && circle.Radius <= exposedDisc->Radius &&
+                OpaqueSolid(circle.Fill) && SameBrush(circle.Fill, exposedDisc->Fill))
+                continue;
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
-            DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, nullptr);
+            // The next disc is drawn (not left out as one of this colour) and covers the middle.
+            const bool nextCovers = i + 1 < circles.size() && UnsmoothedDisc(circles, i + 1) &&
+                                    OpaqueSolid(circles[i + 1].Fill) && !SameBrush(circles[i + 1].Fill, circle.Fill) &&
+                                    circles[i + 1].Center == circle.Center && circles[i + 1].Radius <= circle.Radius;
+            if (nextCovers) {
+                // The next disc covers the middle of this one: only the ring between them is filled,
+                // reaching two device pixels under the next disc, whose unsmoothed edge may be traced
+                // a pixel differently from this ring's.
+                const double scale = std::max(1e-6, p.deviceTransform().m11());
+                const double hole = std::max(0.0, circles[i + 1].Radius - 2.0 / scale);
+                QPainterPath ring;
+                ring.setFillRule(Qt::OddEvenFill);
+                ring.addEllipse(circle.Center, circle.Radius, circle.Radius);
+                ring.addEllipse(circle.Center, hole, hole);
+                p.fillPath(ring, circle.Fill->PaintBrush());
+                exposedDisc = nullptr;
+            } else {
+                DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, nullptr);
+                exposedDisc = &circle;
+            }
             p.restore();
         } else {
             DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, circle.Stroke);
+            exposedDisc = nullptr;
         }
     }
     for (const auto& line : *wheel->CuspCrossLines) DrawLine(p, line);

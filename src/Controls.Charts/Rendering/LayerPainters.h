@@ -6,6 +6,7 @@
 #include "Controls.Charts/Rendering/BodyDragVisualState.h"
 
 #include <optional>
+#include <utility>
 
 class QImage;
 class QPainter;
@@ -46,6 +47,11 @@ void PaintHoverLabel(QPainter& painter, const std::optional<Layout::ChordLabelEl
 
 // Makes the pixels of the rectangle transparent, exactly those whatever the pixel ratio, on this thread.
 void ClearPixels(QImage& image, const QRect& pixels);
+// Makes transparent every pixel of the image except those well inside the disc (device pixels).
+void ClearOutsideDisc(QImage& image, QPointF centre, double radius);
+// The disc the wheel's drawing starts with when it is filled unsmoothed in an opaque colour: every
+// pixel inside it is overwritten by the drawing, whatever was there before (logical coordinates).
+std::optional<std::pair<QPointF, double>> WheelUnderlay(const Layout::ChartScene& scene);
 
 // The area the drag layer draws on for the state it would show (the drag state, else the pinned
 // state), in logical coordinates with room for pens and antialiasing; empty when it draws nothing.

@@ -102,3 +102,46 @@ TEST(WheelGoldenImages, TheCrowdedTransitWheelLooksAsItsReferenceAtBothRatios) {
     }
     if (write) GTEST_SKIP() << "references written";
 }
+
+TEST(WheelGoldenImages, EveryLayerRedrawnOverAnOtherWheelIsItsFreshDrawing) {
+    // Layers clear only what their next drawing does not overwrite (the wheel keeps the inside of its
+    // opaque outer disc): redrawn over another chart, each must hold exactly what a fresh layer draws.
+    WheelFixtures::StartPool();
+    ChartDisplayOptions zodiac;
+    ChartDisplayOptions horizon;
+    horizon.Orientation = Lumo::ChartContracts::ChartOrientation::Horizon;
+    horizon.ShowHouses = true;
+    horizon.ChartInfoText = "Orrivel reference\nTransits";
+    ChartLayoutEngine engine;
+    const ScenePtr before = engine.Layout(WheelFixtures::Natal(), ChartAppearance::Default(), zodiac, 640, 640, 1,
+                                          nullptr, ChartSceneSections::All);
+    ChartLayoutEngine other;
+    const ScenePtr after = other.Layout(WheelFixtures::Transit(), ChartAppearance::Default(), horizon, 640, 640, 1,
+                                        nullptr, ChartSceneSections::All);
+    for (const qreal ratio : {1.0, 2.0}) {
+        WheelLayer wheel;
+        AspectLineLayer chords;
+        LabelLayer labels;
+        BodyLayer bodies;
+        ChartInfoLayer info;
+        WheelLayer freshWheel;
+        AspectLineLayer freshChords;
+        LabelLayer freshLabels;
+        BodyLayer freshBodies;
+        ChartInfoLayer freshInfo;
+        const std::vector<std::pair<ChartRenderLayer*, ChartRenderLayer*>> pairs{
+            {&wheel, &freshWheel}, {&chords, &freshChords}, {&labels, &freshLabels}, {&bodies, &freshBodies},
+            {&info, &freshInfo}};
+        for (const auto& [redrawn, fresh] : pairs) {
+            redrawn->resize(640, 640);
+            redrawn->SetScene(before);
+            redrawn->UpdateCache(ratio);
+            redrawn->SetScene(after);
+            redrawn->Invalidate();
+            fresh->resize(640, 640);
+            fresh->SetScene(after);
+            EXPECT_EQ(redrawn->UpdateCache(ratio), fresh->UpdateCache(ratio))
+                << redrawn->metaObject()->className() << " at ratio " << ratio;
+        }
+    }
+}
