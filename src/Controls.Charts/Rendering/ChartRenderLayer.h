@@ -43,6 +43,9 @@ protected:
     // The part of the layer the drawing covers, in logical coordinates; none means anywhere. A layer
     // that knows it is redrawn by clearing only what it drew last time and drawing clipped to it.
     virtual std::optional<QRectF> DrawnBounds() const { return std::nullopt; }
+    // Whether the drawing covers most of the layer (the wheel and what lies on it), so that its image
+    // is taken up whole rather than page by page.
+    virtual bool DrawnAllOver() const { return false; }
     // Draws into the layer's own cache, which is transparent wherever this drawing may touch; by
     // default as Render does.
     virtual void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) { Render(painter, scene); }
@@ -70,6 +73,7 @@ public:
     using ChartRenderLayer::ChartRenderLayer;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     bool ClearLastDrawing(QImage& cache) override;
 };
@@ -82,6 +86,7 @@ public:
     Layout::EntityPtr EmphasizedAspect;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 
@@ -91,6 +96,7 @@ public:
     using ChartRenderLayer::ChartRenderLayer;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 
@@ -102,6 +108,7 @@ public:
     Layout::EntityPtr HoveredBody;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 
