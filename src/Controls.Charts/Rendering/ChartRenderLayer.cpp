@@ -204,18 +204,18 @@ void DragLayer::Render(QPainter& painter, const Layout::ChartScene&) const {
 }
 
 void DragLayer::RenderIntoCache(QPainter& painter, const Layout::ChartScene&) {
-    LayerPainters::PaintDragOnClearedImage(painter, DragState, PinnedState);
-    m_lastArea = LayerPainters::DragArea(DragState, PinnedState);
+    auto* target = dynamic_cast<QImage*>(painter.device());
+    if (!target) {
+        Render(painter, *Scene());
+        return;
+    }
+    LayerPainters::PaintDragOnClearedImage(painter, *target, DragState, PinnedState, m_lastTouched);
 }
 
 bool DragLayer::ClearLastDrawing(QImage& cache) {
-    if (m_lastArea.isEmpty()) return false;
-    QPainter painter(&cache);
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPath(m_lastArea);
-    m_lastArea.clear();
+    if (m_lastTouched.empty()) return false;
+    for (const QRect& rect : m_lastTouched) LayerPainters::ClearPixels(cache, rect);
+    m_lastTouched.clear();
     return true;
 }
 

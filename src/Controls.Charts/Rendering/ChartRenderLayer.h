@@ -8,10 +8,10 @@
 #include "Controls.Charts/Rendering/BodyDragVisualState.h"
 
 #include <QImage>
-#include <QPainterPath>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace Lumo::Controls::Charts::Rendering {
 
@@ -141,7 +141,7 @@ protected:
 private:
     // Where the last drawing into the cache went: a drag frame clears along the old ghost's lines and
     // around its marks, not their whole bounding box.
-    QPainterPath m_lastArea;
+    std::vector<QRect> m_lastTouched;
 };
 
 class HoverLabelLayer final : public ChartRenderLayer {

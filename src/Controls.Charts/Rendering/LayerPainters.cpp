@@ -128,40 +128,100 @@ QRectF LabelBounds(const Label& label) {
     return label.Transform.mapRect(box).adjusted(-2, -2, 2, 2);
 }
 
-// A band around the line, `pad` wider than the line on each side and beyond each end.
-void AddLineArea(QPainterPath& area, const LineElement& line) {
-    if (!line.Pen || !line.Pen->IsVisible()) return;
-    const double pad = line.Pen->Thickness / 2 + 2.0;
-    const QPointF d = line.End - line.Start;
-    const double length = std::hypot(d.x(), d.y());
-    if (length <= 0) {
-        area.addRect(QRectF(line.Start - QPointF(pad, pad), QSizeF(2 * pad, 2 * pad)));
-        return;
-    }
-    const QPointF along = d * (pad / length);
-    const QPointF across(-along.y(), along.x());
-    // Turning the same way as the rectangles of the area, so that overlaps add up under the winding rule.
-    area.addPolygon(QPolygonF({line.Start - along - across, line.End + along - across, line.End + along + across,
-                               line.Start - along + across}));
-    area.closeSubpath();
-}
+// The tiles of an image that a ghost's drawing may touch: each line as the tiles along it, each mark as
+// the tiles under its box. Clearing and fading whole tiles stays cheap (the rest of the drag layer is
+// transparent, so a tile's untouched pixels stay as they are) and needs no pass of the painter, which
+// hands long runs of spans to its worker threads.
+class GhostTiles {
+public:
+    explicit GhostTiles(QSize image)
+        : m_image(image), m_columns((image.width() + Tile - 1) / Tile), m_rows((image.height() + Tile - 1) / Tile),
+          m_marks(static_cast<std::size_t>(std::max(0, m_columns * m_rows)), 0) {}
 
-// Where the ghost group draws: its lines as bands, its dot, glyph and text glyph as boxes.
-QPainterPath GhostArea(const BodyDragVisualState& state) {
-    QPainterPath area;
-    area.setFillRule(Qt::WindingFill);
+    // A box in device pixels.
+    void AddBox(const QRectF& box) {
+        if (box.isEmpty() || m_columns == 0 || m_rows == 0) return;
+        const int left = std::clamp(static_cast<int>(std::floor(box.left())) / Tile, 0, m_columns - 1);
+        const int right = std::clamp(static_cast<int>(std::floor(box.right())) / Tile, 0, m_columns - 1);
+        const int top = std::clamp(static_cast<int>(std::floor(box.top())) / Tile, 0, m_rows - 1);
+        const int bottom = std::clamp(static_cast<int>(std::floor(box.bottom())) / Tile, 0, m_rows - 1);
+        if (box.right() < 0 || box.bottom() < 0 || box.left() >= m_image.width() || box.top() >= m_image.height())
+            return;
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                m_marks[static_cast<std::size_t>(row * m_columns + column)] = 1;
+    }
+
+    // A line in device pixels with everything within `pad` of it.
+    void AddLine(QPointF a, QPointF b, double pad) {
+        const double length = QLineF(a, b).length();
+        const double step = Tile / 2.0;
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / step)));
+        // Every point within `pad` of the line lies within half a step along it of a sample.
+        const double half = pad + step / 2 + 1;
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF at = a + (b - a) * (static_cast<double>(i) / steps);
+            AddBox(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half));
+        }
+    }
+
+    // The marked tiles as rectangles of the image, one per run of tiles in a row.
+    std::vector<QRect> Rects() const {
+        std::vector<QRect> rects;
+        const QRect whole(QPoint(0, 0), m_image);
+        for (int row = 0; row < m_rows; ++row)
+            for (int column = 0; column < m_columns;) {
+                if (!m_marks[static_cast<std::size_t>(row * m_columns + column)]) {
+                    ++column;
+                    continue;
+                }
+                const int start = column;
+                while (column < m_columns && m_marks[static_cast<std::size_t>(row * m_columns + column)]) ++column;
+                rects.push_back(QRect(start * Tile, row * Tile, (column - start) * Tile, Tile) & whole);
+            }
+        return rects;
+    }
+
+private:
+    static constexpr int Tile = 16;
+    QSize m_image;
+    int m_columns;
+    int m_rows;
+    std::vector<unsigned char> m_marks;
+};
+
+// Marks where the ghost group draws: its lines with room for pen and smoothing, its dot, glyph and
+// text glyph as boxes (logical coordinates mapped by the device transform, a scale and a shift).
+void AddGhostTiles(GhostTiles& tiles, const BodyDragVisualState& state, const QTransform& device) {
+    const double scale = device.m11();
+    auto addLine = [&](const LineElement& line) {
+        if (!line.Pen || !line.Pen->IsVisible()) return;
+        tiles.AddLine(device.map(line.Start), device.map(line.End), (line.Pen->Thickness / 2 + 2.0) * scale);
+    };
     if (state.Chords)
-        for (const auto& chord : *state.Chords) AddLineArea(area, chord);
-    if (state.Connector) AddLineArea(area, *state.Connector);
+        for (const auto& chord : *state.Chords) addLine(chord);
+    if (state.Connector) addLine(*state.Connector);
     const double r = state.Dot.Radius + (state.Dot.Stroke ? state.Dot.Stroke->Thickness : 0.0) + 2.0;
-    area.addRect(QRectF(state.Dot.Center - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+    tiles.AddBox(device.mapRect(QRectF(state.Dot.Center - QPointF(r, r), QSizeF(2 * r, 2 * r))));
     if (state.Glyph && state.Glyph->Geometry)
-        area.addRect(state.Glyph->Transform.mapRect(state.Glyph->Geometry->boundingRect()).adjusted(-2, -2, 2, 2));
+        tiles.AddBox(device.mapRect(
+            state.Glyph->Transform.mapRect(state.Glyph->Geometry->boundingRect()).adjusted(-2, -2, 2, 2)));
     if (state.TextGlyph && state.TextGlyph->Text) {
         const QRectF box(state.TextGlyph->Origin, QSizeF(state.TextGlyph->Text->Width(), state.TextGlyph->Text->Height()));
-        area.addRect((state.TextGlyph->Transform ? state.TextGlyph->Transform->mapRect(box) : box).adjusted(-2, -2, 2, 2));
+        tiles.AddBox(device.mapRect(
+            (state.TextGlyph->Transform ? state.TextGlyph->Transform->mapRect(box) : box).adjusted(-2, -2, 2, 2)));
     }
-    return area;
+}
+
+// Multiplies every channel of the premultiplied pixel by alpha / 255, as the painter does.
+inline QRgb FadedPixel(QRgb x, quint32 alpha) {
+    quint32 t = (x & 0xff00ff) * alpha;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * alpha;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
 }
 
 bool OpaqueSolid(const BrushPtr& brush) {
@@ -483,33 +543,34 @@ void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualSta
     }
 }
 
-QPainterPath LayerPainters::DragArea(const std::optional<BodyDragVisualState>& dragState,
-                                     const std::optional<BodyDragVisualState>& pinnedState) {
-    const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
-    if (!state) return {};
-    QPainterPath area = GhostArea(*state);
-    if (state->Label) area.addRect(LabelBounds(*state->Label));
-    return area;
-}
-
-void LayerPainters::PaintDragOnClearedImage(QPainter& p, const std::optional<BodyDragVisualState>& dragState,
-                                            const std::optional<BodyDragVisualState>& pinnedState) {
+void LayerPainters::PaintDragOnClearedImage(QPainter& p, QImage& target,
+                                            const std::optional<BodyDragVisualState>& dragState,
+                                            const std::optional<BodyDragVisualState>& pinnedState,
+                                            std::vector<QRect>& touched) {
+    touched.clear();
     const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
     if (!state) return;
     // Drawn fully opaque onto transparent pixels, the group is what its own image would hold; fading
     // those pixels to the ghost's opacity gives what that image drawn at the opacity would give, and
-    // overlapping parts still do not darken each other. Only the area along the ghost's lines and
-    // around its marks is faded, unsmoothed, so each pixel is faded once.
+    // overlapping parts still do not darken each other. Only the tiles along the ghost's lines and
+    // under its marks are faded.
     const double opacity = p.opacity() * GhostOpacity;
     p.save();
     p.setOpacity(1.0);
     PaintGhostGroup(p, *state);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, qRound(255 * opacity)));
-    p.drawPath(GhostArea(*state));
     p.restore();
+    const QTransform& device = p.deviceTransform();
+    const bool scaleOnly = device.type() <= QTransform::TxScale;
+    GhostTiles tiles(target.size());
+    if (scaleOnly) AddGhostTiles(tiles, *state, device);
+    const std::vector<QRect> faded = scaleOnly ? tiles.Rects() : std::vector<QRect>{target.rect()};
+    const auto alpha = static_cast<quint32>(qRound(255 * opacity));
+    for (const QRect& rect : faded)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (line[x]) line[x] = FadedPixel(line[x], alpha);
+        }
 
     if (state->Label) {
         p.save();
@@ -517,7 +578,9 @@ void LayerPainters::PaintDragOnClearedImage(QPainter& p, const std::optional<Bod
         DrawLabelBacking(p, *state->Label);
         DrawLabelText(p, *state->Label);
         p.restore();
+        if (scaleOnly) tiles.AddBox(device.mapRect(LabelBounds(*state->Label)));
     }
+    touched = scaleOnly ? tiles.Rects() : std::vector<QRect>{target.rect()};
 }
 
 void LayerPainters::PaintHoverLabel(QPainter& p, const std::optional<ChordLabelElement>& label) {

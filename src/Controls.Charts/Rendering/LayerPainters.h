@@ -7,10 +7,10 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QImage;
 class QPainter;
-class QPainterPath;
 class QRect;
 class QRectF;
 
@@ -32,17 +32,13 @@ void PaintChartInfo(QPainter& painter, const Layout::ChartScene& scene);
 // drags so that each frame reuses it.
 void PaintDrag(QPainter& painter, const std::optional<BodyDragVisualState>& dragState,
                const std::optional<BodyDragVisualState>& pinnedState, QImage* groupBuffer = nullptr);
-// The drag layer's own way to draw the same: the painter's image must be transparent wherever the
-// ghost (label included) draws. The group is drawn straight onto it and its pixels are then faded to
-// the ghost's opacity where the group drew, so no image of the group's size is cleared and blended.
-void PaintDragOnClearedImage(QPainter& painter, const std::optional<BodyDragVisualState>& dragState,
-                             const std::optional<BodyDragVisualState>& pinnedState);
-// The pixels the drag layer touches for the state it would show, as an area that follows the ghost's
-// lines, dot, glyph and label rather than their common bounding box (logical coordinates, room for
-// pens and antialiasing included); empty when it draws nothing. Filling it unsmoothed covers every
-// pixel the drawing may have touched.
-QPainterPath DragArea(const std::optional<BodyDragVisualState>& dragState,
-                      const std::optional<BodyDragVisualState>& pinnedState);
+// The drag layer's own way to draw the same into its image (the painter's device): the image must be
+// transparent wherever the ghost (label included) draws. The group is drawn straight onto it and its
+// pixels are then faded to the ghost's opacity where the group drew, so no image of the group's size
+// is cleared and blended. `touched` receives the pixel rectangles the drawing may have touched, which
+// are all there is to clear before the next one.
+void PaintDragOnClearedImage(QPainter& painter, QImage& target, const std::optional<BodyDragVisualState>& dragState,
+                             const std::optional<BodyDragVisualState>& pinnedState, std::vector<QRect>& touched);
 void PaintHoverLabel(QPainter& painter, const std::optional<Layout::ChordLabelElement>& hoverLabel);
 
 // Makes the pixels of the rectangle transparent, exactly those whatever the pixel ratio, on this thread.
