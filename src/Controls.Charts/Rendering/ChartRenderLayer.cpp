@@ -8,18 +8,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace Lumo::Controls::Charts::Rendering {
 
 namespace {
 
-// A transparent image of the size: zero-filled memory from the system, whose pages are only taken up
-// where a drawing touches them, and no pass over the pixels to clear them.
-QImage TransparentImage(const QSize& pixels) {
+#ifdef __linux__
+// Memory mapped for one layer image, released with the image.
+struct LayerMapping {
+    void* Address;
+    std::size_t Length;
+};
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// Zeroed memory from the system starting on a 2 MiB boundary, which the kernel is asked to back with
+// huge pages. A layer drawn all over takes up every page of its image anyway; taking them 2 MiB at a
+// time spares the hundreds of page faults per megabyte that cost a new window's first repaint more
+// than the drawing itself on a virtual machine. None when the system refuses.
+std::optional<QImage> HugePageImage(const QSize& pixels, std::size_t bytesPerLine, std::size_t bytes) {
+    const std::size_t length = (bytes + 4095) / 4096 * 4096;
+    void* mapped = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return std::nullopt;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
+    // Only the aligned stretch is kept.
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::size_t tail = start + length + HugePage - (aligned + length);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* data = reinterpret_cast<void*>(aligned);
+    madvise(data, length, MADV_HUGEPAGE);  // a hint: without it the image works the same, page by page
+    auto* mapping = new LayerMapping{data, length};
+    return QImage(
+        static_cast<uchar*>(data), pixels.width(), pixels.height(), static_cast<qsizetype>(bytesPerLine),
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            auto* m = static_cast<LayerMapping*>(info);
+            munmap(m->Address, m->Length);
+            delete m;
+        },
+        mapping);
+}
+#endif
+
+// A transparent image of the size: zero-filled memory from the system and no pass over the pixels to
+// clear them. A layer that draws on a small part of its area gets memory whose pages are only taken
+// up where the drawing touches them; a layer drawn all over gets a large image in huge pages.
+QImage TransparentImage(const QSize& pixels, bool drawnAllOver) {
     const auto bytesPerLine = static_cast<std::size_t>(pixels.width()) * sizeof(QRgb);
     const auto bytes = std::max<std::size_t>(bytesPerLine * static_cast<std::size_t>(pixels.height()), 1);
+#ifdef __linux__
+    // Below two huge pages the rounding would cost more memory than the faults cost time.
+    if (drawnAllOver && bytes >= 2 * HugePage)
+        if (auto image = HugePageImage(pixels, bytesPerLine, bytes)) return std::move(*image);
+#else
+    Q_UNUSED(drawnAllOver);
+#endif
     void* data = std::calloc(bytes, 1);
     if (!data) throw std::bad_alloc();
     return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), static_cast<qsizetype>(bytesPerLine),
@@ -48,9 +99,6 @@ void ChartRenderLayer::Invalidate() {
     } else {
         update();
     }
-    // A blank layer is not composited: what its drawing keeps between frames goes. (Its own image
-    // stays: freeing and mapping it again costs more than the untouched pages of a zeroed image.)
-    if (!content) ReleaseDrawingBuffers();
 }
 
 void ChartRenderLayer::RenderTo(QPainter& painter) const {
@@ -61,7 +109,7 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
     const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)),
                        static_cast<int>(std::ceil(height() * devicePixelRatio)));
     if (m_cache.size() != pixels || m_cache.devicePixelRatio() != devicePixelRatio) {
-        m_cache = TransparentImage(pixels);
+        m_cache = TransparentImage(pixels, DrawnAllOver());
         m_cache.setDevicePixelRatio(devicePixelRatio);
         m_cacheBlank = true;
         m_drawnPixels.reset();
@@ -82,7 +130,7 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
         }
         // Clearing a whole layer at pixel ratio 2 costs more than a small drawing on it: a layer that
         // reports its bounds clears only what it drew last time.
-        if (!m_cacheBlank) {
+        if (!m_cacheBlank && !(content && ClearLastDrawing(m_cache))) {
             // Cleared here rather than by the image's own fill, which hands large images to the
             // toolkit's worker threads and costs more in the hand-over than it gains.
             LayerPainters::ClearPixels(m_cache, m_drawnPixels && drawing ? *m_drawnPixels : whole);
@@ -93,7 +141,7 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
             if (drawing)
                 painter.setClipRect(QRectF(QPointF(drawing->topLeft()) / devicePixelRatio,
                                            QSizeF(drawing->size()) / devicePixelRatio));
-            RenderTo(painter);
+            RenderIntoCache(painter, *m_scene);
         }
         m_cacheBlank = !content || (drawing && drawing->isEmpty());
         m_drawnPixels = drawing;
@@ -126,6 +174,15 @@ void WheelLayer::Render(QPainter& painter, const Layout::ChartScene& scene) cons
     LayerPainters::PaintWheel(painter, scene);
 }
 
+bool WheelLayer::ClearLastDrawing(QImage& cache) {
+    // The wheel's opaque outer disc overwrites everything inside it: only what lies outside is cleared.
+    const auto disc = Scene() ? LayerPainters::WheelUnderlay(*Scene()) : std::nullopt;
+    if (!disc) return false;
+    const qreal ratio = cache.devicePixelRatio();
+    LayerPainters::ClearOutsideDisc(cache, disc->first * ratio, disc->second * ratio);
+    return true;
+}
+
 void AspectLineLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {
     LayerPainters::PaintAspectLines(painter, scene, EmphasizedAspect);
 }
@@ -143,10 +200,24 @@ void ChartInfoLayer::Render(QPainter& painter, const Layout::ChartScene& scene) 
 }
 
 void DragLayer::Render(QPainter& painter, const Layout::ChartScene&) const {
-    LayerPainters::PaintDrag(painter, DragState, PinnedState, &m_groupBuffer);
+    LayerPainters::PaintDrag(painter, DragState, PinnedState);
 }
 
-void DragLayer::ReleaseDrawingBuffers() { m_groupBuffer = QImage(); }
+void DragLayer::RenderIntoCache(QPainter& painter, const Layout::ChartScene&) {
+    auto* target = dynamic_cast<QImage*>(painter.device());
+    if (!target) {
+        Render(painter, *Scene());
+        return;
+    }
+    LayerPainters::PaintDragOnClearedImage(painter, *target, DragState, PinnedState, m_lastTouched);
+}
+
+bool DragLayer::ClearLastDrawing(QImage& cache) {
+    if (m_lastTouched.empty()) return false;
+    for (const QRect& rect : m_lastTouched) LayerPainters::ClearPixels(cache, rect);
+    m_lastTouched.clear();
+    return true;
+}
 
 std::optional<QRectF> DragLayer::DrawnBounds() const { return LayerPainters::DragBounds(DragState, PinnedState); }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace Lumo::Controls::Charts::Rendering {
 
@@ -42,9 +43,16 @@ protected:
     // The part of the layer the drawing covers, in logical coordinates; none means anywhere. A layer
     // that knows it is redrawn by clearing only what it drew last time and drawing clipped to it.
     virtual std::optional<QRectF> DrawnBounds() const { return std::nullopt; }
-    // Called when the layer is invalidated with nothing to draw: frees what its drawing keeps between
-    // frames.
-    virtual void ReleaseDrawingBuffers() {}
+    // Whether the drawing covers most of the layer (the wheel and what lies on it), so that its image
+    // is taken up whole rather than page by page.
+    virtual bool DrawnAllOver() const { return false; }
+    // Draws into the layer's own cache, which is transparent wherever this drawing may touch; by
+    // default as Render does.
+    virtual void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) { Render(painter, scene); }
+    // Makes the cache ready for the next drawing when the layer knows more closely than its drawn
+    // bounds which pixels must become transparent (what the last drawing touched and the next one
+    // does not overwrite); false leaves the clearing to the bounds.
+    virtual bool ClearLastDrawing(QImage&) { return false; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -65,7 +73,9 @@ public:
     using ChartRenderLayer::ChartRenderLayer;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    bool ClearLastDrawing(QImage& cache) override;
 };
 
 class AspectLineLayer final : public ChartRenderLayer {
@@ -76,6 +86,7 @@ public:
     Layout::EntityPtr EmphasizedAspect;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 
@@ -85,6 +96,7 @@ public:
     using ChartRenderLayer::ChartRenderLayer;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 
@@ -96,6 +108,7 @@ public:
     Layout::EntityPtr HoveredBody;
 
 protected:
+    bool DrawnAllOver() const override { return true; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 
@@ -120,13 +133,15 @@ public:
 
 protected:
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
+    void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) override;
+    bool ClearLastDrawing(QImage& cache) override;
     bool DrawsSomething(const Layout::ChartScene&) const override { return DragState || PinnedState; }
     std::optional<QRectF> DrawnBounds() const override;
-    void ReleaseDrawingBuffers() override;
 
 private:
-    // The ghost group is composed here, kept from one drag frame to the next.
-    mutable QImage m_groupBuffer;
+    // Where the last drawing into the cache went: a drag frame clears along the old ghost's lines and
+    // around its marks, not their whole bounding box.
+    std::vector<QRect> m_lastTouched;
 };
 
 class HoverLabelLayer final : public ChartRenderLayer {

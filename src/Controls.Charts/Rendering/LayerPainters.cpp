@@ -1,12 +1,14 @@
 #include "Controls.Charts/Rendering/LayerPainters.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
-#include <QPainter>
 
 namespace Lumo::Controls::Charts::Rendering {
 
@@ -126,7 +128,136 @@ QRectF LabelBounds(const Label& label) {
     return label.Transform.mapRect(box).adjusted(-2, -2, 2, 2);
 }
 
+// The tiles of an image that a ghost's drawing may touch: each line as the tiles along it, each mark as
+// the tiles under its box. Clearing and fading whole tiles stays cheap (the rest of the drag layer is
+// transparent, so a tile's untouched pixels stay as they are) and needs no pass of the painter, which
+// hands long runs of spans to its worker threads.
+class GhostTiles {
+public:
+    explicit GhostTiles(QSize image)
+        : m_image(image), m_columns((image.width() + Tile - 1) / Tile), m_rows((image.height() + Tile - 1) / Tile),
+          m_marks(static_cast<std::size_t>(std::max(0, m_columns * m_rows)), 0) {}
+
+    // A box in device pixels.
+    void AddBox(const QRectF& box) {
+        if (box.isEmpty() || m_columns == 0 || m_rows == 0) return;
+        const int left = std::clamp(static_cast<int>(std::floor(box.left())) / Tile, 0, m_columns - 1);
+        const int right = std::clamp(static_cast<int>(std::floor(box.right())) / Tile, 0, m_columns - 1);
+        const int top = std::clamp(static_cast<int>(std::floor(box.top())) / Tile, 0, m_rows - 1);
+        const int bottom = std::clamp(static_cast<int>(std::floor(box.bottom())) / Tile, 0, m_rows - 1);
+        if (box.right() < 0 || box.bottom() < 0 || box.left() >= m_image.width() || box.top() >= m_image.height())
+            return;
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                m_marks[static_cast<std::size_t>(row * m_columns + column)] = 1;
+    }
+
+    // A line in device pixels with everything within `pad` of it.
+    void AddLine(QPointF a, QPointF b, double pad) {
+        const double length = QLineF(a, b).length();
+        const double step = Tile / 2.0;
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / step)));
+        // Every point within `pad` of the line lies within half a step along it of a sample.
+        const double half = pad + step / 2 + 1;
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF at = a + (b - a) * (static_cast<double>(i) / steps);
+            AddBox(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half));
+        }
+    }
+
+    // The marked tiles as rectangles of the image, one per run of tiles in a row.
+    std::vector<QRect> Rects() const {
+        std::vector<QRect> rects;
+        const QRect whole(QPoint(0, 0), m_image);
+        for (int row = 0; row < m_rows; ++row)
+            for (int column = 0; column < m_columns;) {
+                if (!m_marks[static_cast<std::size_t>(row * m_columns + column)]) {
+                    ++column;
+                    continue;
+                }
+                const int start = column;
+                while (column < m_columns && m_marks[static_cast<std::size_t>(row * m_columns + column)]) ++column;
+                rects.push_back(QRect(start * Tile, row * Tile, (column - start) * Tile, Tile) & whole);
+            }
+        return rects;
+    }
+
+private:
+    static constexpr int Tile = 16;
+    QSize m_image;
+    int m_columns;
+    int m_rows;
+    std::vector<unsigned char> m_marks;
+};
+
+// Marks where the ghost group draws: its lines with room for pen and smoothing, its dot, glyph and
+// text glyph as boxes (logical coordinates mapped by the device transform, a scale and a shift).
+void AddGhostTiles(GhostTiles& tiles, const BodyDragVisualState& state, const QTransform& device) {
+    const double scale = device.m11();
+    auto addLine = [&](const LineElement& line) {
+        if (!line.Pen || !line.Pen->IsVisible()) return;
+        tiles.AddLine(device.map(line.Start), device.map(line.End), (line.Pen->Thickness / 2 + 2.0) * scale);
+    };
+    if (state.Chords)
+        for (const auto& chord : *state.Chords) addLine(chord);
+    if (state.Connector) addLine(*state.Connector);
+    const double r = state.Dot.Radius + (state.Dot.Stroke ? state.Dot.Stroke->Thickness : 0.0) + 2.0;
+    tiles.AddBox(device.mapRect(QRectF(state.Dot.Center - QPointF(r, r), QSizeF(2 * r, 2 * r))));
+    if (state.Glyph && state.Glyph->Geometry)
+        tiles.AddBox(device.mapRect(
+            state.Glyph->Transform.mapRect(state.Glyph->Geometry->boundingRect()).adjusted(-2, -2, 2, 2)));
+    if (state.TextGlyph && state.TextGlyph->Text) {
+        const QRectF box(state.TextGlyph->Origin, QSizeF(state.TextGlyph->Text->Width(), state.TextGlyph->Text->Height()));
+        tiles.AddBox(device.mapRect(
+            (state.TextGlyph->Transform ? state.TextGlyph->Transform->mapRect(box) : box).adjusted(-2, -2, 2, 2)));
+    }
+}
+
+// Multiplies every channel of the premultiplied pixel by alpha / 255, as the painter does.
+inline QRgb FadedPixel(QRgb x, quint32 alpha) {
+    quint32 t = (x & 0xff00ff) * alpha;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * alpha;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+bool OpaqueSolid(const BrushPtr& brush) {
+    return brush && brush->IsSolid() && brush->Opacity() >= 1.0 && qAlpha(brush->Argb()) == 255;
+}
+
+// A disc of the wheel whose edge a later circle strokes needs no smoothed edge of its own: the stroke
+// covers it, and filling the large discs unsmoothed is much cheaper.
+bool UnsmoothedDisc(const std::vector<CircleElement>& circles, std::size_t index) {
+    const CircleElement& circle = circles[index];
+    if (!circle.Fill || circle.Stroke) return false;
+    for (const auto& other : circles)
+        if (other.Stroke && other.Stroke->IsVisible() && other.Radius == circle.Radius && other.Center == circle.Center)
+            return true;
+    return false;
+}
+
 } // namespace
+
+void LayerPainters::ClearOutsideDisc(QImage& image, QPointF centre, double radius) {
+    const double inner = radius - 2.0;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = image.scanLine(y);
+        const double dy = y + 0.5 - centre.y();
+        int left = image.width();
+        int right = image.width();
+        if (inner > 0 && std::abs(dy) < inner) {
+            const double half = std::sqrt(inner * inner - dy * dy);
+            left = std::clamp(static_cast<int>(std::floor(centre.x() - half)), 0, image.width());
+            right = std::clamp(static_cast<int>(std::ceil(centre.x() + half)), left, image.width());
+        }
+        std::memset(line, 0, static_cast<std::size_t>(left) * sizeof(QRgb));
+        std::memset(line + static_cast<std::size_t>(right) * sizeof(QRgb), 0,
+                    static_cast<std::size_t>(image.width() - right) * sizeof(QRgb));
+    }
+}
 
 void LayerPainters::ClearPixels(QImage& image, const QRect& pixels) {
     const QRect area = pixels & image.rect();
@@ -197,24 +328,53 @@ bool LayerPainters::IsHovered(const EntityPtr& entity, const EntityPtr& hoveredB
     return mine && theirs && mine->Point == theirs->Point;
 }
 
+std::optional<std::pair<QPointF, double>> LayerPainters::WheelUnderlay(const ChartScene& scene) {
+    const auto& wheel = scene.Wheel();
+    if (!wheel || !wheel->Circles || wheel->Circles->empty()) return std::nullopt;
+    const auto& circles = *wheel->Circles;
+    if (!UnsmoothedDisc(circles, 0) || !OpaqueSolid(circles[0].Fill)) return std::nullopt;
+    return std::make_pair(circles[0].Center, circles[0].Radius);
+}
+
 void LayerPainters::PaintWheel(QPainter& p, const ChartScene& scene) {
     const auto& wheel = scene.Wheel();
     if (!wheel) return;
-    for (const auto& circle : *wheel->Circles) {
-        // A disc whose edge a later circle of the wheel strokes needs no smoothed edge of its own: the
-        // stroke covers it, and filling the large discs unsmoothed is much cheaper.
-        bool outlinedLater = false;
-        if (circle.Fill && !circle.Stroke)
-            for (const auto& other : *wheel->Circles)
-                if (other.Stroke && other.Stroke->IsVisible() && other.Radius == circle.Radius && other.Center == circle.Center)
-                    outlinedLater = true;
-        if (outlinedLater) {
+    const auto& circles = *wheel->Circles;
+    // The last disc drawn, when it was an unsmoothed opaque one and nothing has been drawn over it.
+    const CircleElement* exposedDisc = nullptr;
+    for (std::size_t i = 0; i < circles.size(); ++i) {
+        const CircleElement& circle = circles[i];
+        if (UnsmoothedDisc(circles, i)) {
+            // A disc inside the one just drawn, of the same opaque colour, changes no pixel.
+            if (exposedDisc && circle.Center == exposedDisc->Center && circle.Radius <= exposedDisc->Radius &&
+                OpaqueSolid(circle.Fill) && SameBrush(circle.Fill, exposedDisc->Fill))
+                continue;
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
-            DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, nullptr);
+            // The next disc is drawn (not left out as one of this colour) and covers the middle.
+            const bool nextCovers = i + 1 < circles.size() && UnsmoothedDisc(circles, i + 1) &&
+                                    OpaqueSolid(circles[i + 1].Fill) && !SameBrush(circles[i + 1].Fill, circle.Fill) &&
+                                    circles[i + 1].Center == circle.Center && circles[i + 1].Radius <= circle.Radius;
+            if (nextCovers) {
+                // The next disc covers the middle of this one: only the ring between them is filled,
+                // reaching two device pixels under the next disc, whose unsmoothed edge may be traced
+                // a pixel differently from this ring's.
+                const double scale = std::max(1e-6, p.deviceTransform().m11());
+                const double hole = std::max(0.0, circles[i + 1].Radius - 2.0 / scale);
+                QPainterPath ring;
+                ring.setFillRule(Qt::OddEvenFill);
+                ring.addEllipse(circle.Center, circle.Radius, circle.Radius);
+                ring.addEllipse(circle.Center, hole, hole);
+                p.fillPath(ring, circle.Fill->PaintBrush());
+                exposedDisc = nullptr;
+            } else {
+                DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, nullptr);
+                exposedDisc = &circle;
+            }
             p.restore();
         } else {
             DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, circle.Stroke);
+            exposedDisc = nullptr;
         }
     }
     for (const auto& line : *wheel->CuspCrossLines) DrawLine(p, line);
@@ -381,6 +541,46 @@ void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualSta
         DrawLabelText(p, *state->Label);
         p.restore();
     }
+}
+
+void LayerPainters::PaintDragOnClearedImage(QPainter& p, QImage& target,
+                                            const std::optional<BodyDragVisualState>& dragState,
+                                            const std::optional<BodyDragVisualState>& pinnedState,
+                                            std::vector<QRect>& touched) {
+    touched.clear();
+    const std::optional<BodyDragVisualState>& state = dragState ? dragState : pinnedState;
+    if (!state) return;
+    // Drawn fully opaque onto transparent pixels, the group is what its own image would hold; fading
+    // those pixels to the ghost's opacity gives what that image drawn at the opacity would give, and
+    // overlapping parts still do not darken each other. Only the tiles along the ghost's lines and
+    // under its marks are faded.
+    const double opacity = p.opacity() * GhostOpacity;
+    p.save();
+    p.setOpacity(1.0);
+    PaintGhostGroup(p, *state);
+    p.restore();
+    const QTransform& device = p.deviceTransform();
+    const bool scaleOnly = device.type() <= QTransform::TxScale;
+    GhostTiles tiles(target.size());
+    if (scaleOnly) AddGhostTiles(tiles, *state, device);
+    const std::vector<QRect> faded = scaleOnly ? tiles.Rects() : std::vector<QRect>{target.rect()};
+    const auto alpha = static_cast<quint32>(qRound(255 * opacity));
+    for (const QRect& rect : faded)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (line[x]) line[x] = FadedPixel(line[x], alpha);
+        }
+
+    if (state->Label) {
+        p.save();
+        if (!state->OpaqueLabel) p.setOpacity(p.opacity() * GhostOpacity);
+        DrawLabelBacking(p, *state->Label);
+        DrawLabelText(p, *state->Label);
+        p.restore();
+        if (scaleOnly) tiles.AddBox(device.mapRect(LabelBounds(*state->Label)));
+    }
+    touched = scaleOnly ? tiles.Rects() : std::vector<QRect>{target.rect()};
 }
 
 void LayerPainters::PaintHoverLabel(QPainter& p, const std::optional<ChordLabelElement>& label) {

@@ -6,6 +6,8 @@
 #include "Controls.Charts/Rendering/BodyDragVisualState.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -30,10 +32,22 @@ void PaintChartInfo(QPainter& painter, const Layout::ChartScene& scene);
 // drags so that each frame reuses it.
 void PaintDrag(QPainter& painter, const std::optional<BodyDragVisualState>& dragState,
                const std::optional<BodyDragVisualState>& pinnedState, QImage* groupBuffer = nullptr);
+// The drag layer's own way to draw the same into its image (the painter's device): the image must be
+// transparent wherever the ghost (label included) draws. The group is drawn straight onto it and its
+// pixels are then faded to the ghost's opacity where the group drew, so no image of the group's size
+// is cleared and blended. `touched` receives the pixel rectangles the drawing may have touched, which
+// are all there is to clear before the next one.
+void PaintDragOnClearedImage(QPainter& painter, QImage& target, const std::optional<BodyDragVisualState>& dragState,
+                             const std::optional<BodyDragVisualState>& pinnedState, std::vector<QRect>& touched);
 void PaintHoverLabel(QPainter& painter, const std::optional<Layout::ChordLabelElement>& hoverLabel);
 
 // Makes the pixels of the rectangle transparent, exactly those whatever the pixel ratio, on this thread.
 void ClearPixels(QImage& image, const QRect& pixels);
+// Makes transparent every pixel of the image except those well inside the disc (device pixels).
+void ClearOutsideDisc(QImage& image, QPointF centre, double radius);
+// The disc the wheel's drawing starts with when it is filled unsmoothed in an opaque colour: every
+// pixel inside it is overwritten by the drawing, whatever was there before (logical coordinates).
+std::optional<std::pair<QPointF, double>> WheelUnderlay(const Layout::ChartScene& scene);
 
 // The area the drag layer draws on for the state it would show (the drag state, else the pinned
 // state), in logical coordinates with room for pens and antialiasing; empty when it draws nothing.

@@ -331,6 +331,60 @@ TEST(RenderLayers, AMovedGhostLeavesNoTrailAndMatchesAFreshDrawing) {
     }
 }
 
+TEST(RenderLayers, TheDragLayerDrawsTheGhostAsTheGroupImageWouldWithNoPixelOutsideItsArea) {
+    // The layer draws the ghost straight into its cache and fades it there; the result must be the
+    // group drawn at the ghost's opacity, also where chords overlap (two of them coincide), at the dot
+    // and along a dashed chord, and nothing may stay at full strength outside the faded area.
+    const auto text = std::make_shared<const ShapedText>("Ve", ChartAppearance::Default()->FontFamily, 13,
+                                                         MakeBrush(0xFF303030));
+    BodyDragVisualState ghost;
+    ghost.Dot = DotElement{{60, 70}, 5, MakeBrush(0xFFD04000), MakePen(0xFF000000, 1.2), nullptr};
+    ghost.Connector = LineElement{{60, 70}, {48, 52}, MakePen(0xFF0000FF, 1), nullptr};
+    ghost.TextGlyph = TextElement{text, text->Foreground(), "Ve", {36, 38}, std::nullopt, nullptr, std::nullopt, nullptr};
+    auto dashed = std::make_shared<ChartPen>(*MakePen(0xFF8000FF, 1.4));
+    dashed->Dashes = {4, 3};
+    ghost.Chords = MakeSceneList<LineElement>({{{60, 70}, {180, 150}, MakePen(0xFF00A000, 1.4), nullptr},
+                                               {{60, 70}, {180, 150}, MakePen(0xFFD63031, 1.4), nullptr},
+                                               {{60, 70}, {150, 185}, dashed, nullptr},
+                                               {{60, 70}, {20, 180}, MakePen(0xFF2E86DE, 2.2), nullptr}});
+    const auto scene = SceneWith({});
+    for (const qreal ratio : {1.0, 2.0}) {
+        DragLayer layer;
+        layer.resize(200, 200);
+        layer.SetScene(scene);
+        layer.DragState = ghost;
+        const QImage drawn = layer.UpdateCache(ratio);
+
+        QImage group(QSize(200, 200) * ratio, QImage::Format_ARGB32_Premultiplied);
+        group.setDevicePixelRatio(ratio);
+        group.fill(Qt::transparent);
+        {
+            QPainter p(&group);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            LayerPainters::PaintDrag(p, ghost, std::nullopt);
+        }
+        int worst = 0;
+        int strongest = 0;
+        QPoint where;
+        for (int y = 0; y < group.height(); ++y)
+            for (int x = 0; x < group.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                strongest = std::max(strongest, qAlpha(a));
+                const QRgb b = group.pixel(x, y);
+                const int d = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                if (d > worst) {
+                    worst = d;
+                    where = QPoint(x, y);
+                }
+            }
+        EXPECT_LE(worst, 2) << "ratio " << ratio << " at " << where.x() << "," << where.y();
+        // Every part of this ghost is opaque: no pixel, overlaps included, is stronger than the ghost.
+        EXPECT_LE(strongest, 141) << "ratio " << ratio;
+        EXPECT_GE(strongest, 139) << "ratio " << ratio;
+    }
+}
+
 TEST(RenderLayers, AHoverLabelThatMovesIsRedrawnAsAFreshLayerDrawsIt) {
     const auto text = std::make_shared<const ShapedText>("Trine 2°", ChartAppearance::Default()->FontFamily, 12,
                                                          MakeBrush(0xFF000000));
