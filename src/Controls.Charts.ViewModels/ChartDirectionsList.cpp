@@ -114,6 +114,7 @@ void ChartDirectionsList::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
     m_application.reset();
+    m_reSolve.reset();
     m_solverChangedSubscription.Reset();
     m_population->Dispose();
     if (m_previewSource) m_previewSource->request_stop();
@@ -224,7 +225,8 @@ void ChartDirectionsList::RequestSort() {
         [this, alive = m_alive] {
             if (!*alive) return;
             m_sortPosted = false;
-            if (!m_disposed) SortRows();
+            // A re-solve still under way sorts the whole list once it is through.
+            if (!m_disposed && !m_reSolve) SortRows();
         },
         DispatcherPriority::Default);
 }
@@ -279,9 +281,44 @@ void ChartDirectionsList::OnSolverChanged() {
 }
 
 void ChartDirectionsList::ReSolveAllRows() {
-    for (const auto& row : m_rows.ToVector()) SolveRow(row);
-    SortRows();
-    RaisePropertyChanged("DisplayedDirection");
+    // A re-solve for an earlier solver is superseded: every row is asked again.
+    auto reSolve = std::make_unique<RowReSolve>();
+    reSolve->Generation = ++m_reSolveGeneration;
+    reSolve->Rows = m_rows.ToVector();
+    m_reSolve = std::move(reSolve);
+    ContinueReSolve(m_reSolve->Generation);
+}
+
+void ChartDirectionsList::ContinueReSolve(std::uint64_t generation) {
+    if (!m_reSolve || m_reSolve->Generation != generation || m_disposed) return;
+    const std::size_t end = std::min(m_reSolve->Rows.size(), m_reSolve->Next + RowsPerTurn);
+    while (m_reSolve->Next < end) {
+        const DirectionRowPtr row = std::move(m_reSolve->Rows[m_reSolve->Next++]);
+        SolveRow(row);
+        // A row's notification may have reached code that ended or restarted the re-solve.
+        if (!m_reSolve || m_reSolve->Generation != generation) return;
+    }
+    if (m_reSolve->Next >= m_reSolve->Rows.size()) {
+        m_reSolve.reset();
+        SortRows();
+        RaisePropertyChanged("DisplayedDirection");
+        return;
+    }
+    UiThread::Post(
+        [this, alive = m_alive, generation] {
+            if (!*alive) return;
+            try {
+                ContinueReSolve(generation);
+            } catch (...) {
+                // The rows answered so far keep their answers and the list its order.
+                Log(Logging::LogLevel::Warning, std::current_exception(), "A direction could not be solved");
+                if (m_reSolve && m_reSolve->Generation == generation) {
+                    m_reSolve.reset();
+                    SortRows();
+                }
+            }
+        },
+        DispatcherPriority::Default);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -399,6 +436,7 @@ void ChartDirectionsList::ExecuteRemoveDirectionsCmd(const DirectionRowsParamete
 void ChartDirectionsList::ClearDirections() {
     // The rows still on their way belong to the calculation that ends here; clearing announces itself.
     m_application.reset();
+    m_reSolve.reset();
     m_calculation.reset();
     RaisePropertyChanged("IsCalculationArmed");
     if (m_rows.Empty()) return;

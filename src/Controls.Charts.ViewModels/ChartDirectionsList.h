@@ -18,6 +18,12 @@
 // the solver's order before the first slice, so Capture keeps that order. The slices of one
 // calculation end in one "Capture" announcement; a newer calculation, a new solver, re-arming,
 // disarming or disposal ends the slices still to come.
+//
+// A new solver re-solves the listed rows the same way: RowsPerTurn rows per turn, in list order. A
+// row keeps its place and its former answer until its new answer arrives; the list is sorted once,
+// after the last slice, and then announces "DisplayedDirection". A list of at most RowsPerTurn rows
+// is re-solved and sorted within the solver's announcement. A newer solver starts the re-solve
+// afresh; clearing or disposal ends it.
 #include "ChartContracts/DirectionTuple.h"
 #include "Common/Command.h"
 #include "Common/Event.h"
@@ -145,6 +151,8 @@ public:
     static constexpr std::size_t RowsPerTurn = 48;
     // True while a calculation's rows are still being handed to the list turn by turn.
     bool IsApplyingPopulation() const noexcept { return m_application != nullptr; }
+    // True while a new solver's answers are still being fetched for the listed rows, turn by turn.
+    bool IsReSolving() const noexcept { return m_reSolve != nullptr; }
 
 private:
     DirectionRowPtr CreateRow(const Tuple& tuple, DirectionRowOrigin origin);
@@ -159,6 +167,7 @@ private:
     void RequestReveal(const DirectionRowPtr& row);
     void OnSolverChanged();
     void ReSolveAllRows();
+    void ContinueReSolve(std::uint64_t generation);
     void OnRowsChanged();
     bool FindRow(const Tuple& tuple, DirectionRowPtr& found) const;
     std::vector<DirectionRowPtr> RowsOf(const DirectionRowsParameter& parameter) const;
@@ -189,6 +198,13 @@ private:
         bool Added = false;
     };
 
+    // The rows a new solver has yet to answer, in list order from Next on.
+    struct RowReSolve {
+        std::uint64_t Generation = 0;
+        std::vector<DirectionRowPtr> Rows;
+        std::size_t Next = 0;
+    };
+
     struct PreviewMemo {
         Tuple Direction;
         std::optional<DirectionSolutionDetail> Known;
@@ -215,6 +231,8 @@ private:
     std::unique_ptr<DirectionCalculation> m_calculation;
     std::unique_ptr<PopulationApplication> m_application;
     std::uint64_t m_applicationGeneration = 0;
+    std::unique_ptr<RowReSolve> m_reSolve;
+    std::uint64_t m_reSolveGeneration = 0;
     std::optional<PreviewMemo> m_previewMemo;
     std::optional<std::stop_source> m_previewSource;
     std::optional<std::stop_callback<std::function<void()>>> m_previewLink;
