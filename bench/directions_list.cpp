@@ -1,8 +1,8 @@
 // The directions list on the UI thread: a solver change over 10,000 rows (re-solved turn by turn, then
-// re-sorted once, with the longest UI-thread slice),
-// adding one dropped row to 10,000 rows, the drag preview of a direction the solver answers at once,
-// and populating a primary-directions list (7 promissors x 4 significators x 8 aspects x 2 modes over
-// 100 years) on the real ephemeris, with the longest UI-thread slice while the batch runs.
+// re-sorted once; with the longest UI-thread slice), adding one dropped row to 10,000 rows, the drag
+// preview of a direction the solver answers at once, and populating a primary-directions list (7
+// promissors x 4 significators x 8 aspects x 2 modes over 100 years) on the real ephemeris, with the
+// longest UI-thread slice while the batch runs.
 #include "App/Services/PrimaryDirectionService.h"
 #include "Common/TaskCompletionSource.h"
 #include "Controls.Charts.ViewModels/ChartDirectionsList.h"
