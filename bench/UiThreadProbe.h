@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -25,7 +26,10 @@ public:
         m_heartbeat.setTimerType(Qt::PreciseTimer);
         m_heartbeat.setInterval(1);
         QObject::connect(&m_heartbeat, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, static_cast<double>(m_sinceBeat.nsecsElapsed()) / 1e6 - 1.0);
+            const double slice = static_cast<double>(m_sinceBeat.nsecsElapsed()) / 1e6 - 1.0;
+            // With ORRIVEL_BENCH_TRACE_MS=N every slice of N milliseconds or more goes to stderr too.
+            if (m_traceMs > 0 && slice >= m_traceMs) std::fprintf(stderr, "[slice] %7.2f ms ended\n", slice);
+            m_longest = std::max(m_longest, slice);
             m_sinceBeat.restart();
         });
         m_heartbeat.start();
@@ -37,6 +41,7 @@ public:
     }
 
 private:
+    int m_traceMs = qEnvironmentVariableIntValue("ORRIVEL_BENCH_TRACE_MS");
     QTimer m_heartbeat;
     QElapsedTimer m_sinceBeat;
     double m_longest = 0.0;

@@ -19,6 +19,7 @@
 
 #include "ChartBenchServices.h"
 #include "EphemerisBenchMain.h"
+#include "TracingApplication.h"
 #include "UiThreadProbe.h"
 
 #include <benchmark/benchmark.h>
@@ -125,29 +126,39 @@ void OpenToFullGrid(benchmark::State& state, const Opener& open) {
     const auto services = DirectedServices();
     std::vector<double> firstWheel;
     std::vector<double> fullGrid;
-    double longestSlice = 0.0;
+    // The first iteration of the first benchmark a process runs opens its first directed chart and
+    // first grid (fonts, styles and the code itself cold); later iterations find all that warm. The
+    // longest slices of the first iteration and of the others are reported apart.
+    double coldSlice = 0.0;
+    double warmSlice = 0.0;
+    bool cold = true;
     double rows = 0.0;
     for (auto _ : state) {
         BenchLoop::LongestSlice probe;
         QElapsedTimer since;
         since.start();
         auto chart = open(services);
+        BenchLoop::TraceStep("chart view model created", since);
         auto* list = chart->DirectionsList();
         CC::Windows::DirectionsDataGrid grid;
+        BenchLoop::TraceStep("grid created", since);
         grid.Bind(list);
         grid.resize(420, 600);
         grid.show();
+        BenchLoop::TraceStep("grid bound and shown", since);
         bool populated = false;
         Lumo::EventSubscription<std::string> filled(list->PropertyChanged(), [&](const std::string& name) {
             if (name == "Capture" && !list->Rows().Empty()) populated = true;
         });
         list->CalculateDirectionsCmd()->Execute();
+        BenchLoop::TraceStep("calculation asked for", since);
         if (!SpinUntil([&] { return chart->ChartData().has_value() || chart->HasCalculationError(); }, 20000) ||
             chart->HasCalculationError()) {
             state.SkipWithError("the chart did not publish its wheel");
             break;
         }
         firstWheel.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
+        BenchLoop::TraceStep("wheel published", since);
         if (!SpinUntil([&] { return populated; }, 20000)) {
             const auto* directions = dynamic_cast<VM::ChartDirectionsList*>(list);
             const std::string why = "the directions did not arrive (rows " + std::to_string(list->Rows().Count()) +
@@ -158,7 +169,9 @@ void OpenToFullGrid(benchmark::State& state, const Opener& open) {
         fullGrid.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
         // Let the grid finish what the population posted before the probe stops.
         QCoreApplication::processEvents();
-        longestSlice = std::max(longestSlice, probe.Milliseconds());
+        BenchLoop::TraceStep("grid full", since);
+        (cold ? coldSlice : warmSlice) = std::max(cold ? coldSlice : warmSlice, probe.Milliseconds());
+        cold = false;
         rows = static_cast<double>(grid.model()->rowCount());
         if (grid.model()->rowCount() != static_cast<int>(list->Rows().Count())) state.SkipWithError("the grid missed rows");
         grid.Bind(nullptr);
@@ -166,7 +179,9 @@ void OpenToFullGrid(benchmark::State& state, const Opener& open) {
     }
     state.counters["first_wheel_ms"] = BenchLoop::Percentile(firstWheel, 0.5);
     state.counters["full_grid_ms"] = BenchLoop::Percentile(fullGrid, 0.5);
-    state.counters["longest_ui_slice_ms"] = longestSlice;
+    state.counters["longest_ui_slice_ms"] = std::max(coldSlice, warmSlice);
+    state.counters["cold_longest_ui_slice_ms"] = coldSlice;
+    state.counters["warm_longest_ui_slice_ms"] = warmSlice;
     state.counters["rows"] = rows;
 }
 
@@ -214,6 +229,6 @@ BENCHMARK(BM_SolarArcStepOneDayToPublishedWheel)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchLoop::TracingApplication app(argc, argv);
     return BenchLoop::RunOnEphemerisPool(argc, argv);
 }

@@ -1,7 +1,8 @@
-// The directions list on the UI thread: a solver change over 10,000 rows (re-solve and re-sort),
-// adding one dropped row to 10,000 rows, the drag preview of a direction the solver answers at once,
-// and populating a primary-directions list (7 promissors x 4 significators x 8 aspects x 2 modes over
-// 100 years) on the real ephemeris, with the longest UI-thread slice while the batch runs.
+// The directions list on the UI thread: a solver change over 10,000 rows (re-solved turn by turn, then
+// re-sorted once; with the longest UI-thread slice), adding one dropped row to 10,000 rows, the drag
+// preview of a direction the solver answers at once, and populating a primary-directions list (7
+// promissors x 4 significators x 8 aspects x 2 modes over 100 years) on the real ephemeris, with the
+// longest UI-thread slice while the batch runs.
 #include "App/Services/PrimaryDirectionService.h"
 #include "Common/TaskCompletionSource.h"
 #include "Controls.Charts.ViewModels/ChartDirectionsList.h"
@@ -81,9 +82,21 @@ void BM_SolverChangeOver10000Rows(benchmark::State& state) {
     auto list = MakeList(host);
     list->Seed(TenThousandTuples());
     host.Hold(std::make_shared<ImmediateSolver>(1));
+    SpinUntil([&] { return !list->IsReSolving(); }, 20000);
     std::uint64_t seed = 2;
-    for (auto _ : state) host.Hold(std::make_shared<ImmediateSolver>(seed++));
+    double longestSlice = 0.0;
+    for (auto _ : state) {
+        BenchLoop::LongestSlice probe;
+        host.Hold(std::make_shared<ImmediateSolver>(seed++));
+        // The rows are answered turn by turn; the iteration ends with the list re-sorted.
+        if (!SpinUntil([&] { return !list->IsReSolving(); }, 20000)) {
+            state.SkipWithError("the re-solve did not end");
+            break;
+        }
+        longestSlice = std::max(longestSlice, probe.Milliseconds());
+    }
     state.counters["rows"] = static_cast<double>(list->Rows().Count());
+    state.counters["longest_ui_slice_ms"] = longestSlice;
     list->Dispose();
 }
 BENCHMARK(BM_SolverChangeOver10000Rows)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

@@ -114,6 +114,7 @@ void ChartDirectionsList::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
     m_application.reset();
+    m_reSolve.reset();
     m_solverChangedSubscription.Reset();
     m_population->Dispose();
     if (m_previewSource) m_previewSource->request_stop();
@@ -224,7 +225,8 @@ void ChartDirectionsList::RequestSort() {
         [this, alive = m_alive] {
             if (!*alive) return;
             m_sortPosted = false;
-            if (!m_disposed) SortRows();
+            // A re-solve still under way sorts the whole list once it is through.
+            if (!m_disposed && !m_reSolve) SortRows();
         },
         DispatcherPriority::Default);
 }
@@ -279,9 +281,44 @@ void ChartDirectionsList::OnSolverChanged() {
 }
 
 void ChartDirectionsList::ReSolveAllRows() {
-    for (const auto& row : m_rows.ToVector()) SolveRow(row);
-    SortRows();
-    RaisePropertyChanged("DisplayedDirection");
+    // A re-solve for an earlier solver is superseded: every row is asked again.
+    auto reSolve = std::make_unique<RowReSolve>();
+    reSolve->Generation = ++m_reSolveGeneration;
+    reSolve->Rows = m_rows.ToVector();
+    m_reSolve = std::move(reSolve);
+    ContinueReSolve(m_reSolve->Generation);
+}
+
+void ChartDirectionsList::ContinueReSolve(std::uint64_t generation) {
+    if (!m_reSolve || m_reSolve->Generation != generation || m_disposed) return;
+    const std::size_t end = std::min(m_reSolve->Rows.size(), m_reSolve->Next + RowsPerTurn);
+    while (m_reSolve->Next < end) {
+        const DirectionRowPtr row = std::move(m_reSolve->Rows[m_reSolve->Next++]);
+        SolveRow(row);
+        // A row's notification may have reached code that ended or restarted the re-solve.
+        if (!m_reSolve || m_reSolve->Generation != generation) return;
+    }
+    if (m_reSolve->Next >= m_reSolve->Rows.size()) {
+        m_reSolve.reset();
+        SortRows();
+        RaisePropertyChanged("DisplayedDirection");
+        return;
+    }
+    UiThread::Post(
+        [this, alive = m_alive, generation] {
+            if (!*alive) return;
+            try {
+                ContinueReSolve(generation);
+            } catch (...) {
+                // The rows answered so far keep their answers and the list its order.
+                Log(Logging::LogLevel::Warning, std::current_exception(), "A direction could not be solved");
+                if (m_reSolve && m_reSolve->Generation == generation) {
+                    m_reSolve.reset();
+                    SortRows();
+                }
+            }
+        },
+        DispatcherPriority::Default);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -399,6 +436,7 @@ void ChartDirectionsList::ExecuteRemoveDirectionsCmd(const DirectionRowsParamete
 void ChartDirectionsList::ClearDirections() {
     // The rows still on their way belong to the calculation that ends here; clearing announces itself.
     m_application.reset();
+    m_reSolve.reset();
     m_calculation.reset();
     RaisePropertyChanged("IsCalculationArmed");
     if (m_rows.Empty()) return;
@@ -529,62 +567,61 @@ void ChartDirectionsList::ApplyPopulation(DirectionPopulation population) {
     m_application.reset();
     const auto directions =
         population.Directions ? population.Directions : DirectionPopulation::Empty().Directions;
-    std::unordered_set<Tuple> found;
-    found.reserve(directions->size());
-    for (const auto& direction : *directions) found.insert(direction.Tuple);
 
-    std::vector<DirectionRowPtr> lost;
-    for (const auto& row : m_rows)
-        if (row->Origin() == DirectionRowOrigin::Calculated && !found.contains(row->Tuple())) lost.push_back(row);
-    if (!lost.empty()) RemoveDirections(lost, false);
+    // Rows of an earlier calculation that this one no longer finds leave the list.
+    const bool holdsCalculated = std::any_of(m_rows.begin(), m_rows.end(), [](const DirectionRowPtr& row) {
+        return row->Origin() == DirectionRowOrigin::Calculated;
+    });
+    if (holdsCalculated) {
+        std::unordered_set<Tuple> found;
+        found.reserve(directions->size());
+        for (const auto& direction : *directions) found.insert(direction.Tuple);
+        std::vector<DirectionRowPtr> lost;
+        for (const auto& row : m_rows)
+            if (row->Origin() == DirectionRowOrigin::Calculated && !found.contains(row->Tuple())) lost.push_back(row);
+        if (!lost.empty()) RemoveDirections(lost, false);
+    }
 
-    // Every new row is made (and numbered in the solver's order) now; they enter the list slice by
-    // slice in the list's order, so each slice lands after the one before.
+    // The new directions are numbered now, in the solver's order, and put in the list's order; their
+    // rows are made as their slice enters, so the turn the calculation arrives in stays short.
     auto application = std::make_unique<PopulationApplication>();
+    application->Directions = directions;
     std::unordered_set<Tuple> listed;
     listed.reserve(m_rows.Count() + directions->size());
     for (const auto& row : m_rows) listed.insert(row->Tuple());
-    for (const auto& direction : *directions) {
-        if (!listed.insert(direction.Tuple).second) continue;
-        if (m_calculation->Dismissed.contains(direction.Tuple)) continue;
-        const DirectionRowPtr row = CreateRow(direction.Tuple, DirectionRowOrigin::Calculated);
-        row->Set(DirectionSolveOutcome(Outcomes::Solved{direction.Solution}));
-        application->Rows.push_back(row);
+    for (std::size_t i = 0; i < directions->size(); ++i) {
+        const Tuple& tuple = (*directions)[i].Tuple;
+        if (!listed.insert(tuple).second) continue;
+        if (m_calculation->Dismissed.contains(tuple)) continue;
+        application->Entries.push_back({i, m_nextSequence++});
     }
-    std::stable_sort(application->Rows.begin(), application->Rows.end(),
-                     [](const DirectionRowPtr& a, const DirectionRowPtr& b) { return Precedes(*a, *b); });
+    // The order of Precedes for solved rows: a perfection that is not a number first, then by
+    // perfection, then by sequence.
+    std::sort(application->Entries.begin(), application->Entries.end(),
+              [&](const PopulationApplication::Entry& a, const PopulationApplication::Entry& b) {
+                  const double ja = (*directions)[a.Direction].Solution.Instant.JulianDayNbr();
+                  const double jb = (*directions)[b.Direction].Solution.Instant.JulianDayNbr();
+                  const bool nanA = std::isnan(ja);
+                  const bool nanB = std::isnan(jb);
+                  if (nanA != nanB) return nanA;
+                  if (!nanA && ja != jb) return ja < jb;
+                  return a.Sequence < b.Sequence;
+              });
     application->Generation = ++m_applicationGeneration;
     if (const auto held = m_host.Held()) application->SolverLifetime = held->Lifetime;
     application->Added = addedBefore;
     m_application = std::move(application);
-    ContinueApplication(m_application->Generation);
+    const std::uint64_t generation = m_application->Generation;
+    if (m_application->Entries.empty()) {
+        ContinueApplication(generation);
+        return;
+    }
+    // The first slice enters on the next turn too: whatever arrived with the calculation (the
+    // wheel's paint, input) runs first.
+    PostApplicationSlice(generation);
 }
 
-void ChartDirectionsList::ContinueApplication(std::uint64_t generation) {
-    if (!m_application || m_application->Generation != generation || m_disposed) return;
-    PopulationApplication& application = *m_application;
-    if (application.SolverLifetime.stop_requested()) {
-        EndApplication();
-        return;
-    }
-    std::vector<DirectionRowPtr> rows;
-    while (application.Next < application.Rows.size() && rows.size() < RowsPerTurn) {
-        DirectionRowPtr& row = application.Rows[application.Next++];
-        // Removed by the user, or dropped on the wheel, since the calculation arrived.
-        if (m_calculation && m_calculation->Dismissed.contains(row->Tuple())) continue;
-        if (application.AddedMeanwhile.contains(row->Tuple())) continue;
-        rows.push_back(std::move(row));
-    }
-    if (!rows.empty()) {
-        application.Added = true;
-        InsertRows(std::move(rows));
-    }
-    // Inserting may have reached code that ended or replaced this application.
-    if (!m_application || m_application->Generation != generation) return;
-    if (m_application->Next >= m_application->Rows.size()) {
-        EndApplication();
-        return;
-    }
+void ChartDirectionsList::PostApplicationSlice(std::uint64_t generation) {
     UiThread::Post(
         [this, alive = m_alive, generation] {
             if (!*alive) return;
@@ -597,6 +634,37 @@ void ChartDirectionsList::ContinueApplication(std::uint64_t generation) {
             }
         },
         DispatcherPriority::Default);
+}
+
+void ChartDirectionsList::ContinueApplication(std::uint64_t generation) {
+    if (!m_application || m_application->Generation != generation || m_disposed) return;
+    PopulationApplication& application = *m_application;
+    if (application.SolverLifetime.stop_requested()) {
+        EndApplication();
+        return;
+    }
+    std::vector<DirectionRowPtr> rows;
+    while (application.Next < application.Entries.size() && rows.size() < RowsPerTurn) {
+        const PopulationApplication::Entry entry = application.Entries[application.Next++];
+        const SolvedDirection& direction = (*application.Directions)[entry.Direction];
+        // Removed by the user, or dropped on the wheel, since the calculation arrived.
+        if (m_calculation && m_calculation->Dismissed.contains(direction.Tuple)) continue;
+        if (application.AddedMeanwhile.contains(direction.Tuple)) continue;
+        auto row = std::make_shared<DirectionRow>(direction.Tuple, entry.Sequence, DirectionRowOrigin::Calculated, m_showsMode);
+        row->Set(DirectionSolveOutcome(Outcomes::Solved{direction.Solution}));
+        rows.push_back(std::move(row));
+    }
+    if (!rows.empty()) {
+        application.Added = true;
+        InsertRows(std::move(rows));
+    }
+    // Inserting may have reached code that ended or replaced this application.
+    if (!m_application || m_application->Generation != generation) return;
+    if (m_application->Next >= m_application->Entries.size()) {
+        EndApplication();
+        return;
+    }
+    PostApplicationSlice(generation);
 }
 
 void ChartDirectionsList::EndApplication() {

@@ -15,9 +15,16 @@
 // event-loop turn, earliest perfections first: each slice is one sorted merge that the view sees as
 // one insertion per run of neighbouring new rows (one run while the list holds only this
 // calculation's rows), and input, layout and paint run between two slices. The rows are numbered in
-// the solver's order before the first slice, so Capture keeps that order. The slices of one
-// calculation end in one "Capture" announcement; a newer calculation, a new solver, re-arming,
-// disarming or disposal ends the slices still to come.
+// the solver's order when the calculation arrives, so Capture keeps that order; each row is made
+// when its slice enters, and the first slice enters on the turn after the calculation arrived. The
+// slices of one calculation end in one "Capture" announcement; a newer calculation, a new solver,
+// re-arming, disarming or disposal ends the slices still to come.
+//
+// A new solver re-solves the listed rows the same way: RowsPerTurn rows per turn, in list order. A
+// row keeps its place and its former answer until its new answer arrives; the list is sorted once,
+// after the last slice, and then announces "DisplayedDirection". A list of at most RowsPerTurn rows
+// is re-solved and sorted within the solver's announcement. A newer solver starts the re-solve
+// afresh; clearing or disposal ends it.
 #include "ChartContracts/DirectionTuple.h"
 #include "Common/Command.h"
 #include "Common/Event.h"
@@ -145,6 +152,8 @@ public:
     static constexpr std::size_t RowsPerTurn = 48;
     // True while a calculation's rows are still being handed to the list turn by turn.
     bool IsApplyingPopulation() const noexcept { return m_application != nullptr; }
+    // True while a new solver's answers are still being fetched for the listed rows, turn by turn.
+    bool IsReSolving() const noexcept { return m_reSolve != nullptr; }
 
 private:
     DirectionRowPtr CreateRow(const Tuple& tuple, DirectionRowOrigin origin);
@@ -159,6 +168,7 @@ private:
     void RequestReveal(const DirectionRowPtr& row);
     void OnSolverChanged();
     void ReSolveAllRows();
+    void ContinueReSolve(std::uint64_t generation);
     void OnRowsChanged();
     bool FindRow(const Tuple& tuple, DirectionRowPtr& found) const;
     std::vector<DirectionRowPtr> RowsOf(const DirectionRowsParameter& parameter) const;
@@ -168,6 +178,7 @@ private:
     QCoro::Task<DirectionPopulation> ProducePopulationAsync(std::stop_token token);
     void ApplyPopulation(DirectionPopulation population);
     void ContinueApplication(std::uint64_t generation);
+    void PostApplicationSlice(std::uint64_t generation);
     void EndApplication();
     void ReportPopulationFailure(std::exception_ptr error);
     void StartPreviewCompletion(const HeldDirectionSolver& held, const Tuple& tuple,
@@ -178,15 +189,30 @@ private:
 
     // A calculation's rows still on their way into the list.
     struct PopulationApplication {
+        // One direction still to enter: where it stands in the calculation, and the sequence number
+        // its row gets (given in the solver's order when the calculation arrived).
+        struct Entry {
+            std::size_t Direction = 0;
+            std::int32_t Sequence = 0;
+        };
         std::uint64_t Generation = 0;
-        // The rows to add, in the list's order; those before Next are in the list.
-        std::vector<DirectionRowPtr> Rows;
+        // The directions found; their rows are made slice by slice.
+        std::shared_ptr<const std::vector<SolvedDirection>> Directions;
+        // The directions to add, in the list's order; those before Next are in the list.
+        std::vector<Entry> Entries;
         std::size_t Next = 0;
         // Directions the user dropped on the wheel meanwhile: their rows are not added twice.
         std::unordered_set<Tuple> AddedMeanwhile;
         // The lifetime of the solver whose answers the rows carry.
         std::stop_token SolverLifetime;
         bool Added = false;
+    };
+
+    // The rows a new solver has yet to answer, in list order from Next on.
+    struct RowReSolve {
+        std::uint64_t Generation = 0;
+        std::vector<DirectionRowPtr> Rows;
+        std::size_t Next = 0;
     };
 
     struct PreviewMemo {
@@ -215,6 +241,8 @@ private:
     std::unique_ptr<DirectionCalculation> m_calculation;
     std::unique_ptr<PopulationApplication> m_application;
     std::uint64_t m_applicationGeneration = 0;
+    std::unique_ptr<RowReSolve> m_reSolve;
+    std::uint64_t m_reSolveGeneration = 0;
     std::optional<PreviewMemo> m_previewMemo;
     std::optional<std::stop_source> m_previewSource;
     std::optional<std::stop_callback<std::function<void()>>> m_previewLink;

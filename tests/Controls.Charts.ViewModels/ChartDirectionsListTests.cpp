@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +214,7 @@ TEST(ChartDirectionsListTest, AReSortReportsFewMovesSinglyAndManyAsOnePermutatio
         for (int i = 0; i < 400; ++i) solver->Answers.insert_or_assign(tuples[i], SolvedAt(2451000.0 + i));
         f.List->Seed(tuples);
         f.Host.Replace();
+        ChartEnvironment::Process();
         const auto selected = f.List->Rows()[10];
         f.List->SetSelectedRow(selected);
         // The new solver dates the first `moved` rows after all the others.
@@ -220,11 +222,137 @@ TEST(ChartDirectionsListTest, AReSortReportsFewMovesSinglyAndManyAsOnePermutatio
         for (int i = 0; i < 400; ++i) next->Answers.insert_or_assign(tuples[i], SolvedAt(2451000.0 + (i < moved ? 1000 + i : i)));
         f.Changes.clear();
         f.Host.Replace(next);
+        ChartEnvironment::Process();
         for (std::size_t i = 1; i < f.List->Rows().Count(); ++i)
             ASSERT_TRUE(ChartDirectionsList::Precedes(*f.List->Rows()[i - 1], *f.List->Rows()[i]));
         const auto expected = moved == 1 ? DirectionRowsChangeAction::Move : DirectionRowsChangeAction::Reorder;
         EXPECT_EQ(f.Changes, std::vector<DirectionRowsChangeAction>{expected});
         EXPECT_EQ(f.List->SelectedRow(), selected);
+    }
+}
+
+// A list of `count` rows, numbered 0.. in the order of their perfections under the first solver.
+struct LongListFixture : ListFixture {
+    std::vector<DirectionTuple> Tuples;
+
+    explicit LongListFixture(std::size_t count) {
+        auto first = std::make_shared<FakeDirectionSolver>();
+        for (std::size_t i = 0; i < count; ++i) {
+            Tuples.push_back(TupleOf(0, 1, 0.25 * static_cast<double>(i)));
+            first->Answers.insert_or_assign(Tuples.back(), SolvedAt(2451000.0 + static_cast<double>(i)));
+        }
+        List->Seed(Tuples);
+        Host.Replace(first);
+        ChartEnvironment::Process();
+    }
+    // A solver that dates the rows in the reverse order, `offset` days on.
+    std::shared_ptr<FakeDirectionSolver> Reversing(double offset) const {
+        auto solver = std::make_shared<FakeDirectionSolver>();
+        for (std::size_t i = 0; i < Tuples.size(); ++i)
+            solver->Answers.insert_or_assign(Tuples[i], SolvedAt(2452000.0 + offset - static_cast<double>(i)));
+        return solver;
+    }
+    // The rows whose answer the solver gives now.
+    std::size_t AnsweredBy(FakeDirectionSolver& solver) const {
+        std::size_t answered = 0;
+        for (const auto& row : List->Rows())
+            if (row->Outcome() && *row->Outcome() == solver.Answers.at(row->Tuple())) ++answered;
+        return answered;
+    }
+};
+
+TEST(ChartDirectionsListTest, ASolverChangeOverALongListReSolvesItTurnByTurnAndSortsOnceAtTheEnd) {
+    const std::size_t count = 2 * ChartDirectionsList::RowsPerTurn + 5;
+    LongListFixture f(count);
+    std::vector<int> entryOrder(count);
+    for (std::size_t i = 0; i < count; ++i) entryOrder[i] = static_cast<int>(i);
+    ASSERT_EQ(f.Sequences(), entryOrder);
+    const auto selected = f.List->Rows()[count - 1];
+    f.List->SetSelectedRow(selected);
+
+    // Which turn each row got its new answer in: -1 inside the solver's announcement, then one turn
+    // per run of the marker posted behind each slice.
+    int turn = -1;
+    std::map<int, std::size_t> answeredInTurn;
+    std::vector<Lumo::EventSubscription<std::string>> watches;
+    for (const auto& row : f.List->Rows())
+        watches.emplace_back(row->PropertyChanged(), [&](const std::string& name) {
+            if (name == "Outcome") ++answeredInTurn[turn];
+        });
+    struct Between {
+        std::vector<int> Order;
+        std::size_t Stale = 0;
+        bool ReSolving = false;
+    };
+    std::vector<Between> seen;
+    auto next = f.Reversing(0.0);
+    std::function<void()> marker = [&] {
+        seen.push_back({f.Sequences(), count - f.AnsweredBy(*next), f.List->IsReSolving()});
+        ++turn;
+        if (f.List->IsReSolving()) Lumo::UiThread::Post(marker);
+    };
+    f.Changes.clear();
+    f.Notifications.clear();
+    f.Host.Replace(next);
+    EXPECT_TRUE(f.List->IsReSolving());
+    EXPECT_EQ(f.AnsweredBy(*next), ChartDirectionsList::RowsPerTurn) << "the first slice within the announcement";
+    turn = 0;
+    Lumo::UiThread::Post(marker);
+    ChartEnvironment::Process();
+
+    EXPECT_EQ(answeredInTurn, (std::map<int, std::size_t>{
+                                  {-1, ChartDirectionsList::RowsPerTurn}, {0, ChartDirectionsList::RowsPerTurn}, {1, 5}}));
+    ASSERT_EQ(seen.size(), 2u);
+    // Between two slices the rows stand where they stood, those not yet reached with their old answers.
+    EXPECT_TRUE(seen[0].ReSolving);
+    EXPECT_EQ(seen[0].Order, entryOrder);
+    EXPECT_EQ(seen[0].Stale, 5u);
+    // After the last slice: every row answered by the new solver and sorted once, in one re-ordering.
+    EXPECT_FALSE(seen[1].ReSolving);
+    EXPECT_EQ(seen[1].Stale, 0u);
+    EXPECT_EQ(f.Changes, std::vector<DirectionRowsChangeAction>{DirectionRowsChangeAction::Reorder});
+    std::vector<int> reversed(entryOrder.rbegin(), entryOrder.rend());
+    EXPECT_EQ(f.Sequences(), reversed);
+    EXPECT_EQ(f.List->SelectedRow(), selected);
+    ASSERT_FALSE(f.Notifications.empty());
+    EXPECT_EQ(f.Notifications.back(), "DisplayedDirection");
+    EXPECT_EQ(f.RowsChanged, 0) << "the same rows: nothing to save";
+}
+
+TEST(ChartDirectionsListTest, WhatHappensBetweenTwoReSolveSlicesRestartsOrEndsTheRest) {
+    const std::size_t count = 2 * ChartDirectionsList::RowsPerTurn + 5;
+    const struct Case {
+        const char* name;
+        std::function<void(LongListFixture&)> between; // runs after the first slice
+        std::size_t rows;
+        double finalOffset; // the days of the solver whose answers every row ends with
+    } cases[] = {
+        {"a newer solver starts afresh", [](LongListFixture& f) { f.Host.Replace(f.Reversing(500.0)); }, count, 500.0},
+        {"rows removed meanwhile stay removed",
+         [](LongListFixture& f) { f.List->RemoveDirections({f.List->Rows()[0], f.List->Rows()[count - 1]}, false); },
+         count - 2, 0.0},
+        {"a drop meanwhile is answered by the new solver and kept",
+         [](LongListFixture& f) { f.List->AddDirection(TupleOf(5, 6)); }, count + 1, 0.0},
+        {"clearing ends the rest", [](LongListFixture& f) { f.List->ClearDirections(); }, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LongListFixture f(count);
+        f.Host.Replace(f.Reversing(0.0));
+        Lumo::UiThread::Post([&] { c.between(f); });
+        ChartEnvironment::Process();
+        EXPECT_FALSE(f.List->IsReSolving());
+        ASSERT_EQ(f.List->Rows().Count(), c.rows);
+        const auto last = f.Reversing(c.finalOffset);
+        for (const auto& row : f.List->Rows()) {
+            if (row->Tuple() == TupleOf(5, 6)) {
+                EXPECT_EQ(row->State(), DirectionRowState::Omitted);
+                continue;
+            }
+            EXPECT_EQ(*row->Outcome(), last->Answers.at(row->Tuple())) << row->Sequence();
+        }
+        for (std::size_t i = 1; i < f.List->Rows().Count(); ++i)
+            ASSERT_TRUE(ChartDirectionsList::Precedes(*f.List->Rows()[i - 1], *f.List->Rows()[i])) << i;
     }
 }
 
