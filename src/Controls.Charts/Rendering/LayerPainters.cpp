@@ -89,6 +89,15 @@ QTransform ScaleAbout(QPointF pivot, double factor) {
            QTransform::fromTranslate(pivot.x(), pivot.y());
 }
 
+// The ghost's caption: faded with the ghost unless it is to stay opaque.
+void DrawGhostLabel(QPainter& p, const BodyDragVisualState& state) {
+    p.save();
+    if (!state.OpaqueLabel) p.setOpacity(p.opacity() * LayerPainters::GhostOpacity);
+    DrawLabelBacking(p, *state.Label);
+    DrawLabelText(p, *state.Label);
+    p.restore();
+}
+
 void PaintGhostGroup(QPainter& p, const BodyDragVisualState& state) {
     if (state.Chords)
         for (const auto& chord : *state.Chords) DrawLine(p, chord);
@@ -534,13 +543,7 @@ void LayerPainters::PaintDrag(QPainter& p, const std::optional<BodyDragVisualSta
         p.restore();
     }
 
-    if (state->Label) {
-        p.save();
-        if (!state->OpaqueLabel) p.setOpacity(p.opacity() * GhostOpacity);
-        DrawLabelBacking(p, *state->Label);
-        DrawLabelText(p, *state->Label);
-        p.restore();
-    }
+    if (state->Label) DrawGhostLabel(p, *state);
 }
 
 void LayerPainters::PaintDragOnClearedImage(QPainter& p, QImage& target,
@@ -573,11 +576,7 @@ void LayerPainters::PaintDragOnClearedImage(QPainter& p, QImage& target,
         }
 
     if (state->Label) {
-        p.save();
-        if (!state->OpaqueLabel) p.setOpacity(p.opacity() * GhostOpacity);
-        DrawLabelBacking(p, *state->Label);
-        DrawLabelText(p, *state->Label);
-        p.restore();
+        DrawGhostLabel(p, *state);
         if (scaleOnly) tiles.AddBox(device.mapRect(LabelBounds(*state->Label)));
     }
     touched = scaleOnly ? tiles.Rects() : std::vector<QRect>{target.rect()};
