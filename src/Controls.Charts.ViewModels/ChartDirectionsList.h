@@ -149,7 +149,7 @@ public:
     // At most this many misplaced rows are reported as single moves; more make one re-ordering.
     static constexpr std::size_t MaxSingleMoves = 32;
     // At most this many calculated rows enter the list in one event-loop turn.
-    static constexpr std::size_t RowsPerTurn = 48;
+    static constexpr std::size_t RowsPerTurn = 24;
     // True while a calculation's rows are still being handed to the list turn by turn.
     bool IsApplyingPopulation() const noexcept { return m_application != nullptr; }
     // True while a new solver's answers are still being fetched for the listed rows, turn by turn.
