@@ -13,9 +13,12 @@
 #include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
 #include "Controls.Charts.Windows/DirectionsDataGrid.h"
 #include "Controls.Charts/TimeStepping/ChartPresentInstant.h"
+#include "PresentationServices/Styling/ApplicationFont.h"
+#include "PresentationServices/Styling/ApplicationStyleSheet.h"
 #include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include "ChartBenchServices.h"
 #include "EphemerisBenchMain.h"
@@ -230,5 +233,17 @@ BENCHMARK(BM_SolarArcStepOneDayToPublishedWheel)->Unit(benchmark::kMillisecond)-
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchLoop::TracingApplication app(argc, argv);
+    // A user opens a chart from a main window that is already on screen: the application's font is
+    // set and the toolkit has loaded its font database to lay out and paint that window's text. One
+    // painted label gives the process that state; everything a directed chart and its grid use for
+    // the first time is still met cold by the first iteration.
+    Lumo::PresentationServices::ApplicationFont::Apply(
+        Lumo::PresentationServices::ApplicationStyleSheet::DefaultFontPixelSize);
+    {
+        QLabel shownText(QStringLiteral("Orrivel"));
+        shownText.show();
+        QApplication::processEvents();
+        shownText.repaint();
+    }
     return BenchLoop::RunOnEphemerisPool(argc, argv);
 }
