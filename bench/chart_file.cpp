@@ -21,8 +21,8 @@ std::vector<Body> FortyBodies() {
     for (std::int32_t i = 0; i < 40; ++i) {
         Body body;
         body.Nbr = i < 21 ? i : (i < 29 ? 40 + (i - 21) : 1000 + (i - 29) % 5);
-        body.Name = "Body number " + std::to_string(i);
-        body.ShortName = "B" + std::to_string(i);
+        body.Name = std::string("Body number ").append(std::to_string(i));
+        body.ShortName = std::string("B").append(std::to_string(i));
         body.BodyType = BodyTypeResolver::Resolve(body.Nbr, BodyType::Undefined);
         body.GoesRetrograde = BodyTypeResolver::GoesRetrograde(body.Nbr);
         bodies.push_back(body);

@@ -131,15 +131,21 @@ BENCHMARK(BM_DescribeImmediateAnswer)->Unit(benchmark::kMicrosecond)->Repetition
 // The real primary-directions solver of a London birth, built on the pool.
 std::shared_ptr<DS::IDirectionSolver> BuildPrimarySolver(const std::vector<SE::Body>& points) {
     const auto record = Record();
-    DS::PrimaryDirectionSolveRequest request{
-        {CE::ChartFrame{}, record, record->NatalDateTime(), std::nullopt},
+    DS::DirectionSolveRequestBase base;
+    base.NatalRecord = record;
+    base.NatalLocalDateTime = record->NatalDateTime();
+    const DS::PrimaryDirectionSolveRequest request{
+        base,
         SE::PrimaryDirectionSettings(SE::DirectionMethod{}, SE::DirectionFrame{}, SE::DirectionLatitudeMode{},
                                      SE::ConverseDefinition{}, SE::DirectionKey{}, 1.0, SE::YearReckoning{}),
         std::make_shared<const std::vector<SE::Body>>(points)};
     Orrivel::Services::PrimaryDirectionService service;
     std::shared_ptr<DS::IDirectionSolver> solver;
-    auto build = [&]() -> QCoro::Task<void> { solver = co_await service.CreateSolverAsync(request); };
-    auto running = build();
+    // The request goes in as the coroutine's own parameter, so its frame holds a copy.
+    auto build = [&service, &solver](DS::PrimaryDirectionSolveRequest held) -> QCoro::Task<void> {
+        solver = co_await service.CreateSolverAsync(held);
+    };
+    auto running = build(request);
     SpinUntil([&] { return solver != nullptr; }, 60000);
     return solver;
 }

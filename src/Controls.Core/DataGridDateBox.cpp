@@ -26,8 +26,8 @@ DateConversion MaskDateTextConverter::ConvertBack(const QVariant& value) const {
     if (auto date = DateTimeText::TryParseExactDate(text, Pattern())) {
         return {MaskedDatePicker::AtMidnight(*date), std::nullopt};
     }
-    return {std::nullopt, FormatException("'" + text.toStdString() + "' is not a date in the form " +
-                                          Pattern().toStdString() + ".")};
+    return {std::nullopt,
+            FormatException(QStringLiteral("'%1' is not a date in the form %2.").arg(text, Pattern()).toStdString())};
 }
 
 } // namespace Lumo::Controls::Core

@@ -167,7 +167,7 @@ std::string Number(double v, int decimals) {
 std::string Markup(const std::vector<QPolygonF>& contours, int decimals, bool nonZero) {
     std::string out = nonZero ? "F1 " : "";
     for (const QPolygonF& c : contours) {
-        out += "M" + Number(c[0].x(), decimals) + "," + Number(c[0].y(), decimals) + " L";
+        out.append("M").append(Number(c[0].x(), decimals)).append(",").append(Number(c[0].y(), decimals)).append(" L");
         for (int i = 1; i < c.size(); ++i) {
             out += Number(c[i].x(), decimals) + "," + Number(c[i].y(), decimals);
             out += i + 1 < c.size() ? " " : "";
@@ -823,7 +823,7 @@ int main(int argc, char** argv) {
     for (const GlyphArt& art : Glyphs()) {
         const QPainterPath outline = DrawGlyph(art);
         const std::string markup = Markup(Contours(outline, 0.02), 2, art.nonZero);
-        glyphs += "        {\"" + std::string(art.key) + "\",\n        " + Quote(markup) + "},\n";
+        glyphs.append("        {\"").append(art.key).append("\",\n        ").append(Quote(markup)).append("},\n");
         ++count;
     }
     glyphs += "    }};\n    return entries;\n}\n\n} // namespace Lumo::Controls::Charts\n";
