@@ -130,19 +130,24 @@ void ChartDirectionsList::Log(Logging::LogLevel level, std::exception_ptr error,
 // ---------------------------------------------------------------------------------------------------
 // Order
 
+namespace {
+// The order of two solved directions: a perfection that is not a number first, then by perfection,
+// then by sequence.
+bool SolvedPrecedes(double julianDayA, std::int32_t sequenceA, double julianDayB, std::int32_t sequenceB) noexcept {
+    const bool nanA = std::isnan(julianDayA);
+    const bool nanB = std::isnan(julianDayB);
+    if (nanA != nanB) return nanA;
+    if (!nanA && julianDayA != julianDayB) return julianDayA < julianDayB;
+    return sequenceA < sequenceB;
+}
+} // namespace
+
 bool ChartDirectionsList::Precedes(const DirectionRow& a, const DirectionRow& b) noexcept {
     const DirectionSolution* sa = a.Solution();
     const DirectionSolution* sb = b.Solution();
     if ((sa != nullptr) != (sb != nullptr)) return sa != nullptr;
-    if (sa) {
-        const double ja = sa->Instant.JulianDayNbr();
-        const double jb = sb->Instant.JulianDayNbr();
-        const bool nanA = std::isnan(ja);
-        const bool nanB = std::isnan(jb);
-        if (nanA != nanB) return nanA;
-        if (!nanA && ja != jb) return ja < jb;
-    }
-    return a.Sequence() < b.Sequence();
+    if (!sa) return a.Sequence() < b.Sequence();
+    return SolvedPrecedes(sa->Instant.JulianDayNbr(), a.Sequence(), sb->Instant.JulianDayNbr(), b.Sequence());
 }
 
 DirectionRowPtr ChartDirectionsList::CreateRow(const Tuple& tuple, DirectionRowOrigin origin) {
@@ -304,18 +309,26 @@ void ChartDirectionsList::ContinueReSolve(std::uint64_t generation) {
         RaisePropertyChanged("DisplayedDirection");
         return;
     }
+    PostTurn([this, generation] { ContinueReSolve(generation); }, "A direction could not be solved",
+             [this, generation] {
+                 // The rows answered so far keep their answers and the list its order.
+                 if (m_reSolve && m_reSolve->Generation == generation) {
+                     m_reSolve.reset();
+                     SortRows();
+                 }
+             });
+}
+
+void ChartDirectionsList::PostTurn(std::function<void()> step, const char* failureMessage,
+                                   std::function<void()> onFailure) {
     UiThread::Post(
-        [this, alive = m_alive, generation] {
+        [this, alive = m_alive, step = std::move(step), failureMessage, onFailure = std::move(onFailure)] {
             if (!*alive) return;
             try {
-                ContinueReSolve(generation);
+                step();
             } catch (...) {
-                // The rows answered so far keep their answers and the list its order.
-                Log(Logging::LogLevel::Warning, std::current_exception(), "A direction could not be solved");
-                if (m_reSolve && m_reSolve->Generation == generation) {
-                    m_reSolve.reset();
-                    SortRows();
-                }
+                Log(Logging::LogLevel::Warning, std::current_exception(), failureMessage);
+                onFailure();
             }
         },
         DispatcherPriority::Default);
@@ -595,17 +608,11 @@ void ChartDirectionsList::ApplyPopulation(DirectionPopulation population) {
         if (m_calculation->Dismissed.contains(tuple)) continue;
         application->Entries.push_back({i, m_nextSequence++});
     }
-    // The order of Precedes for solved rows: a perfection that is not a number first, then by
-    // perfection, then by sequence.
+    // The list's order for solved rows (Precedes).
     std::sort(application->Entries.begin(), application->Entries.end(),
               [&](const PopulationApplication::Entry& a, const PopulationApplication::Entry& b) {
-                  const double ja = (*directions)[a.Direction].Solution.Instant.JulianDayNbr();
-                  const double jb = (*directions)[b.Direction].Solution.Instant.JulianDayNbr();
-                  const bool nanA = std::isnan(ja);
-                  const bool nanB = std::isnan(jb);
-                  if (nanA != nanB) return nanA;
-                  if (!nanA && ja != jb) return ja < jb;
-                  return a.Sequence < b.Sequence;
+                  return SolvedPrecedes((*directions)[a.Direction].Solution.Instant.JulianDayNbr(), a.Sequence,
+                                        (*directions)[b.Direction].Solution.Instant.JulianDayNbr(), b.Sequence);
               });
     application->Generation = ++m_applicationGeneration;
     if (const auto held = m_host.Held()) application->SolverLifetime = held->Lifetime;
@@ -622,18 +629,9 @@ void ChartDirectionsList::ApplyPopulation(DirectionPopulation population) {
 }
 
 void ChartDirectionsList::PostApplicationSlice(std::uint64_t generation) {
-    UiThread::Post(
-        [this, alive = m_alive, generation] {
-            if (!*alive) return;
-            try {
-                ContinueApplication(generation);
-            } catch (...) {
-                // The rows listed so far stay; the rest of this calculation is given up.
-                Log(Logging::LogLevel::Warning, std::current_exception(), CalculationFailedMessage);
-                EndApplication();
-            }
-        },
-        DispatcherPriority::Default);
+    // On a failure the rows listed so far stay; the rest of this calculation is given up.
+    PostTurn([this, generation] { ContinueApplication(generation); }, CalculationFailedMessage,
+             [this] { EndApplication(); });
 }
 
 void ChartDirectionsList::ContinueApplication(std::uint64_t generation) {

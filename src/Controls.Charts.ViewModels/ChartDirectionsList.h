@@ -179,6 +179,9 @@ private:
     void ApplyPopulation(DirectionPopulation population);
     void ContinueApplication(std::uint64_t generation);
     void PostApplicationSlice(std::uint64_t generation);
+    // Runs the step on a later turn of the UI thread unless the list is gone; a failing step is
+    // logged as a Warning with the message, and onFailure runs.
+    void PostTurn(std::function<void()> step, const char* failureMessage, std::function<void()> onFailure);
     void EndApplication();
     void ReportPopulationFailure(std::exception_ptr error);
     void StartPreviewCompletion(const HeldDirectionSolver& held, const Tuple& tuple,
