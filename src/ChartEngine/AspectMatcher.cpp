@@ -156,14 +156,14 @@ struct LongitudeMatch {
     double Phase;
 };
 
-// Builds the hit of a match in place at the end of the list: the two points are copied once.
+// Builds the hit of a match at the end of the list: the two points are copied once (the hit is moved in).
 void AddLongitudeHit(std::vector<AspectHit>& hits, std::span<const ChartPoint> points, const LongitudeMatch& match,
                      const AspectWindow& window) {
     const double phase = match.Phase;
     double offset = ZodiacMath::Norm360(phase - window.Angle);
     if (offset > 180.0) offset -= 360.0;
-    hits.emplace_back(points[match.A], points[match.B], window.Angle, phase > 180.0 ? 360.0 - phase : phase, offset,
-                      ChartAspectKind::Longitude, phase);
+    hits.push_back(AspectHit{points[match.A], points[match.B], window.Angle, phase > 180.0 ? 360.0 - phase : phase,
+                             offset, ChartAspectKind::Longitude, phase});
 }
 
 void MatchParallelPair(const ChartPoint& a, const ChartPoint& b,

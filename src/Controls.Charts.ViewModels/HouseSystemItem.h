@@ -26,7 +26,10 @@ public:
     // A new list: "None" first, then one item per house system ordered by display name (ordinal).
     static std::vector<HouseSystemItem> GetItems();
 
-    friend bool operator==(const HouseSystemItem&, const HouseSystemItem&) = default;
+    // Same name and house system (the interface it implements holds nothing to compare).
+    friend bool operator==(const HouseSystemItem& a, const HouseSystemItem& b) noexcept {
+        return a.m_name == b.m_name && a.m_houseSystem == b.m_houseSystem;
+    }
 
 private:
     std::string m_name;
