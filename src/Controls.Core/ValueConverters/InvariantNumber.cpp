@@ -41,7 +41,10 @@ QString InvariantNumber::ShortestText(double value) {
     std::string result = negative ? "-" : "";
     if (exponent >= 15 || exponent < -4) {
         result += digits[0];
-        if (digits.size() > 1) result += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            result += '.';
+            result.append(digits, 1);
+        }
         const int magnitude = std::abs(exponent);
         result += exponent < 0 ? "E-" : "E+";
         if (magnitude < 10) result += '0';
