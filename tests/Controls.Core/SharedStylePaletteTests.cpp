@@ -89,6 +89,17 @@ TEST(SharedStylePaletteTest, ScrollBarsOfTwoListsHandTheStyleOneKeyAndStillScrol
     }
     EXPECT_EQ(StylePaletteKey(*shared[0]->verticalScrollBar()), StylePaletteKey(*shared[1]->verticalScrollBar()));
 
+    // The shared palette only names the look: in either theme, and after switching, the lists look
+    // exactly as with their own palettes.
+    for (const ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        SCOPED_TRACE(variant == ThemeVariant::Dark ? "dark" : "light");
+        look.Theme().SetVariant(variant);
+        ProcessEvents();
+        const QImage own = Grab(*plain[0]);
+        EXPECT_EQ(Grab(*shared[0]), own);
+        EXPECT_EQ(Grab(*shared[1]), own);
+    }
+
     // The replaced bar still drives the list and appears when the rows overflow.
     QListWidget& list = *shared[0];
     QScrollBar& bar = *list.verticalScrollBar();
