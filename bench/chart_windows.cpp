@@ -101,6 +101,12 @@ double HeapInUseMegabytes() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// Of the heap in use, the blocks large enough to be mapped on their own (images of a megabyte and
+// more: the wheel's layers, the window's backing store); they go back to the system when freed.
+double MappedBlocksMegabytes() {
+    return static_cast<double>(mallinfo2().hblkhd) / (1024.0 * 1024.0);
+}
+
 // Notes the scene a layer had when it was last asked to paint: once that paint event has been
 // handled, the layer's pixels show that scene.
 class PaintWatch final : public QObject {
@@ -336,17 +342,20 @@ BENCHMARK(BM_ThemeSwitchThreeChartWindows)->Iterations(12)->UseManualTime()->Uni
 // its free memory back. Beside the resident figures: the heap in use (live objects, apart from free
 // memory the allocator keeps) and anonymous memory (without code and font pages mapped in once)
 // kept after the last round, how long the last close waited for the release that closing asks for,
-// and what a trim costs at the end.
+// and what a trim costs at the end. Also: how much each round adds to what is kept, and a window's
+// heap split into its large mapped blocks (images) and the rest.
 void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     QCoreApplication::processEvents();
     const double idle = ResidentMegabytes();
     const double idleHeap = HeapInUseMegabytes();
     const double idleAnonymous = AnonymousMegabytes();
-    double lastKeptHeap = 0, lastKeptAnonymous = 0;
+    double lastKeptHeap = 0, lastKeptAnonymous = 0, firstKeptHeap = 0;
     double firstPerWindow = 0, lastPerWindow = 0, firstKept = 0, lastKept = 0, peak = idle;
+    double perWindowHeap = 0, perWindowMapped = 0;
     int round = 0;
     for (auto _ : state) {
         const double start = ResidentMegabytes();
+        const double startHeap = HeapInUseMegabytes(), startMapped = MappedBlocksMegabytes();
         std::vector<OpenWindow> windows(10);
         for (auto& opened : windows)
             if (OpenChartWindow(ChartType::Natal, opened) < 0) {
@@ -354,6 +363,8 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
                 return;
             }
         const double open = ResidentMegabytes();
+        perWindowMapped = (MappedBlocksMegabytes() - startMapped) / 10.0;
+        perWindowHeap = (HeapInUseMegabytes() - startHeap) / 10.0 - perWindowMapped;
         peak = std::max(peak, open);
         if (!CloseChartWindows(windows)) {
             state.SkipWithError("the chart windows did not close");
@@ -367,6 +378,7 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
         if (round++ == 0) {
             firstPerWindow = lastPerWindow;
             firstKept = lastKept;
+            firstKeptHeap = lastKeptHeap;
         }
     }
     // What of the kept memory is free heap the allocator holds on to rather than live objects.
@@ -382,7 +394,15 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     state.counters["kept_first_MB"] = firstKept;
     state.counters["kept_last_MB"] = lastKept;
     state.counters["heap_idle_MB"] = idleHeap;
+    state.counters["heap_kept_first_MB"] = firstKeptHeap;
     state.counters["heap_kept_last_MB"] = lastKeptHeap;
+    // What each round adds to the kept memory once the first has made the lasting caches: anything
+    // above noise is something a closed window leaves behind.
+    state.counters["kept_growth_per_round_KB"] = round > 1 ? (lastKept - firstKept) * 1024.0 / (round - 1) : 0.0;
+    // A chart window's heap in the last round, split into the large mapped blocks (images) and the
+    // rest (widgets, view models, chart data, text layouts, small caches).
+    state.counters["per_window_images_MB"] = perWindowMapped;
+    state.counters["per_window_other_heap_MB"] = perWindowHeap;
     state.counters["anon_kept_last_MB"] = lastKeptAnonymous;
     state.counters["anon_kept_after_trim_MB"] = AnonymousMegabytes() - idleAnonymous;
     state.counters["peak_MB"] = peak;

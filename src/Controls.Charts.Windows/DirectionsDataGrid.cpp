@@ -5,6 +5,7 @@
 #include "Controls.Charts.ViewModels/ChartDirectionsList.h"
 #include "Controls.Core/DataGridItems.h"
 #include "Controls.Core/DataGridScrolling.h"
+#include "Controls.Core/SharedStylePalette.h"
 #include "Controls.Core/Utilities/InputKey.h"
 #include "PresentationServices/Binding/Binding.h"
 #include "PresentationServices/Binding/DescriptorUse.h"
@@ -329,6 +330,7 @@ Qt::ItemFlags DirectionRowsModel::flags(const QModelIndex& index) const {
 // The grid
 
 DirectionsDataGrid::DirectionsDataGrid(QWidget* parent) : QTableView(parent), m_model(new DirectionRowsModel(this)) {
+    Core::UseSharedPaletteScrollBars(*this);
     setObjectName(QStringLiteral("DirectionsDataGridControl"));
     PresentationServices::StyleClasses::Add(this, QStringLiteral("displayDataGrid"));
     setModel(m_model);

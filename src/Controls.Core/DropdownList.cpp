@@ -1,5 +1,7 @@
 #include "Controls.Core/DropdownList.h"
 
+#include "Controls.Core/SharedStylePalette.h"
+
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -41,6 +43,7 @@ private:
 } // namespace
 
 DropdownList::DropdownList(QWidget* parent) : QListView(parent) {
+    UseSharedPaletteScrollBars(*this);
     setObjectName(QStringLiteral("DropdownList"));
     setItemDelegate(new RowDelegate(this));
     setUniformItemSizes(true);

@@ -1,6 +1,7 @@
 #include "Controls.Core/EditingDataGrid.h"
 
 #include "Common/LastResortHooks.h"
+#include "Controls.Core/SharedStylePalette.h"
 #include "Controls.Core/Utilities/InputKey.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 namespace Lumo::Controls::Core {
 
 EditingDataGrid::EditingDataGrid(QWidget* parent) : QTableView(parent) {
+    UseSharedPaletteScrollBars(*this);
     // Clicks are handled below (a click on the current cell edits); Qt's delayed
     // "selected clicked" trigger would open a second path to the same edit.
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);

@@ -1,5 +1,7 @@
 #include "Controls.SwissEph/BodySelectionsListBox.h"
 
+#include "Controls.Core/SharedStylePalette.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,6 +35,7 @@ private:
 } // namespace
 
 BodySelectionsListBox::BodySelectionsListBox(QWidget* parent) : QListWidget(parent) {
+    Core::UseSharedPaletteScrollBars(*this);
     setObjectName(QStringLiteral("BodySelectionsListBox"));
     setAccessibleName(QStringLiteral("BodySelectionsListBox"));
     setItemDelegate(new RowFillDelegate(this));

@@ -6,6 +6,7 @@
 #include "Controls.Core/Styles/RunButtonStyles.h"
 #include "Controls.Core/Styles/TextBoxStyles.h"
 #include "Controls.Core/Styles/ToolbarButtonStyles.h"
+#include "Controls.Core/SharedStylePalette.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
 
@@ -127,6 +128,8 @@ void StateEffects::ApplyClassSize(QPushButton* button) {
 void StateEffects::PaintButton(QPushButton* button) {
     QStyleOptionButton option;
     (button->*(&ButtonAccess::initStyleOption))(&option);
+    // The style files the pictures of the parts it caches under the palette's key: one key per look.
+    option.palette = SharedStylePalette(option.palette);
 
     // The device the painter really draws on tells the ratio the button is drawn at (a grab at another scale than the
     // screen's renders through it), so the intermediate picture stays crisp at every scale.
