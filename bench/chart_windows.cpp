@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <functional>
 #include <limits>
@@ -295,8 +296,24 @@ void BM_TransitTimeStepToPaintedWheel(benchmark::State& state) {
 }
 BENCHMARK(BM_TransitTimeStepToPaintedWheel)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Counts the style changes each widget is told of: every polish of a widget under a new sheet ends in
+// one, so a widget that hears of one switch more than once was polished more than once.
+class StyleChangeCount final : public QObject {
+public:
+    StyleChangeCount() { qApp->installEventFilter(this); }
+    ~StyleChangeCount() override { qApp->removeEventFilter(this); }
+    std::map<QObject*, int> PerWidget;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType()) ++PerWidget[watched];
+        return false;
+    }
+};
+
 // Light to dark and back with three chart windows open (natal, transit, mundane), until each window's
-// wheel has been painted in the new theme.
+// wheel has been painted in the new theme. Beside the time: how many widgets are open, and how many
+// style changes a widget hears of in one switch (mean and most).
 void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
     std::vector<OpenWindow> windows(3);
     const ChartType kinds[] = {ChartType::Natal, ChartType::Transit, ChartType::Mundane};
@@ -325,6 +342,22 @@ void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
         }
     }
     if (!samples.empty()) Report(state, samples);
+    {
+        StyleChangeCount count;
+        theme.SetVariant(theme.IsDark() ? Lumo::PresentationServices::ThemeVariant::Light
+                                        : Lumo::PresentationServices::ThemeVariant::Dark);
+        QCoreApplication::processEvents();
+        int most = 0;
+        long total = 0;
+        for (const auto& [widget, changes] : count.PerWidget) {
+            most = std::max(most, changes);
+            total += changes;
+        }
+        const auto widgets = QApplication::allWidgets().size();
+        state.counters["widgets"] = static_cast<double>(widgets);
+        state.counters["style_changes_per_widget"] = widgets ? static_cast<double>(total) / static_cast<double>(widgets) : 0.0;
+        state.counters["style_changes_most"] = most;
+    }
     CloseChartWindows(windows);
 }
 BENCHMARK(BM_ThemeSwitchThreeChartWindows)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
