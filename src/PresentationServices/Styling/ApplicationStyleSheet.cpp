@@ -12,6 +12,24 @@
 
 namespace Lumo::PresentationServices {
 
+namespace {
+
+// Holds back the style-change events the toolkit sends to every widget while it is in force.
+class StyleChangeHold final : public QObject {
+public:
+    StyleChangeHold() { qApp->installEventFilter(this); }
+    ~StyleChangeHold() override { qApp->removeEventFilter(this); }
+    StyleChangeHold(const StyleChangeHold&) = delete;
+    StyleChangeHold& operator=(const StyleChangeHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::StyleChange && watched->isWidgetType();
+    }
+};
+
+} // namespace
+
 ApplicationStyleSheet::ApplicationStyleSheet(ThemeManager& theme, QObject* parent) : QObject(parent), m_theme(theme) {
     QApplication::setStyle(new ToolkitStyle(&m_theme));
     connect(&m_theme, &ThemeManager::VariantChanged, this, [this] {
@@ -48,7 +66,12 @@ void ApplicationStyleSheet::Apply() {
     // and once more for each of its ancestors (ten times on average with three chart windows open).
     // Taking the sheet away and putting the new one in force instead installs a fresh style-sheet
     // style, which polishes every widget exactly once.
-    if (!qApp->styleSheet().isEmpty()) qApp->setStyleSheet(QString());
+    if (!qApp->styleSheet().isEmpty()) {
+        // Every widget hears of the new style once the new sheet is in force; the plain style in
+        // between is never shown, so the widgets need not work out their looks for it.
+        StyleChangeHold hold;
+        qApp->setStyleSheet(QString());
+    }
     ApplicationFont::Apply(pixelSize);
     QApplication::setPalette(palette);
     qApp->setStyleSheet(text);
