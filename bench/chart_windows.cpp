@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <map>
@@ -296,6 +297,13 @@ void BM_TransitTimeStepToPaintedWheel(benchmark::State& state) {
 }
 BENCHMARK(BM_TransitTimeStepToPaintedWheel)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Processor time of the calling thread so far, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Counts the style changes each widget is told of: every polish of a widget under a new sheet ends in
 // one, so a widget that hears of one switch more than once was polished more than once.
 class StyleChangeCount final : public QObject {
@@ -323,7 +331,7 @@ void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
             return;
         }
     auto& theme = TheShell().App->Theme()->Theme();
-    std::vector<double> samples;
+    std::vector<double> samples, cpuSamples;
     for (auto _ : state) {
         std::vector<CC::Layout::ScenePtr> before;
         for (const auto& opened : windows) before.push_back(opened.Wheel->Painted);
@@ -336,12 +344,19 @@ void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
                 if (windows[i].Wheel->Painted == before[i]) return false;
             return true;
         };
+        const double cpuBefore = ThreadCpuMs();
         if (!TimeUntil(state, samples, switchTheme, allRepainted)) {
             state.SkipWithError("a wheel was not painted in the new theme");
             break;
         }
+        cpuSamples.push_back(ThreadCpuMs() - cpuBefore);
     }
-    if (!samples.empty()) Report(state, samples);
+    if (!samples.empty()) {
+        Report(state, samples);
+        // The UI thread's own processor time: steadier than the wall clock on a busy machine.
+        state.counters["warm_ui_cpu_median_ms"] =
+            Percentile(std::vector<double>(cpuSamples.begin() + 1, cpuSamples.end()), 0.5);
+    }
     {
         StyleChangeCount count;
         theme.SetVariant(theme.IsDark() ? Lumo::PresentationServices::ThemeVariant::Light
