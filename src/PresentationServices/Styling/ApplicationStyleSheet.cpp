@@ -65,7 +65,8 @@ void ApplicationStyleSheet::Apply() {
     // A new sheet over the one in force makes the toolkit polish every widget again once for itself
     // and once more for each of its ancestors (ten times on average with three chart windows open).
     // Taking the sheet away and putting the new one in force instead installs a fresh style-sheet
-    // style, which polishes every widget exactly once.
+    // style, which works out every widget's rules exactly once (the plain style in between costs
+    // little: it reads no rules).
     if (!qApp->styleSheet().isEmpty()) {
         // Every widget hears of the new style once the new sheet is in force; the plain style in
         // between is never shown, so the widgets need not work out their looks for it.
