@@ -33,8 +33,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <functional>
 #include <limits>
@@ -301,8 +303,31 @@ void BM_TransitTimeStepToPaintedWheel(benchmark::State& state) {
 }
 BENCHMARK(BM_TransitTimeStepToPaintedWheel)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Processor time of the calling thread so far, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Counts the style changes each widget is told of: every polish of a widget under a new sheet ends in
+// one, so a widget that hears of one switch more than once was polished more than once.
+class StyleChangeCount final : public QObject {
+public:
+    StyleChangeCount() { qApp->installEventFilter(this); }
+    ~StyleChangeCount() override { qApp->removeEventFilter(this); }
+    std::map<QObject*, int> PerWidget;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType()) ++PerWidget[watched];
+        return false;
+    }
+};
+
 // Light to dark and back with three chart windows open (natal, transit, mundane), until each window's
-// wheel has been painted in the new theme.
+// wheel has been painted in the new theme. Beside the time: how many widgets are open, and how many
+// style changes a widget hears of in one switch (mean and most).
 void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
     std::vector<OpenWindow> windows(3);
     const ChartType kinds[] = {ChartType::Natal, ChartType::Transit, ChartType::Mundane};
@@ -312,7 +337,7 @@ void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
             return;
         }
     auto& theme = TheShell().App->Theme()->Theme();
-    std::vector<double> samples;
+    std::vector<double> samples, cpuSamples;
     for (auto _ : state) {
         std::vector<CC::Layout::ScenePtr> before;
         for (const auto& opened : windows) before.push_back(opened.Wheel->Painted);
@@ -325,12 +350,35 @@ void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
                 if (windows[i].Wheel->Painted == before[i]) return false;
             return true;
         };
+        const double cpuBefore = ThreadCpuMs();
         if (!TimeUntil(state, samples, switchTheme, allRepainted)) {
             state.SkipWithError("a wheel was not painted in the new theme");
             break;
         }
+        cpuSamples.push_back(ThreadCpuMs() - cpuBefore);
     }
-    if (!samples.empty()) Report(state, samples);
+    if (!samples.empty()) {
+        Report(state, samples);
+        // The UI thread's own processor time: steadier than the wall clock on a busy machine.
+        state.counters["warm_ui_cpu_median_ms"] =
+            Percentile(std::vector<double>(cpuSamples.begin() + 1, cpuSamples.end()), 0.5);
+    }
+    {
+        StyleChangeCount count;
+        theme.SetVariant(theme.IsDark() ? Lumo::PresentationServices::ThemeVariant::Light
+                                        : Lumo::PresentationServices::ThemeVariant::Dark);
+        QCoreApplication::processEvents();
+        int most = 0;
+        long total = 0;
+        for (const auto& [widget, changes] : count.PerWidget) {
+            most = std::max(most, changes);
+            total += changes;
+        }
+        const auto widgets = QApplication::allWidgets().size();
+        state.counters["widgets"] = static_cast<double>(widgets);
+        state.counters["style_changes_per_widget"] = widgets ? static_cast<double>(total) / static_cast<double>(widgets) : 0.0;
+        state.counters["style_changes_most"] = most;
+    }
     CloseChartWindows(windows);
 }
 BENCHMARK(BM_ThemeSwitchThreeChartWindows)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);

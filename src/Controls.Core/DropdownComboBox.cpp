@@ -3,6 +3,7 @@
 #include "Controls.Core/ChevronIcon.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -32,6 +33,18 @@ DropdownComboBox::Frame DropdownComboBox::CurrentFrame() const {
         return {m_focusBackground, m_focusBorder, 1.5};
     if (underMouse()) return {m_hoverBackground, m_hoverBorder, 1.0};
     return {m_background, m_border, 1.0};
+}
+
+void DropdownComboBox::changeEvent(QEvent* event) {
+    // The toolkit colours the combo box's own list window on every palette change, building and
+    // polishing a throw-away menu each time to learn the colours; that window is never shown here (the
+    // owner shows its own pop-up), and a theme switch brings several palette changes to every field.
+    if (event->type() == QEvent::PaletteChange) {
+        if (QLineEdit* edit = lineEdit()) edit->setPalette(palette());
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void DropdownComboBox::showPopup() { emit OpenRequested(); }

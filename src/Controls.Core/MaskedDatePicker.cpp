@@ -15,13 +15,25 @@ MaskedDatePicker::MaskedDatePicker(QWidget* parent)
     : MaskedPickerBase(parent),
       m_shortDateFormat(QString::fromStdString(Library::Localization::DatePattern())) {
     m_dateText = new MaskedDateTextBox(this);
+    BuildParts(m_dateText, [this] { return CreateCalendar(); });
+    Automation::InstallPickerAutomationPeers();
+    UpdateTextFromDateTime();
+}
+
+Calendar* MaskedDatePicker::CreateCalendar() {
     m_calendar = new Calendar();
     m_calendar->setObjectName(CalendarName);
     PresentationServices::StyleClasses::Add(m_calendar, CalendarClass);
-    BuildParts(m_dateText, m_calendar);
     connect(m_calendar, &Calendar::SelectedDatesChanged, this, &MaskedDatePicker::OnCalendarSelectedDatesChanged);
-    Automation::InstallPickerAutomationPeers();
-    UpdateTextFromDateTime();
+    const QScopedValueRollback syncing(m_calendarSync, true);
+    m_calendar->SetSelectedDate(m_value ? std::optional<QDate>(m_value->date()) : std::nullopt);
+    if (m_value) m_calendar->SetDisplayDate(m_value->date());
+    return m_calendar;
+}
+
+Calendar* MaskedDatePicker::CalendarPart() {
+    PopupPart();
+    return m_calendar;
 }
 
 QDateTime MaskedDatePicker::AtMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0), Qt::UTC); }

@@ -35,7 +35,8 @@ public:
     void SetDateTimeBinding(std::shared_ptr<ValueBinding<std::optional<QDateTime>>> binding);
 
     MaskedDateTextBox* DateTextPart() const { return m_dateText; }
-    Calendar* CalendarPart() const { return m_calendar; }
+    // The pop-up's calendar, made with the pop-up on first use.
+    Calendar* CalendarPart();
 
     void CommitText() override;
     void OpenPopup() override;
@@ -52,6 +53,7 @@ private:
     void UpdateTextFromDateTime();
     void TakeTheSourcesValue();
     void OnCalendarSelectedDatesChanged();
+    Calendar* CreateCalendar();
     QString Pattern() const;
 
     std::optional<QDateTime> m_value;

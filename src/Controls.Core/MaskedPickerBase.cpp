@@ -108,7 +108,7 @@ MaskedPickerBase::~MaskedPickerBase() {
     if (m_button) m_button->disconnect(this);
 }
 
-void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popupContent) {
+void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, std::function<QWidget*()> createPopupContent) {
     auto* layout = new QHBoxLayout(this);
     // The text part keeps a margin of the frame's resting width, so a thicker focus frame does not
     // move the text.
@@ -125,14 +125,7 @@ void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popup
     layout->addWidget(m_textPart, 1);
     m_button = new PickerDropDownButton(this);
     layout->addWidget(m_button);
-    m_popup = new Popup(this);
-    m_popup->setObjectName(PopupName);
-    m_popup->SetDismissTarget(m_button);
-    auto* popupLayout = new QVBoxLayout(m_popup);
-    popupLayout->setContentsMargins(0, 0, 0, 0);
-    // The pop-up window is exactly as large as its content.
-    popupLayout->setSizeConstraint(QLayout::SetFixedSize);
-    popupLayout->addWidget(popupContent);
+    m_createPopupContent = std::move(createPopupContent);
     connect(m_textPart, &MaskedSegmentTextBox::LostFocus, this, [this] {
         try {
             CommitText();
@@ -141,6 +134,19 @@ void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popup
         }
     });
     connect(m_button, &QAbstractButton::clicked, this, &MaskedPickerBase::OnDropDownButtonClick);
+    WatchFocusOf(this);
+}
+
+Popup* MaskedPickerBase::PopupPart() {
+    if (m_popup || !m_createPopupContent) return m_popup;
+    m_popup = new Popup(this);
+    m_popup->setObjectName(PopupName);
+    m_popup->SetDismissTarget(m_button);
+    auto* popupLayout = new QVBoxLayout(m_popup);
+    popupLayout->setContentsMargins(0, 0, 0, 0);
+    // The pop-up window is exactly as large as its content.
+    popupLayout->setSizeConstraint(QLayout::SetFixedSize);
+    popupLayout->addWidget(m_createPopupContent());
     connect(m_popup, &Popup::Opened, this, [this] {
         setProperty(DropDownOpenProperty, true);
         m_button->SetOpen(true);
@@ -151,7 +157,11 @@ void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, QWidget* popup
         m_button->SetOpen(false);
         OnPopupClosed();
     });
-    WatchFocusOf(this);
+    WatchFocusOf(m_popup);
+    // Take the look in force now, so that the parts read as they would have had they been made with
+    // the picker.
+    m_popup->ensurePolished();
+    return m_popup;
 }
 
 void MaskedPickerBase::WatchFocusOf(QWidget* widget) {

@@ -18,6 +18,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Lumo::Controls::Core {
@@ -79,7 +80,8 @@ public:
 
     MaskedSegmentTextBox* TextPart() const { return m_textPart; }
     PickerDropDownButton* DropDownButton() const { return m_button; }
-    Popup* PopupPart() const { return m_popup; }
+    // The pop-up window with its content, made on first use: a panel holds many pickers and opens few.
+    Popup* PopupPart();
     bool IsDropDownOpen() const { return m_popup && m_popup->IsOpen(); }
 
     // Turns the typed text into the value, as focus loss and Enter do.
@@ -118,8 +120,9 @@ public:
 
 protected:
     explicit MaskedPickerBase(QWidget* parent);
-    // Builds the picker's parts around the given text part and pop-up content.
-    void BuildParts(MaskedSegmentTextBox* textPart, QWidget* popupContent);
+    // Builds the picker's parts around the given text part; the pop-up's content is made by the
+    // function when the pop-up is first needed.
+    void BuildParts(MaskedSegmentTextBox* textPart, std::function<QWidget*()> createPopupContent);
     virtual void OnPopupOpened() {}
     virtual void OnPopupClosed() {}
     // Selects the whole text of the text part once pending input is handled, if it still has focus.
@@ -143,6 +146,7 @@ private:
     MaskedSegmentTextBox* m_textPart = nullptr;
     PickerDropDownButton* m_button = nullptr;
     Popup* m_popup = nullptr;
+    std::function<QWidget*()> m_createPopupContent;
     bool m_isLocked = false;
     std::shared_ptr<ICommand<>> m_enterCommand;
     bool m_pointerDown = false;

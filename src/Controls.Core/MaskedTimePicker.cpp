@@ -11,10 +11,15 @@ namespace Lumo::Controls::Core {
 
 MaskedTimePicker::MaskedTimePicker(QWidget* parent) : MaskedPickerBase(parent) {
     m_timeText = new MaskedTimeTextBox(this);
+    BuildParts(m_timeText, [this] { return CreatePresenter(); });
+    Automation::InstallPickerAutomationPeers();
+    UpdateTextFromSelectedTime();
+}
+
+TimePickerPresenter* MaskedTimePicker::CreatePresenter() {
     m_presenter = new TimePickerPresenter();
     m_presenter->setObjectName(PresenterName);
     m_presenter->SetClockIdentifier(m_clockIdentifier);
-    BuildParts(m_timeText, m_presenter);
     connect(m_presenter, &TimePickerPresenter::Confirmed, this, [this] {
         try {
             SetSelectedTime(m_presenter->Time());
@@ -26,8 +31,12 @@ MaskedTimePicker::MaskedTimePicker(QWidget* parent) : MaskedPickerBase(parent) {
         if (TextPart()) TextPart()->setFocus(Qt::OtherFocusReason);
     });
     connect(m_presenter, &TimePickerPresenter::Dismissed, this, [this] { ClosePopup(); });
-    Automation::InstallPickerAutomationPeers();
-    UpdateTextFromSelectedTime();
+    return m_presenter;
+}
+
+TimePickerPresenter* MaskedTimePicker::PresenterPart() {
+    PopupPart();
+    return m_presenter;
 }
 
 void MaskedTimePicker::SetSelectedTime(std::optional<QTime> value) { SetSelectedTimeCore(value, true); }

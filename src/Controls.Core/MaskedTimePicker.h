@@ -28,7 +28,8 @@ public:
     void SetSelectedTimeBinding(std::shared_ptr<ValueBinding<std::optional<QTime>>> binding);
 
     MaskedTimeTextBox* TimeTextPart() const { return m_timeText; }
-    TimePickerPresenter* PresenterPart() const { return m_presenter; }
+    // The pop-up's time presenter, made with the pop-up on first use.
+    TimePickerPresenter* PresenterPart();
 
     void CommitText() override;
     void OpenPopup() override;
@@ -40,6 +41,7 @@ private:
     void SetSelectedTimeCore(std::optional<QTime> value, bool writeToSource);
     void UpdateTextFromSelectedTime();
     void TakeTheSourcesValue();
+    TimePickerPresenter* CreatePresenter();
 
     std::optional<QTime> m_value;
     QString m_clockIdentifier = TimePickerPresenter::TwentyFourHourClock;

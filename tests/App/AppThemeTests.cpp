@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,6 +58,50 @@ TEST_F(AppThemeTest, SwitchingTheVariantRecoloursEveryOpenWindowInPlace) {
     }
     theme.SetVariant(ThemeVariant::Light);
     for (QWidget* w : windows) EXPECT_EQ(CentrePixel(*w).rgba(), 0xFFFFFFFFu) << w->metaObject()->className();
+}
+
+// The toolkit polishes a widget anew whenever it tells it of a style change. Putting a new sheet over
+// the old one told each widget once for itself and once for every ancestor; a switch must tell every
+// widget of a deep tree once, and the deepest still takes the colours of the new variant.
+TEST_F(AppThemeTest, ASwitchTellsEveryOpenWidgetOfTheNewStyleOnce) {
+    class StyleChanges final : public QObject {
+    public:
+        std::map<QObject*, int> Heard;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::StyleChange) ++Heard[watched];
+            return false;
+        }
+    };
+    QWidget window;
+    QWidget* parent = &window;
+    std::vector<QWidget*> tree{&window};
+    for (int depth = 0; depth < 6; ++depth) {
+        parent = new QFrame(parent);
+        tree.push_back(parent);
+        new QVBoxLayout(parent);
+        if (auto* above = parent->parentWidget()->layout()) above->addWidget(parent);
+    }
+    auto* label = new QLabel(QStringLiteral("Sun"), parent);
+    parent->layout()->addWidget(label);
+    StyleClasses::Add(label, QStringLiteral("regularLabel"));
+    tree.push_back(label);
+    new QVBoxLayout(&window);
+    window.layout()->addWidget(tree[1]);
+    window.show();
+    QApplication::processEvents();
+
+    for (auto variant : {ThemeVariant::Dark, ThemeVariant::Light}) {
+        StyleChanges changes;
+        qApp->installEventFilter(&changes);
+        theme.SetVariant(variant);
+        qApp->removeEventFilter(&changes);
+        for (QWidget* w : tree) EXPECT_EQ(changes.Heard[w], 1) << w->metaObject()->className();
+        QColor text = theme.Color("TextFillColorPrimary");
+        text.setAlphaF(text.alphaF() * 0.95f);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(), text.rgba());
+    }
 }
 
 TEST_F(AppThemeTest, TheSheetIsRenderedFromTheVariantInForce) {

@@ -108,6 +108,27 @@ TEST_F(DropdownTest, TheControlIsFoundByItsAutomationIds) {
     EXPECT_TRUE(d().TextBoxPart()->isReadOnly());
 }
 
+// The combo box's own list window is never shown, so a theme switch builds no menu to colour it; the
+// field still takes the new variant's colours.
+TEST_F(DropdownTest, ASwitchBuildsNoMenuForTheUnshownListOfTheComboBox) {
+    class MenuPolishes final : public QObject {
+    public:
+        int Count = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Polish && watched->inherits("QMenu")) ++Count;
+            return false;
+        }
+    } menus;
+    qApp->installEventFilter(&menus);
+    look.Theme().SetVariant(ThemeVariant::Dark);
+    qApp->removeEventFilter(&menus);
+    ProcessEvents();
+    EXPECT_EQ(menus.Count, 0);
+    EXPECT_EQ(d().ComboBoxPart()->Background(), look.Theme().Color("ControlFillColorDefault"));
+}
+
 TEST_F(DropdownTest, DownAndUpOpenWithTheFirstOrLastRowHighlighted) {
     FocusDropdown();
     Key(Qt::Key_Down);

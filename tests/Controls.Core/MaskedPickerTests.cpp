@@ -148,6 +148,32 @@ TEST_F(PickerFixture, EnterCommitsAndRunsTheCommandOrTravelsOn) {
     EXPECT_EQ(window.date->DateTime(), Day(2005, 3, 4));
 }
 
+// A panel holds many pickers and opens few: the pop-up is made when first needed, and what was set
+// before it existed is what it shows.
+TEST_F(PickerFixture, ThePopupIsMadeOnFirstUseFromTheValuesSetBefore) {
+    EXPECT_EQ(window.date->findChild<Popup*>(), nullptr);
+    EXPECT_EQ(window.time->findChild<Popup*>(), nullptr);
+    window.date->SetDateTime(Day(2021, 3, 10));
+    window.time->SetClockIdentifier(TimePickerPresenter::TwelveHourClock);
+    window.time->SetSelectedTime(QTime(15, 4, 5));
+
+    Calendar* calendar = window.date->CalendarPart();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(window.date->findChild<Popup*>(), window.date->PopupPart());
+    EXPECT_FALSE(window.date->IsDropDownOpen());
+    EXPECT_EQ(calendar->SelectedDate(), QDate(2021, 3, 10));
+    EXPECT_EQ(calendar->monthShown(), 3);
+
+    window.time->OpenPopup();
+    ProcessEvents();
+    ASSERT_TRUE(window.time->IsDropDownOpen());
+    TimePickerPresenter* presenter = window.time->PresenterPart();
+    EXPECT_EQ(presenter->ClockIdentifier(), TimePickerPresenter::TwelveHourClock);
+    EXPECT_EQ(presenter->Time(), QTime(15, 4, 5));
+    EXPECT_TRUE(presenter->hasFocus());
+    window.time->ClosePopup();
+}
+
 TEST_F(PickerFixture, AltDownEscapeAndTheButtonOpenAndCloseThePopup) {
     auto* popup = window.date->PopupPart();
     dateBox().setFocus();

@@ -12,6 +12,24 @@
 
 namespace Lumo::PresentationServices {
 
+namespace {
+
+// Holds back the style-change events the toolkit sends to every widget while it is in force.
+class StyleChangeHold final : public QObject {
+public:
+    StyleChangeHold() { qApp->installEventFilter(this); }
+    ~StyleChangeHold() override { qApp->removeEventFilter(this); }
+    StyleChangeHold(const StyleChangeHold&) = delete;
+    StyleChangeHold& operator=(const StyleChangeHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::StyleChange && watched->isWidgetType();
+    }
+};
+
+} // namespace
+
 ApplicationStyleSheet::ApplicationStyleSheet(ThemeManager& theme, QObject* parent) : QObject(parent), m_theme(theme) {
     QApplication::setStyle(new ToolkitStyle(&m_theme));
     connect(&m_theme, &ThemeManager::VariantChanged, this, [this] {
@@ -40,10 +58,23 @@ void ApplicationStyleSheet::Apply() {
     if (auto size = m_theme.TryFindResource(ContentFontSizeKey); size && size->canConvert<double>()) {
         pixelSize = static_cast<int>(std::lround(size->toDouble()));
     }
-    ApplicationFont::Apply(pixelSize);
-    QApplication::setPalette(ToolkitTheme::BuildPalette(m_theme));
-    // Render before applying, so that a broken rule leaves the previous sheet in force.
+    // Render the sheet and build the palette before applying either, so that a broken rule or a
+    // missing colour leaves the previous look in force.
     const QString text = Render();
+    const QPalette palette = ToolkitTheme::BuildPalette(m_theme);
+    // A new sheet over the one in force makes the toolkit polish every widget again once for itself
+    // and once more for each of its ancestors (ten times on average with three chart windows open).
+    // Taking the sheet away and putting the new one in force instead installs a fresh style-sheet
+    // style, which works out every widget's rules exactly once (the plain style in between costs
+    // little: it reads no rules).
+    if (!qApp->styleSheet().isEmpty()) {
+        // Every widget hears of the new style once the new sheet is in force; the plain style in
+        // between is never shown, so the widgets need not work out their looks for it.
+        StyleChangeHold hold;
+        qApp->setStyleSheet(QString());
+    }
+    ApplicationFont::Apply(pixelSize);
+    QApplication::setPalette(palette);
     qApp->setStyleSheet(text);
 }
 
