@@ -62,17 +62,7 @@ void ApplicationStyleSheet::Apply() {
     // missing colour leaves the previous look in force.
     const QString text = Render();
     const QPalette palette = ToolkitTheme::BuildPalette(m_theme);
-    // A new sheet over the one in force makes the toolkit polish every widget again once for itself
-    // and once more for each of its ancestors (ten times on average with three chart windows open).
-    // Taking the sheet away and putting the new one in force instead installs a fresh style-sheet
-    // style, which works out every widget's rules exactly once (the plain style in between costs
-    // little: it reads no rules).
-    if (!qApp->styleSheet().isEmpty()) {
-        // Every widget hears of the new style once the new sheet is in force; the plain style in
-        // between is never shown, so the widgets need not work out their looks for it.
-        StyleChangeHold hold;
-        qApp->setStyleSheet(QString());
-    }
+    TakeSheetAway();
     ApplicationFont::Apply(pixelSize);
     QApplication::setPalette(palette);
     qApp->setStyleSheet(text);
@@ -81,7 +71,21 @@ void ApplicationStyleSheet::Apply() {
 void ApplicationStyleSheet::ReleaseRuleCaches() {
     if (!qApp) return;
     const QString text = qApp->styleSheet();
-    if (!text.isEmpty()) qApp->setStyleSheet(text);
+    if (text.isEmpty()) return;
+    TakeSheetAway();
+    qApp->setStyleSheet(text);
+}
+
+void ApplicationStyleSheet::TakeSheetAway() {
+    if (qApp->styleSheet().isEmpty()) return;
+    // A new sheet over the one in force makes the toolkit polish every widget again once for itself
+    // and once more for each of its ancestors (ten times on average with three chart windows open).
+    // Taking the sheet away before the next one is put in force installs a fresh style-sheet style,
+    // which works out every widget's rules exactly once (the plain style in between costs little: it
+    // reads no rules). Every widget hears of the new style once the next sheet is in force; the plain
+    // style in between is never shown, so the widgets need not work out their looks for it.
+    StyleChangeHold hold;
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace Lumo::PresentationServices

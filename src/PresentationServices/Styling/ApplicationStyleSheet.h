@@ -36,6 +36,10 @@ public:
     static void ReleaseRuleCaches();
 
 private:
+    // Takes the application sheet away, with no widget told of the plain style in between, so that
+    // the next sheet is worked out once per widget.
+    static void TakeSheetAway();
+
     ThemeManager& m_theme;
 };
 
