@@ -32,6 +32,7 @@
 using namespace Lumo::ChartEngine;
 using namespace Lumo::Controls::Charts::Layout;
 using namespace Lumo::SwissEphemeris;
+namespace Rendering = Lumo::Controls::Charts::Rendering;
 
 namespace {
 
@@ -225,14 +226,10 @@ struct Layers {
 static void BM_RepaintAllSevenLayerCaches(benchmark::State& state) {
     const qreal ratio = static_cast<qreal>(state.range(0));
     Layers layers(TransitScene());
-    ReportCold(state, [&] {
-        for (auto* layer : layers.All()) layer->UpdateCache(ratio);
-    });
+    ReportCold(state, [&] { Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio); });
     for (auto _ : state) {
-        for (auto* layer : layers.All()) {
-            layer->Invalidate();
-            benchmark::DoNotOptimize(layer->UpdateCache(ratio));
-        }
+        for (auto* layer : layers.All()) layer->Invalidate();
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     }
     state.counters["aspects"] = static_cast<double>(Transit().Data.Aspects->size());
 }
@@ -259,11 +256,11 @@ static void BM_RepaintFreshLayerCaches(benchmark::State& state) {
     const qreal ratio = static_cast<qreal>(state.range(0));
     ReportCold(state, [&] {
         Layers warmup(TransitScene());
-        for (auto* layer : warmup.All()) layer->UpdateCache(ratio);
+        Rendering::ChartRenderLayer::UpdateCaches(warmup.All(), ratio);
     });
     for (auto _ : state) {
         Layers layers(TransitScene());
-        for (auto* layer : layers.All()) benchmark::DoNotOptimize(layer->UpdateCache(ratio));
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     }
 }
 BENCHMARK(BM_RepaintFreshLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -279,24 +276,19 @@ static void BM_RepaintStepLayers(benchmark::State& state) {
     const auto sections = ChartSceneSections::Bodies | ChartSceneSections::Chords | ChartSceneSections::LatitudeLabels;
     const ScenePtr second = engine.Layout(f.Stepped, ChartAppearance::Default(), f.Options, 800, 800, 1, first, sections);
     Layers layers(first);
-    for (auto* layer : layers.All()) layer->UpdateCache(ratio);
+    Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
+    const std::vector<Rendering::ChartRenderLayer*> stepped{&layers.AspectLines, &layers.Labels, &layers.Bodies};
     ReportCold(state, [&] {
         for (auto* layer : layers.All()) layer->SetScene(second);
-        for (auto* layer : std::initializer_list<Lumo::Controls::Charts::Rendering::ChartRenderLayer*>{
-                 &layers.AspectLines, &layers.Labels, &layers.Bodies}) {
-            layer->Invalidate();
-            layer->UpdateCache(ratio);
-        }
+        for (auto* layer : stepped) layer->Invalidate();
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     });
     bool odd = true;
     for (auto _ : state) {
         odd = !odd;
         for (auto* layer : layers.All()) layer->SetScene(odd ? second : first);
-        for (auto* layer : std::initializer_list<Lumo::Controls::Charts::Rendering::ChartRenderLayer*>{
-                 &layers.AspectLines, &layers.Labels, &layers.Bodies}) {
-            layer->Invalidate();
-            benchmark::DoNotOptimize(layer->UpdateCache(ratio));
-        }
+        for (auto* layer : stepped) layer->Invalidate();
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     }
     state.counters["aspects"] = static_cast<double>(f.Stepped.Aspects->size());
 }

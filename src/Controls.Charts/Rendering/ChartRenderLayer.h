@@ -36,6 +36,14 @@ public:
     int CacheRenderCount() const noexcept { return m_cacheRenders; }
     // Brings the cache up to date at the pixel ratio, as a paint would; returns it.
     const QImage& UpdateCache(qreal devicePixelRatio);
+    // Brings the caches of all the layers up to date at the pixel ratio in one go: the stale ones are
+    // drawn on threads of the application's shared pool while this thread waits, layers without text
+    // at the same time as those with text. Drawing on a pool thread also keeps the toolkit from
+    // splitting every large fill over its pooled threads, whose hand-overs cost more than the fills.
+    static void UpdateCaches(const std::vector<ChartRenderLayer*>& layers, qreal devicePixelRatio);
+    // The layers (this one among them) whose stale caches a paint of this layer brings up to date
+    // together, as the control's layers are invalidated and painted together.
+    void SetPaintedTogether(std::vector<ChartRenderLayer*> layers) { m_paintedTogether = std::move(layers); }
 
 protected:
     virtual void Render(QPainter& painter, const Layout::ChartScene& scene) const = 0;
@@ -53,9 +61,32 @@ protected:
     // bounds which pixels must become transparent (what the last drawing touched and the next one
     // does not overwrite); false leaves the clearing to the bounds.
     virtual bool ClearLastDrawing(QImage&) { return false; }
+    // Whether the drawing uses fonts or shared outlines. Text is drawn on one thread at a time (the
+    // fonts' caches are not shared safely); a layer of plain lines may be drawn beside it.
+    virtual bool DrawsText() const { return true; }
+    // Into how many strips of rows a layer without text may split its drawing, each strip drawn on a
+    // thread of its own into its rows of the image (clearing by the drawn bounds, not ClearLastDrawing).
+    virtual int Strips() const { return 1; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What bringing a stale cache up to date does, decided on the UI thread.
+    struct CacheWork {
+        bool Content = false;
+        bool Clear = false;
+        QRect Cleared;
+        std::optional<QRect> Drawing;
+        // The image's pixels, taken on the UI thread so that no worker detaches the image.
+        uchar* Pixels = nullptr;
+    };
+    // Makes the image fit the size and ratio and decides the work; false when the cache is current.
+    bool PrepareCache(qreal devicePixelRatio, CacheWork& work);
+    // Clears and draws; runs on whichever thread the caller picked, one at a time per layer.
+    void DrawCache(const CacheWork& work);
+    // Clears and draws the rows of one strip (of `strips`) of the image.
+    void DrawCacheStrip(const CacheWork& work, int strip, int strips);
+    void FinishCache(const CacheWork& work);
+
     Layout::ScenePtr m_scene;
     QImage m_cache;
     bool m_stale = true;
@@ -65,6 +96,7 @@ private:
     // The same area in logical coordinates, as the window shows it now; none: anywhere.
     std::optional<QRectF> m_shownBounds;
     int m_cacheRenders = 0;
+    std::vector<ChartRenderLayer*> m_paintedTogether;
 };
 
 class WheelLayer final : public ChartRenderLayer {
@@ -87,6 +119,9 @@ public:
 
 protected:
     bool DrawnAllOver() const override { return true; }
+    bool DrawsText() const override { return false; }
+    // A hundred smoothed chords across the wheel cost more than all the rest of a step's drawing.
+    int Strips() const override { return 2; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 

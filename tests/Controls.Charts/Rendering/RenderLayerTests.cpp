@@ -47,6 +47,20 @@ QRect InkBox(const QImage& image, QRect within) {
     return box;
 }
 
+// The largest difference of any channel of any pixel; images of different sizes differ by 256.
+int WorstChannelDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                              std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
 GlyphElement Glyph(int bodyNumber, QPointF centre, EntityPtr entity) {
     Geometry geometry;
     EXPECT_TRUE(ChartGlyphs::TryGetBody(bodyNumber, geometry));
@@ -410,4 +424,90 @@ TEST(RenderLayers, AHoverLabelThatMovesIsRedrawnAsAFreshLayerDrawsIt) {
         fresh.HoverLabel = labelAt({120, 40}, 45);
         EXPECT_EQ(moved, fresh.UpdateCache(ratio)) << "ratio " << ratio;
     }
+}
+
+TEST(RenderLayers, LayersBroughtUpToDateTogetherHoldWhatEachDrawsAloneAndOnlyTheStaleOnesDrawAgain) {
+    ChartLayoutEngine engine;
+    ChartDisplayOptions options;
+    options.ChartInfoText = "Together\nand alone";
+    // Chords that cross the middle rows at several slants, a parallel's dashed one among them.
+    const auto a = HandBuilt::Point(0, 10);
+    const auto b = HandBuilt::Point(1, 100);
+    const auto c = HandBuilt::Point(2, 190);
+    const auto d = HandBuilt::Point(3, 237);
+    const ScenePtr scene = engine.Layout(HandBuilt::Chart({a, b, c, d},
+                                                          {HandBuilt::Hit(a, b, 90.0), HandBuilt::Hit(a, c, 180.0),
+                                                           HandBuilt::Hit(b, c, 90.0), HandBuilt::Hit(b, d, 135.0),
+                                                           HandBuilt::Hit(a, d, std::nullopt, ChartAspectKind::Parallel)}),
+                                         ChartAppearance::Default(), options, 300, 300, 1, nullptr,
+                                         ChartSceneSections::All);
+    ASSERT_EQ(scene->Chords()->size(), 5u);
+    for (const qreal ratio : {1.0, 2.0}) {
+        WheelLayer wheel;
+        AspectLineLayer lines;
+        LabelLayer labels;
+        BodyLayer bodies;
+        ChartInfoLayer info;
+        const std::vector<ChartRenderLayer*> together{&wheel, &lines, &labels, &bodies, &info};
+        for (ChartRenderLayer* layer : together) {
+            layer->resize(300, 300);
+            layer->SetScene(scene);
+        }
+        ChartRenderLayer::UpdateCaches(together, ratio);
+        for (ChartRenderLayer* layer : together) {
+            // The layer drawn in one piece by one painter on this thread.
+            QImage alone(QSize(300, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
+            alone.setDevicePixelRatio(ratio);
+            alone.fill(Qt::transparent);
+            {
+                QPainter painter(&alone);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                       QPainter::SmoothPixmapTransform);
+                layer->RenderTo(painter);
+            }
+            // The chords are drawn in strips of rows, each shifted to its own image's top, where the
+            // smoothing of an edge pixel may come out a level or two apart; everything else is exact.
+            const int allowed = layer == &lines ? 8 : 0;
+            EXPECT_LE(WorstChannelDifference(layer->UpdateCache(ratio), alone), allowed)
+                << layer->metaObject()->className() << " at ratio " << ratio;
+            EXPECT_EQ(layer->CacheRenderCount(), 1) << "a current cache is not drawn again";
+        }
+        lines.Invalidate();
+        bodies.Invalidate();
+        ChartRenderLayer::UpdateCaches(together, ratio);
+        EXPECT_EQ(lines.CacheRenderCount(), 2);
+        EXPECT_EQ(bodies.CacheRenderCount(), 2);
+        EXPECT_EQ(wheel.CacheRenderCount(), 1) << "only the invalidated layers draw anew";
+        EXPECT_EQ(labels.CacheRenderCount(), 1);
+        EXPECT_EQ(info.CacheRenderCount(), 1);
+    }
+}
+
+TEST(RenderLayers, APaintOfOneStaleLayerDrawsTheStaleLayersPaintedTogetherWithIt) {
+    ChartLayoutEngine engine;
+    const ScenePtr scene = engine.Layout(HandBuilt::Chart({HandBuilt::Point(0, 10), HandBuilt::Point(1, 100)},
+                                                          {HandBuilt::Hit(HandBuilt::Point(0, 10),
+                                                                          HandBuilt::Point(1, 100), 90.0)}),
+                                         ChartAppearance::Default(), ChartDisplayOptions{}, 300, 300, 1, nullptr,
+                                         ChartSceneSections::All);
+    QWidget host;
+    host.resize(300, 300);
+    WheelLayer wheel(&host);
+    AspectLineLayer lines(&host);
+    BodyLayer bodies(&host);
+    const std::vector<ChartRenderLayer*> layers{&wheel, &lines, &bodies};
+    for (ChartRenderLayer* layer : layers) {
+        layer->setGeometry(0, 0, 300, 300);
+        layer->SetScene(scene);
+        layer->SetPaintedTogether(layers);
+    }
+    host.grab();
+    lines.Invalidate();
+    bodies.Invalidate();
+    // The wheel is current; a paint of the lines alone (as a partial repaint may bring) also draws the
+    // bodies, which the same change left stale.
+    lines.grab();
+    EXPECT_EQ(lines.CacheRenderCount(), 2);
+    EXPECT_EQ(bodies.CacheRenderCount(), 2);
+    EXPECT_EQ(wheel.CacheRenderCount(), 1);
 }
