@@ -27,7 +27,10 @@
 
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Lumo::ChartEngine;
 using namespace Lumo::Controls::Charts::Layout;
@@ -107,6 +110,15 @@ void ReportCold(benchmark::State& state, Pass&& pass) {
     timer.start();
     pass();
     state.counters["cold_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The process's resident memory, from the system's own count.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void Describe(benchmark::State& state, const ChartData& data) {
@@ -255,8 +267,14 @@ BENCHMARK(BM_RepaintOneLayerCache)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->Unit
 static void BM_RepaintFreshLayerCaches(benchmark::State& state) {
     const qreal ratio = static_cast<qreal>(state.range(0));
     ReportCold(state, [&] {
+        const double before = ResidentMegabytes();
         Layers warmup(TransitScene());
         Rendering::ChartRenderLayer::UpdateCaches(warmup.All(), ratio);
+        // What one window's drawn layers hold: resident memory taken up by the first repaint.
+        state.counters["layers_rss_mb"] = ResidentMegabytes() - before;
+        double images = 0;
+        for (auto* layer : warmup.All()) images += static_cast<double>(layer->UpdateCache(ratio).sizeInBytes());
+        state.counters["layer_images_mb"] = images / (1024.0 * 1024.0);
     });
     for (auto _ : state) {
         Layers layers(TransitScene());
@@ -304,7 +322,10 @@ static void BM_CompositeCachedLayers(benchmark::State& state) {
         QPainter painter(&target);
         painter.fillRect(target.rect(), Qt::white);
         for (auto* layer : layers.All())
-            if (layer->HasContent()) painter.drawImage(QPointF(0, 0), layer->UpdateCache(1.0));
+            if (layer->HasContent()) {
+                const QImage& cache = layer->UpdateCache(1.0);
+                painter.drawImage(QPointF(layer->CacheOrigin()), cache);
+            }
     }
 }
 BENCHMARK(BM_CompositeCachedLayers)->Unit(benchmark::kMillisecond);

@@ -114,11 +114,20 @@ const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
 }
 
 bool ChartRenderLayer::PrepareCache(qreal devicePixelRatio, CacheWork& work) {
-    const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)),
-                       static_cast<int>(std::ceil(height() * devicePixelRatio)));
-    if (m_cache.size() != pixels || m_cache.devicePixelRatio() != devicePixelRatio) {
-        m_cache = TransparentImage(pixels, DrawnAllOver());
+    const QRect layer(0, 0, static_cast<int>(std::ceil(width() * devicePixelRatio)),
+                      static_cast<int>(std::ceil(height() * devicePixelRatio)));
+    QRect covered = layer;
+    if (const auto area = m_scene ? CoveredArea(*m_scene) : std::nullopt) {
+        covered = QRectF(area->topLeft() * devicePixelRatio, area->size() * devicePixelRatio).toAlignedRect() & layer;
+        if (covered.isEmpty()) covered = QRect(layer.topLeft(), QSize(1, 1)) & layer;
+    }
+    if (m_cache.size() != covered.size() || m_cacheOrigin != covered.topLeft() ||
+        m_cache.devicePixelRatio() != devicePixelRatio) {
+        // Freed first: the old and the new image are never both held.
+        m_cache = QImage();
+        m_cache = TransparentImage(covered.size(), DrawnAllOver());
         m_cache.setDevicePixelRatio(devicePixelRatio);
+        m_cacheOrigin = covered.topLeft();
         m_cacheBlank = true;
         m_drawnPixels.reset();
         m_shownBounds.reset();
@@ -126,11 +135,12 @@ bool ChartRenderLayer::PrepareCache(qreal devicePixelRatio, CacheWork& work) {
     }
     if (!m_stale) return false;
     work.Content = HasContent();
-    const QRect whole(QPoint(0, 0), pixels);
+    // Pixel rectangles of the work are the image's own, whose top-left lies at the origin in the layer.
+    const QRect whole(QPoint(0, 0), covered.size());
     if (work.Content) {
         if (const auto bounds = DrawnBounds()) {
             const QRectF scaled(bounds->topLeft() * devicePixelRatio, bounds->size() * devicePixelRatio);
-            work.Drawing = scaled.toAlignedRect() & whole;
+            work.Drawing = scaled.toAlignedRect().translated(-m_cacheOrigin) & whole;
         }
     } else {
         work.Drawing = QRect();
@@ -165,9 +175,10 @@ void ChartRenderLayer::DrawCacheStrip(const CacheWork& work, int strip, int stri
     view.setDevicePixelRatio(ratio);
     QPainter painter(&view);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.translate(0, -top / ratio);
+    painter.translate(-m_cacheOrigin.x() / ratio, -(m_cacheOrigin.y() + top) / ratio);
     if (work.Drawing)
-        painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft()) / ratio, QSizeF(work.Drawing->size()) / ratio));
+        painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
+                                   QSizeF(work.Drawing->size()) / ratio));
     RenderIntoCache(painter, *m_scene);
 }
 
@@ -181,8 +192,10 @@ void ChartRenderLayer::DrawCache(const CacheWork& work) {
         const qreal ratio = m_cache.devicePixelRatio();
         QPainter painter(&m_cache);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        if (!m_cacheOrigin.isNull()) painter.translate(-QPointF(m_cacheOrigin) / ratio);
         if (work.Drawing)
-            painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft()) / ratio, QSizeF(work.Drawing->size()) / ratio));
+            painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
+                                       QSizeF(work.Drawing->size()) / ratio));
         RenderIntoCache(painter, *m_scene);
     }
 }
@@ -192,7 +205,8 @@ void ChartRenderLayer::FinishCache(const CacheWork& work) {
     m_cacheBlank = !work.Content || (work.Drawing && work.Drawing->isEmpty());
     m_drawnPixels = work.Drawing;
     if (work.Drawing)
-        m_shownBounds = QRectF(QPointF(work.Drawing->topLeft()) / ratio, QSizeF(work.Drawing->size()) / ratio);
+        m_shownBounds = QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
+                               QSizeF(work.Drawing->size()) / ratio);
     else
         m_shownBounds.reset();
     m_stale = false;
@@ -244,7 +258,7 @@ void ChartRenderLayer::paintEvent(QPaintEvent*) {
         const QImage& cache = UpdateCache(devicePixelRatioF());
         QPainter painter(this);
         // The painter is clipped to the area being repainted, so only that part is blended.
-        painter.drawImage(QPointF(0, 0), cache);
+        painter.drawImage(QPointF(m_cacheOrigin) / cache.devicePixelRatio(), cache);
     } catch (const std::exception& error) {
         // Nothing may escape a paint: a failed layer stays blank and the failure is logged.
         qWarning().noquote() << "Drawing a chart layer failed:" << QString::fromStdString(DescribeException(error));
@@ -262,8 +276,25 @@ bool WheelLayer::ClearLastDrawing(QImage& cache) {
     const auto disc = Scene() ? LayerPainters::WheelUnderlay(*Scene()) : std::nullopt;
     if (!disc) return false;
     const qreal ratio = cache.devicePixelRatio();
-    LayerPainters::ClearOutsideDisc(cache, disc->first * ratio, disc->second * ratio);
+    LayerPainters::ClearOutsideDisc(cache, disc->first * ratio - QPointF(CacheOrigin()), disc->second * ratio);
     return true;
+}
+
+std::optional<QRectF> AspectLineLayer::CoveredArea(const Layout::ChartScene& scene) const {
+    // Chords join the body dots, which all lie on one circle: the image covers the square around it
+    // (a third of the layer's area), as long as every chord keeps to that circle.
+    const double radius = scene.Rings().DotCenter;
+    if (!scene.Chords() || !(radius > 0)) return std::nullopt;
+    double pad = 0;
+    for (const auto& chord : *scene.Chords()) {
+        if (!chord.Pen) continue;
+        for (const QPointF& end : {chord.Start, chord.End})
+            if (QLineF(scene.Center(), end).length() > radius + 0.5) return std::nullopt;
+        pad = std::max(pad, chord.Pen->Thickness);
+    }
+    // Room for the emphasised chord's wider pen and the smoothing around it.
+    const double reach = radius + 0.5 + pad / 2 + 0.4 + 2.0;
+    return QRectF(scene.Center() - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
 }
 
 void AspectLineLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {

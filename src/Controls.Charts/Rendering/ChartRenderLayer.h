@@ -34,8 +34,10 @@ public:
 
     // How often the cached image was drawn anew (for tests and benchmarks).
     int CacheRenderCount() const noexcept { return m_cacheRenders; }
-    // Brings the cache up to date at the pixel ratio, as a paint would; returns it.
+    // Brings the cache up to date at the pixel ratio, as a paint would; returns it. The image covers
+    // the layer from CacheOrigin on (device pixels), the whole layer unless the layer draws on less.
     const QImage& UpdateCache(qreal devicePixelRatio);
+    QPoint CacheOrigin() const noexcept { return m_cacheOrigin; }
     // Brings the caches of all the layers up to date at the pixel ratio in one go: the stale ones are
     // drawn on threads of the application's shared pool while this thread waits, layers without text
     // at the same time as those with text. Drawing on a pool thread also keeps the toolkit from
@@ -54,6 +56,10 @@ protected:
     // Whether the drawing covers most of the layer (the wheel and what lies on it), so that its image
     // is taken up whole rather than page by page.
     virtual bool DrawnAllOver() const { return false; }
+    // The part of the layer its drawing of the scene can ever touch, in logical coordinates, when that
+    // is much less than the layer: the image is sized to it and stays so while the scene's frame does.
+    // None: the whole layer.
+    virtual std::optional<QRectF> CoveredArea(const Layout::ChartScene&) const { return std::nullopt; }
     // Draws into the layer's own cache, which is transparent wherever this drawing may touch; by
     // default as Render does.
     virtual void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) { Render(painter, scene); }
@@ -89,6 +95,7 @@ private:
 
     Layout::ScenePtr m_scene;
     QImage m_cache;
+    QPoint m_cacheOrigin;
     bool m_stale = true;
     bool m_cacheBlank = false;
     // The pixels the last drawing may have touched when it reported its bounds; none: anywhere.
@@ -122,6 +129,7 @@ protected:
     bool DrawsText() const override { return false; }
     // A hundred smoothed chords across the wheel cost more than all the rest of a step's drawing.
     int Strips() const override { return 2; }
+    std::optional<QRectF> CoveredArea(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 

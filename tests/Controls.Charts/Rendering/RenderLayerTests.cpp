@@ -468,10 +468,19 @@ TEST(RenderLayers, LayersBroughtUpToDateTogetherHoldWhatEachDrawsAloneAndOnlyThe
             // The chords are drawn in strips of rows, each shifted to its own image's top, where the
             // smoothing of an edge pixel may come out a level or two apart; everything else is exact.
             const int allowed = layer == &lines ? 8 : 0;
-            EXPECT_LE(WorstChannelDifference(layer->UpdateCache(ratio), alone), allowed)
+            const QImage& cache = layer->UpdateCache(ratio);
+            const QRect covered(layer->CacheOrigin(), cache.size());
+            EXPECT_LE(WorstChannelDifference(cache, alone.copy(covered)), allowed)
                 << layer->metaObject()->className() << " at ratio " << ratio;
+            // An image smaller than the layer (the chords') leaves out only pixels nothing is drawn on.
+            int outside = 0;
+            for (int y = 0; y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x)
+                    outside += !covered.contains(x, y) && qAlpha(alone.pixel(x, y)) != 0 ? 1 : 0;
+            EXPECT_EQ(outside, 0) << layer->metaObject()->className() << " at ratio " << ratio;
             EXPECT_EQ(layer->CacheRenderCount(), 1) << "a current cache is not drawn again";
         }
+        EXPECT_LT(lines.UpdateCache(ratio).width(), 300 * ratio * 0.8) << "the chords' image covers their circle only";
         lines.Invalidate();
         bodies.Invalidate();
         ChartRenderLayer::UpdateCaches(together, ratio);
