@@ -4,9 +4,13 @@
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
 #include "Controls.Charts/Rendering/ChartSceneImage.h"
 #include "Controls.Charts/Rendering/LayerPainters.h"
+#include "Controls.Charts/Rendering/RingRaster.h"
 #include "Layout/HandBuiltCharts.h"
 
 #include <QPainter>
+
+#include <cmath>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -519,4 +523,44 @@ TEST(RenderLayers, APaintOfOneStaleLayerDrawsTheStaleLayersPaintedTogetherWithIt
     EXPECT_EQ(lines.CacheRenderCount(), 2);
     EXPECT_EQ(bodies.CacheRenderCount(), 2);
     EXPECT_EQ(wheel.CacheRenderCount(), 1);
+}
+
+TEST(RenderLayers, ACircleOutlineDrawnAsItsRingMatchesThePaintersStroke) {
+    // Both at pixel ratio 2, where a pen of one logical pixel is stroked; wheel-sized radii, centres off
+    // the grid. (Small circles are not drawn this way: the painter's stroke follows them less closely.)
+    for (const auto& [centre, radius, thickness] :
+         std::vector<std::tuple<QPointF, double, double>>{{{150.0, 150.0}, 100.0, 1.0}, {{150.3, 149.6}, 140.25, 1.0},
+                                                           {{151.0, 150.5}, 120.0, 1.5}}) {
+        QImage stroked(600, 600, QImage::Format_ARGB32_Premultiplied);
+        stroked.setDevicePixelRatio(2);
+        stroked.fill(Qt::transparent);
+        QImage ring = stroked;
+        {
+            QPainter painter(&stroked);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(0x74, 0x7d, 0x8b), thickness));
+            painter.drawEllipse(centre, radius, radius);
+        }
+        {
+            QPainter painter(&ring);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QImage* target = RingRaster::Target(painter);
+            ASSERT_NE(target, nullptr);
+            RingRaster::StrokeCircle(*target, painter.deviceTransform(), centre, radius, thickness,
+                                     qPremultiply(qRgb(0x74, 0x7d, 0x8b)));
+        }
+        long long total = 0;
+        int strong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const int d = std::abs(qAlpha(stroked.pixel(x, y)) - qAlpha(ring.pixel(x, y)));
+                total += d;
+                strong += d > 64 ? 1 : 0;
+            }
+        // The same ring to within the smoothing of its edge pixels (a ring one device pixel off differs by
+        // about a hundred levels on average over the band).
+        EXPECT_LT(static_cast<double>(total) / (2 * M_PI * radius * 2 * (thickness * 2 + 2)), 10.0) << radius;
+        EXPECT_LE(strong, 4) << radius;
+        EXPECT_EQ(InkBox(stroked, stroked.rect()), InkBox(ring, ring.rect())) << radius;
+    }
 }
