@@ -27,11 +27,15 @@
 
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Lumo::ChartEngine;
 using namespace Lumo::Controls::Charts::Layout;
 using namespace Lumo::SwissEphemeris;
+namespace Rendering = Lumo::Controls::Charts::Rendering;
 
 namespace {
 
@@ -106,6 +110,15 @@ void ReportCold(benchmark::State& state, Pass&& pass) {
     timer.start();
     pass();
     state.counters["cold_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The process's resident memory, from the system's own count.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void Describe(benchmark::State& state, const ChartData& data) {
@@ -225,14 +238,10 @@ struct Layers {
 static void BM_RepaintAllSevenLayerCaches(benchmark::State& state) {
     const qreal ratio = static_cast<qreal>(state.range(0));
     Layers layers(TransitScene());
-    ReportCold(state, [&] {
-        for (auto* layer : layers.All()) layer->UpdateCache(ratio);
-    });
+    ReportCold(state, [&] { Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio); });
     for (auto _ : state) {
-        for (auto* layer : layers.All()) {
-            layer->Invalidate();
-            benchmark::DoNotOptimize(layer->UpdateCache(ratio));
-        }
+        for (auto* layer : layers.All()) layer->Invalidate();
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     }
     state.counters["aspects"] = static_cast<double>(Transit().Data.Aspects->size());
 }
@@ -258,12 +267,18 @@ BENCHMARK(BM_RepaintOneLayerCache)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->Unit
 static void BM_RepaintFreshLayerCaches(benchmark::State& state) {
     const qreal ratio = static_cast<qreal>(state.range(0));
     ReportCold(state, [&] {
+        const double before = ResidentMegabytes();
         Layers warmup(TransitScene());
-        for (auto* layer : warmup.All()) layer->UpdateCache(ratio);
+        Rendering::ChartRenderLayer::UpdateCaches(warmup.All(), ratio);
+        // What one window's drawn layers hold: resident memory taken up by the first repaint.
+        state.counters["layers_rss_mb"] = ResidentMegabytes() - before;
+        double images = 0;
+        for (auto* layer : warmup.All()) images += static_cast<double>(layer->UpdateCache(ratio).sizeInBytes());
+        state.counters["layer_images_mb"] = images / (1024.0 * 1024.0);
     });
     for (auto _ : state) {
         Layers layers(TransitScene());
-        for (auto* layer : layers.All()) benchmark::DoNotOptimize(layer->UpdateCache(ratio));
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     }
 }
 BENCHMARK(BM_RepaintFreshLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -279,24 +294,19 @@ static void BM_RepaintStepLayers(benchmark::State& state) {
     const auto sections = ChartSceneSections::Bodies | ChartSceneSections::Chords | ChartSceneSections::LatitudeLabels;
     const ScenePtr second = engine.Layout(f.Stepped, ChartAppearance::Default(), f.Options, 800, 800, 1, first, sections);
     Layers layers(first);
-    for (auto* layer : layers.All()) layer->UpdateCache(ratio);
+    Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
+    const std::vector<Rendering::ChartRenderLayer*> stepped{&layers.AspectLines, &layers.Labels, &layers.Bodies};
     ReportCold(state, [&] {
         for (auto* layer : layers.All()) layer->SetScene(second);
-        for (auto* layer : std::initializer_list<Lumo::Controls::Charts::Rendering::ChartRenderLayer*>{
-                 &layers.AspectLines, &layers.Labels, &layers.Bodies}) {
-            layer->Invalidate();
-            layer->UpdateCache(ratio);
-        }
+        for (auto* layer : stepped) layer->Invalidate();
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     });
     bool odd = true;
     for (auto _ : state) {
         odd = !odd;
         for (auto* layer : layers.All()) layer->SetScene(odd ? second : first);
-        for (auto* layer : std::initializer_list<Lumo::Controls::Charts::Rendering::ChartRenderLayer*>{
-                 &layers.AspectLines, &layers.Labels, &layers.Bodies}) {
-            layer->Invalidate();
-            benchmark::DoNotOptimize(layer->UpdateCache(ratio));
-        }
+        for (auto* layer : stepped) layer->Invalidate();
+        Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     }
     state.counters["aspects"] = static_cast<double>(f.Stepped.Aspects->size());
 }
@@ -312,7 +322,10 @@ static void BM_CompositeCachedLayers(benchmark::State& state) {
         QPainter painter(&target);
         painter.fillRect(target.rect(), Qt::white);
         for (auto* layer : layers.All())
-            if (layer->HasContent()) painter.drawImage(QPointF(0, 0), layer->UpdateCache(1.0));
+            if (layer->HasContent()) {
+                const QImage& cache = layer->UpdateCache(1.0);
+                painter.drawImage(QPointF(layer->CacheOrigin()), cache);
+            }
     }
 }
 BENCHMARK(BM_CompositeCachedLayers)->Unit(benchmark::kMillisecond);

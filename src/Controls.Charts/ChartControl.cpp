@@ -81,10 +81,13 @@ ChartControl::ChartControl(QWidget* parent, ITimerFactory* timers)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    for (QWidget* layer : std::initializer_list<QWidget*>{m_wheelLayer, m_aspectLayer, m_labelLayer, m_bodyLayer,
-                                                          m_infoLayer, m_dragLayer, m_hoverLayer}) {
+    const std::vector<Rendering::ChartRenderLayer*> layers{m_wheelLayer, m_aspectLayer, m_labelLayer, m_bodyLayer,
+                                                           m_infoLayer,  m_dragLayer,   m_hoverLayer};
+    for (Rendering::ChartRenderLayer* layer : layers) {
         layer->setAttribute(Qt::WA_TransparentForMouseEvents);
         layer->setGeometry(rect());
+        // Layers invalidated together are drawn together, side by side where they can be.
+        layer->SetPaintedTogether(layers);
     }
 }
 

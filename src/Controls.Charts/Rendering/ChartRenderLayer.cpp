@@ -2,6 +2,7 @@
 
 #include "Common/Exceptions.h"
 #include "Controls.Charts/Rendering/LayerPainters.h"
+#include "Controls.Charts/Rendering/PoolWork.h"
 
 #include <QPainter>
 #include <QtDebug>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <new>
 
 #ifdef __linux__
@@ -106,62 +109,156 @@ void ChartRenderLayer::RenderTo(QPainter& painter) const {
 }
 
 const QImage& ChartRenderLayer::UpdateCache(qreal devicePixelRatio) {
-    const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)),
-                       static_cast<int>(std::ceil(height() * devicePixelRatio)));
-    if (m_cache.size() != pixels || m_cache.devicePixelRatio() != devicePixelRatio) {
-        m_cache = TransparentImage(pixels, DrawnAllOver());
+    UpdateCaches({this}, devicePixelRatio);
+    return m_cache;
+}
+
+bool ChartRenderLayer::PrepareCache(qreal devicePixelRatio, CacheWork& work) {
+    const QRect layer(0, 0, static_cast<int>(std::ceil(width() * devicePixelRatio)),
+                      static_cast<int>(std::ceil(height() * devicePixelRatio)));
+    QRect covered = layer;
+    if (const auto area = m_scene ? CoveredArea(*m_scene) : std::nullopt) {
+        covered = QRectF(area->topLeft() * devicePixelRatio, area->size() * devicePixelRatio).toAlignedRect() & layer;
+        if (covered.isEmpty()) covered = QRect(layer.topLeft(), QSize(1, 1)) & layer;
+    }
+    if (m_cache.size() != covered.size() || m_cacheOrigin != covered.topLeft() ||
+        m_cache.devicePixelRatio() != devicePixelRatio) {
+        // Freed first: the old and the new image are never both held.
+        m_cache = QImage();
+        m_cache = TransparentImage(covered.size(), DrawnAllOver());
         m_cache.setDevicePixelRatio(devicePixelRatio);
+        m_cacheOrigin = covered.topLeft();
         m_cacheBlank = true;
         m_drawnPixels.reset();
         m_shownBounds.reset();
         m_stale = true;
     }
-    if (m_stale) {
-        const bool content = HasContent();
-        const QRect whole(QPoint(0, 0), pixels);
-        std::optional<QRect> drawing;
-        if (content) {
-            if (const auto bounds = DrawnBounds()) {
-                const QRectF scaled(bounds->topLeft() * devicePixelRatio, bounds->size() * devicePixelRatio);
-                drawing = scaled.toAlignedRect() & whole;
-            }
-        } else {
-            drawing = QRect();
+    if (!m_stale) return false;
+    work.Content = HasContent();
+    // Pixel rectangles of the work are the image's own, whose top-left lies at the origin in the layer.
+    const QRect whole(QPoint(0, 0), covered.size());
+    if (work.Content) {
+        if (const auto bounds = DrawnBounds()) {
+            const QRectF scaled(bounds->topLeft() * devicePixelRatio, bounds->size() * devicePixelRatio);
+            work.Drawing = scaled.toAlignedRect().translated(-m_cacheOrigin) & whole;
         }
-        // Clearing a whole layer at pixel ratio 2 costs more than a small drawing on it: a layer that
-        // reports its bounds clears only what it drew last time.
-        if (!m_cacheBlank && !(content && ClearLastDrawing(m_cache))) {
-            // Cleared here rather than by the image's own fill, which hands large images to the
-            // toolkit's worker threads and costs more in the hand-over than it gains.
-            LayerPainters::ClearPixels(m_cache, m_drawnPixels && drawing ? *m_drawnPixels : whole);
-        }
-        if (content && !(drawing && drawing->isEmpty())) {
-            QPainter painter(&m_cache);
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-            if (drawing)
-                painter.setClipRect(QRectF(QPointF(drawing->topLeft()) / devicePixelRatio,
-                                           QSizeF(drawing->size()) / devicePixelRatio));
-            RenderIntoCache(painter, *m_scene);
-        }
-        m_cacheBlank = !content || (drawing && drawing->isEmpty());
-        m_drawnPixels = drawing;
-        if (drawing)
-            m_shownBounds = QRectF(QPointF(drawing->topLeft()) / devicePixelRatio, QSizeF(drawing->size()) / devicePixelRatio);
-        else
-            m_shownBounds.reset();
-        m_stale = false;
-        ++m_cacheRenders;
+    } else {
+        work.Drawing = QRect();
     }
-    return m_cache;
+    // Clearing a whole layer at pixel ratio 2 costs more than a small drawing on it: a layer that
+    // reports its bounds clears only what it drew last time.
+    work.Clear = !m_cacheBlank;
+    work.Cleared = m_drawnPixels && work.Drawing ? *m_drawnPixels : whole;
+    // An image still shared with a copy taken earlier is parted from it here rather than on a worker.
+    work.Pixels = m_cache.bits();
+    return true;
+}
+
+void ChartRenderLayer::DrawCacheStrip(const CacheWork& work, int strip, int strips) {
+    const int top = m_cache.height() * strip / strips;
+    const int bottom = m_cache.height() * (strip + 1) / strips;
+    if (bottom <= top) return;
+    const QRect rows(0, top, m_cache.width(), bottom - top);
+    const qsizetype bytesPerLine = m_cache.bytesPerLine();
+    if (work.Clear) {
+        // Through the pixels taken on the UI thread: the image's own row access may detach it, which
+        // the strips must not do side by side.
+        const QRect cleared = work.Cleared & rows;
+        for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+            std::memset(work.Pixels + y * bytesPerLine + static_cast<qsizetype>(cleared.left()) * 4, 0,
+                        static_cast<std::size_t>(cleared.width()) * 4);
+    }
+    if (!work.Content || (work.Drawing && work.Drawing->isEmpty())) return;
+    const qreal ratio = m_cache.devicePixelRatio();
+    // The strip's rows as an image of their own: the painter clips at its edges for nothing.
+    QImage view(work.Pixels + top * bytesPerLine, m_cache.width(), bottom - top, bytesPerLine, m_cache.format());
+    view.setDevicePixelRatio(ratio);
+    QPainter painter(&view);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(-m_cacheOrigin.x() / ratio, -(m_cacheOrigin.y() + top) / ratio);
+    if (work.Drawing)
+        painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
+                                   QSizeF(work.Drawing->size()) / ratio));
+    RenderIntoCache(painter, *m_scene);
+}
+
+void ChartRenderLayer::DrawCache(const CacheWork& work) {
+    if (work.Clear && !(work.Content && ClearLastDrawing(m_cache))) {
+        // Cleared here rather than by the image's own fill, which hands large images to the
+        // toolkit's worker threads and costs more in the hand-over than it gains.
+        LayerPainters::ClearPixels(m_cache, work.Cleared);
+    }
+    if (work.Content && !(work.Drawing && work.Drawing->isEmpty())) {
+        const qreal ratio = m_cache.devicePixelRatio();
+        QPainter painter(&m_cache);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        if (!m_cacheOrigin.isNull()) painter.translate(-QPointF(m_cacheOrigin) / ratio);
+        if (work.Drawing)
+            painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
+                                       QSizeF(work.Drawing->size()) / ratio));
+        RenderIntoCache(painter, *m_scene);
+    }
+}
+
+void ChartRenderLayer::FinishCache(const CacheWork& work) {
+    const qreal ratio = m_cache.devicePixelRatio();
+    m_cacheBlank = !work.Content || (work.Drawing && work.Drawing->isEmpty());
+    m_drawnPixels = work.Drawing;
+    if (work.Drawing)
+        m_shownBounds = QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
+                               QSizeF(work.Drawing->size()) / ratio);
+    else
+        m_shownBounds.reset();
+    m_stale = false;
+    ++m_cacheRenders;
+}
+
+void ChartRenderLayer::UpdateCaches(const std::vector<ChartRenderLayer*>& layers, qreal devicePixelRatio) {
+    std::vector<std::pair<ChartRenderLayer*, CacheWork>> stale;
+    for (ChartRenderLayer* layer : layers) {
+        CacheWork work;
+        if (layer && layer->PrepareCache(devicePixelRatio, work)) stale.emplace_back(layer, std::move(work));
+    }
+    if (stale.empty()) return;
+    // Text layers one after another on one thread; each strip of a layer without text on its own.
+    std::vector<std::function<void()>> groups(1);
+    for (auto& [layer, work] : stale) {
+        const int strips = layer->DrawsText() ? 1 : std::max(1, layer->Strips());
+        if (layer->DrawsText()) {
+            groups[0] = [previous = std::move(groups[0]), layer = layer, &work = work] {
+                if (previous) previous();
+                layer->DrawCache(work);
+            };
+        } else if (strips == 1) {
+            groups.push_back([layer = layer, &work = work] { layer->DrawCache(work); });
+        } else {
+            for (int strip = 0; strip < strips; ++strip)
+                groups.push_back([layer = layer, &work = work, strip, strips] { layer->DrawCacheStrip(work, strip, strips); });
+        }
+    }
+    std::erase_if(groups, [](const std::function<void()>& group) { return !group; });
+    const auto finish = [&] {
+        // A layer whose drawing failed is still marked drawn: it shows what it has rather than failing
+        // again on every paint until its next change.
+        for (auto& [layer, work] : stale) layer->FinishCache(work);
+    };
+    try {
+        PoolWork::RunAll(groups);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 void ChartRenderLayer::paintEvent(QPaintEvent*) {
     try {
         if (!HasContent() || width() <= 0 || height() <= 0) return;
+        if (m_stale && !m_paintedTogether.empty()) UpdateCaches(m_paintedTogether, devicePixelRatioF());
         const QImage& cache = UpdateCache(devicePixelRatioF());
         QPainter painter(this);
         // The painter is clipped to the area being repainted, so only that part is blended.
-        painter.drawImage(QPointF(0, 0), cache);
+        painter.drawImage(QPointF(m_cacheOrigin) / cache.devicePixelRatio(), cache);
     } catch (const std::exception& error) {
         // Nothing may escape a paint: a failed layer stays blank and the failure is logged.
         qWarning().noquote() << "Drawing a chart layer failed:" << QString::fromStdString(DescribeException(error));
@@ -179,8 +276,25 @@ bool WheelLayer::ClearLastDrawing(QImage& cache) {
     const auto disc = Scene() ? LayerPainters::WheelUnderlay(*Scene()) : std::nullopt;
     if (!disc) return false;
     const qreal ratio = cache.devicePixelRatio();
-    LayerPainters::ClearOutsideDisc(cache, disc->first * ratio, disc->second * ratio);
+    LayerPainters::ClearOutsideDisc(cache, disc->first * ratio - QPointF(CacheOrigin()), disc->second * ratio);
     return true;
+}
+
+std::optional<QRectF> AspectLineLayer::CoveredArea(const Layout::ChartScene& scene) const {
+    // Chords join the body dots, which all lie on one circle: the image covers the square around it
+    // (a third of the layer's area), as long as every chord keeps to that circle.
+    const double radius = scene.Rings().DotCenter;
+    if (!scene.Chords() || !(radius > 0)) return std::nullopt;
+    double pad = 0;
+    for (const auto& chord : *scene.Chords()) {
+        if (!chord.Pen) continue;
+        for (const QPointF& end : {chord.Start, chord.End})
+            if (QLineF(scene.Center(), end).length() > radius + 0.5) return std::nullopt;
+        pad = std::max(pad, chord.Pen->Thickness);
+    }
+    // Room for the emphasised chord's wider pen and the smoothing around it.
+    const double reach = radius + 0.5 + pad / 2 + 0.4 + 2.0;
+    return QRectF(scene.Center() - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
 }
 
 void AspectLineLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {

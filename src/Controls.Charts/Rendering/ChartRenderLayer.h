@@ -34,8 +34,18 @@ public:
 
     // How often the cached image was drawn anew (for tests and benchmarks).
     int CacheRenderCount() const noexcept { return m_cacheRenders; }
-    // Brings the cache up to date at the pixel ratio, as a paint would; returns it.
+    // Brings the cache up to date at the pixel ratio, as a paint would; returns it. The image covers
+    // the layer from CacheOrigin on (device pixels), the whole layer unless the layer draws on less.
     const QImage& UpdateCache(qreal devicePixelRatio);
+    QPoint CacheOrigin() const noexcept { return m_cacheOrigin; }
+    // Brings the caches of all the layers up to date at the pixel ratio in one go: the stale ones are
+    // drawn on threads of the application's shared pool while this thread waits, layers without text
+    // at the same time as those with text. Drawing on a pool thread also keeps the toolkit from
+    // splitting every large fill over its pooled threads, whose hand-overs cost more than the fills.
+    static void UpdateCaches(const std::vector<ChartRenderLayer*>& layers, qreal devicePixelRatio);
+    // The layers (this one among them) whose stale caches a paint of this layer brings up to date
+    // together, as the control's layers are invalidated and painted together.
+    void SetPaintedTogether(std::vector<ChartRenderLayer*> layers) { m_paintedTogether = std::move(layers); }
 
 protected:
     virtual void Render(QPainter& painter, const Layout::ChartScene& scene) const = 0;
@@ -46,6 +56,10 @@ protected:
     // Whether the drawing covers most of the layer (the wheel and what lies on it), so that its image
     // is taken up whole rather than page by page.
     virtual bool DrawnAllOver() const { return false; }
+    // The part of the layer its drawing of the scene can ever touch, in logical coordinates, when that
+    // is much less than the layer: the image is sized to it and stays so while the scene's frame does.
+    // None: the whole layer.
+    virtual std::optional<QRectF> CoveredArea(const Layout::ChartScene&) const { return std::nullopt; }
     // Draws into the layer's own cache, which is transparent wherever this drawing may touch; by
     // default as Render does.
     virtual void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) { Render(painter, scene); }
@@ -53,11 +67,35 @@ protected:
     // bounds which pixels must become transparent (what the last drawing touched and the next one
     // does not overwrite); false leaves the clearing to the bounds.
     virtual bool ClearLastDrawing(QImage&) { return false; }
+    // Whether the drawing uses fonts or shared outlines. Text is drawn on one thread at a time (the
+    // fonts' caches are not shared safely); a layer of plain lines may be drawn beside it.
+    virtual bool DrawsText() const { return true; }
+    // Into how many strips of rows a layer without text may split its drawing, each strip drawn on a
+    // thread of its own into its rows of the image (clearing by the drawn bounds, not ClearLastDrawing).
+    virtual int Strips() const { return 1; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What bringing a stale cache up to date does, decided on the UI thread.
+    struct CacheWork {
+        bool Content = false;
+        bool Clear = false;
+        QRect Cleared;
+        std::optional<QRect> Drawing;
+        // The image's pixels, taken on the UI thread so that no worker detaches the image.
+        uchar* Pixels = nullptr;
+    };
+    // Makes the image fit the size and ratio and decides the work; false when the cache is current.
+    bool PrepareCache(qreal devicePixelRatio, CacheWork& work);
+    // Clears and draws; runs on whichever thread the caller picked, one at a time per layer.
+    void DrawCache(const CacheWork& work);
+    // Clears and draws the rows of one strip (of `strips`) of the image.
+    void DrawCacheStrip(const CacheWork& work, int strip, int strips);
+    void FinishCache(const CacheWork& work);
+
     Layout::ScenePtr m_scene;
     QImage m_cache;
+    QPoint m_cacheOrigin;
     bool m_stale = true;
     bool m_cacheBlank = false;
     // The pixels the last drawing may have touched when it reported its bounds; none: anywhere.
@@ -65,6 +103,7 @@ private:
     // The same area in logical coordinates, as the window shows it now; none: anywhere.
     std::optional<QRectF> m_shownBounds;
     int m_cacheRenders = 0;
+    std::vector<ChartRenderLayer*> m_paintedTogether;
 };
 
 class WheelLayer final : public ChartRenderLayer {
@@ -87,6 +126,10 @@ public:
 
 protected:
     bool DrawnAllOver() const override { return true; }
+    bool DrawsText() const override { return false; }
+    // A hundred smoothed chords across the wheel cost more than all the rest of a step's drawing.
+    int Strips() const override { return 2; }
+    std::optional<QRectF> CoveredArea(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 

@@ -1,5 +1,7 @@
 #include "Controls.Charts/Rendering/LayerPainters.h"
 
+#include "Controls.Charts/Rendering/RingRaster.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -382,7 +384,22 @@ void LayerPainters::PaintWheel(QPainter& p, const ChartScene& scene) {
             }
             p.restore();
         } else {
-            DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, circle.Stroke);
+            const ChartPen* stroke = circle.Stroke && circle.Stroke->IsVisible() ? circle.Stroke.get() : nullptr;
+            // A pen of at most one device pixel takes the painter's own fast hairline path; small circles
+            // (none on a wheel) are left to the painter too.
+            const double scale = p.deviceTransform().m11();
+            QImage* target = stroke && stroke->Dashes.empty() && stroke->Brush->IsSolid() &&
+                                     stroke->Thickness * scale > 1.0 && circle.Radius * scale >= RingRaster::LeastRadius
+                                 ? RingRaster::Target(p)
+                                 : nullptr;
+            if (target) {
+                // The outline as the ring it covers, straight into the image (see RingRaster).
+                DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, nullptr);
+                RingRaster::StrokeCircle(*target, p.deviceTransform(), circle.Center, circle.Radius, stroke->Thickness,
+                                         qPremultiply(stroke->Brush->PaintBrush().color().rgba()));
+            } else {
+                DrawEllipse(p, circle.Center, circle.Radius, circle.Fill, circle.Stroke);
+            }
             exposedDisc = nullptr;
         }
     }

@@ -4,9 +4,13 @@
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
 #include "Controls.Charts/Rendering/ChartSceneImage.h"
 #include "Controls.Charts/Rendering/LayerPainters.h"
+#include "Controls.Charts/Rendering/RingRaster.h"
 #include "Layout/HandBuiltCharts.h"
 
 #include <QPainter>
+
+#include <cmath>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,20 @@ QRect InkBox(const QImage& image, QRect within) {
         for (int x = within.left(); x <= within.right(); ++x)
             if (qAlpha(image.pixel(x, y)) > 40) box = box.united(QRect(x, y, 1, 1));
     return box;
+}
+
+// The largest difference of any channel of any pixel; images of different sizes differ by 256.
+int WorstChannelDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                              std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
 }
 
 GlyphElement Glyph(int bodyNumber, QPointF centre, EntityPtr entity) {
@@ -409,5 +427,140 @@ TEST(RenderLayers, AHoverLabelThatMovesIsRedrawnAsAFreshLayerDrawsIt) {
         fresh.SetScene(scene);
         fresh.HoverLabel = labelAt({120, 40}, 45);
         EXPECT_EQ(moved, fresh.UpdateCache(ratio)) << "ratio " << ratio;
+    }
+}
+
+TEST(RenderLayers, LayersBroughtUpToDateTogetherHoldWhatEachDrawsAloneAndOnlyTheStaleOnesDrawAgain) {
+    ChartLayoutEngine engine;
+    ChartDisplayOptions options;
+    options.ChartInfoText = "Together\nand alone";
+    // Chords that cross the middle rows at several slants, a parallel's dashed one among them.
+    const auto a = HandBuilt::Point(0, 10);
+    const auto b = HandBuilt::Point(1, 100);
+    const auto c = HandBuilt::Point(2, 190);
+    const auto d = HandBuilt::Point(3, 237);
+    const ScenePtr scene = engine.Layout(HandBuilt::Chart({a, b, c, d},
+                                                          {HandBuilt::Hit(a, b, 90.0), HandBuilt::Hit(a, c, 180.0),
+                                                           HandBuilt::Hit(b, c, 90.0), HandBuilt::Hit(b, d, 135.0),
+                                                           HandBuilt::Hit(a, d, std::nullopt, ChartAspectKind::Parallel)}),
+                                         ChartAppearance::Default(), options, 300, 300, 1, nullptr,
+                                         ChartSceneSections::All);
+    ASSERT_EQ(scene->Chords()->size(), 5u);
+    for (const qreal ratio : {1.0, 2.0}) {
+        WheelLayer wheel;
+        AspectLineLayer lines;
+        LabelLayer labels;
+        BodyLayer bodies;
+        ChartInfoLayer info;
+        const std::vector<ChartRenderLayer*> together{&wheel, &lines, &labels, &bodies, &info};
+        for (ChartRenderLayer* layer : together) {
+            layer->resize(300, 300);
+            layer->SetScene(scene);
+        }
+        ChartRenderLayer::UpdateCaches(together, ratio);
+        for (ChartRenderLayer* layer : together) {
+            // The layer drawn in one piece by one painter on this thread.
+            QImage alone(QSize(300, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
+            alone.setDevicePixelRatio(ratio);
+            alone.fill(Qt::transparent);
+            {
+                QPainter painter(&alone);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                       QPainter::SmoothPixmapTransform);
+                layer->RenderTo(painter);
+            }
+            // The chords are drawn in strips of rows, each shifted to its own image's top, where the
+            // smoothing of an edge pixel may come out a level or two apart; everything else is exact.
+            const int allowed = layer == &lines ? 8 : 0;
+            const QImage& cache = layer->UpdateCache(ratio);
+            const QRect covered(layer->CacheOrigin(), cache.size());
+            EXPECT_LE(WorstChannelDifference(cache, alone.copy(covered)), allowed)
+                << layer->metaObject()->className() << " at ratio " << ratio;
+            // An image smaller than the layer (the chords') leaves out only pixels nothing is drawn on.
+            int outside = 0;
+            for (int y = 0; y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x)
+                    outside += !covered.contains(x, y) && qAlpha(alone.pixel(x, y)) != 0 ? 1 : 0;
+            EXPECT_EQ(outside, 0) << layer->metaObject()->className() << " at ratio " << ratio;
+            EXPECT_EQ(layer->CacheRenderCount(), 1) << "a current cache is not drawn again";
+        }
+        EXPECT_LT(lines.UpdateCache(ratio).width(), 300 * ratio * 0.8) << "the chords' image covers their circle only";
+        lines.Invalidate();
+        bodies.Invalidate();
+        ChartRenderLayer::UpdateCaches(together, ratio);
+        EXPECT_EQ(lines.CacheRenderCount(), 2);
+        EXPECT_EQ(bodies.CacheRenderCount(), 2);
+        EXPECT_EQ(wheel.CacheRenderCount(), 1) << "only the invalidated layers draw anew";
+        EXPECT_EQ(labels.CacheRenderCount(), 1);
+        EXPECT_EQ(info.CacheRenderCount(), 1);
+    }
+}
+
+TEST(RenderLayers, APaintOfOneStaleLayerDrawsTheStaleLayersPaintedTogetherWithIt) {
+    ChartLayoutEngine engine;
+    const ScenePtr scene = engine.Layout(HandBuilt::Chart({HandBuilt::Point(0, 10), HandBuilt::Point(1, 100)},
+                                                          {HandBuilt::Hit(HandBuilt::Point(0, 10),
+                                                                          HandBuilt::Point(1, 100), 90.0)}),
+                                         ChartAppearance::Default(), ChartDisplayOptions{}, 300, 300, 1, nullptr,
+                                         ChartSceneSections::All);
+    QWidget host;
+    host.resize(300, 300);
+    WheelLayer wheel(&host);
+    AspectLineLayer lines(&host);
+    BodyLayer bodies(&host);
+    const std::vector<ChartRenderLayer*> layers{&wheel, &lines, &bodies};
+    for (ChartRenderLayer* layer : layers) {
+        layer->setGeometry(0, 0, 300, 300);
+        layer->SetScene(scene);
+        layer->SetPaintedTogether(layers);
+    }
+    host.grab();
+    lines.Invalidate();
+    bodies.Invalidate();
+    // The wheel is current; a paint of the lines alone (as a partial repaint may bring) also draws the
+    // bodies, which the same change left stale.
+    lines.grab();
+    EXPECT_EQ(lines.CacheRenderCount(), 2);
+    EXPECT_EQ(bodies.CacheRenderCount(), 2);
+    EXPECT_EQ(wheel.CacheRenderCount(), 1);
+}
+
+TEST(RenderLayers, ACircleOutlineDrawnAsItsRingMatchesThePaintersStroke) {
+    // Both at pixel ratio 2, where a pen of one logical pixel is stroked; wheel-sized radii, centres off
+    // the grid. (Small circles are not drawn this way: the painter's stroke follows them less closely.)
+    for (const auto& [centre, radius, thickness] :
+         std::vector<std::tuple<QPointF, double, double>>{{{150.0, 150.0}, 100.0, 1.0}, {{150.3, 149.6}, 140.25, 1.0},
+                                                           {{151.0, 150.5}, 120.0, 1.5}}) {
+        QImage stroked(600, 600, QImage::Format_ARGB32_Premultiplied);
+        stroked.setDevicePixelRatio(2);
+        stroked.fill(Qt::transparent);
+        QImage ring = stroked;
+        {
+            QPainter painter(&stroked);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(0x74, 0x7d, 0x8b), thickness));
+            painter.drawEllipse(centre, radius, radius);
+        }
+        {
+            QPainter painter(&ring);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QImage* target = RingRaster::Target(painter);
+            ASSERT_NE(target, nullptr);
+            RingRaster::StrokeCircle(*target, painter.deviceTransform(), centre, radius, thickness,
+                                     qPremultiply(qRgb(0x74, 0x7d, 0x8b)));
+        }
+        long long total = 0;
+        int strong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const int d = std::abs(qAlpha(stroked.pixel(x, y)) - qAlpha(ring.pixel(x, y)));
+                total += d;
+                strong += d > 64 ? 1 : 0;
+            }
+        // The same ring to within the smoothing of its edge pixels (a ring one device pixel off differs by
+        // about a hundred levels on average over the band).
+        EXPECT_LT(static_cast<double>(total) / (2 * M_PI * radius * 2 * (thickness * 2 + 2)), 10.0) << radius;
+        EXPECT_LE(strong, 4) << radius;
+        EXPECT_EQ(InkBox(stroked, stroked.rect()), InkBox(ring, ring.rect())) << radius;
     }
 }

@@ -36,7 +36,9 @@ QImage ComposedThroughLayers(const ScenePtr& scene, qreal ratio) {
     for (auto* layer : layers) {
         layer->resize(size);
         layer->SetScene(scene);
-        if (layer->HasContent()) painter.drawImage(QPointF(0, 0), layer->UpdateCache(ratio));
+        if (!layer->HasContent()) continue;
+        const QImage& cache = layer->UpdateCache(ratio);
+        painter.drawImage(QPointF(layer->CacheOrigin()) / ratio, cache);
     }
     return image;
 }
