@@ -65,6 +65,22 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
       awk '/^(Moon|Sun)/ {lon=$2} /^Ascendant/ {asc=$2} END {print lon, asc}')
     awk -v l="$lon" -v a="$asc" 'BEGIN { d = 180 + l - a; while (d < 0) d += 360; while (d >= 360) d -= 360; print d }'
   }
+  moon_clearance() { # moon_clearance <window> -> degrees from the transiting Moon to its nearest planet or node
+    local seconds utc
+    seconds="$(moment_of "$1")"
+    utc="$(date -u -d "@$seconds" '+-b%d.%m.%Y -ut%H:%M:%S')"
+    # shellcheck disable=SC2086
+    swetest $utc -p0123456789mt -fPl -head | awk '
+      { lon[NR] = $NF; if ($1 == "Moon") moon = NR }
+      END {
+        nearest = 360
+        for (i in lon) if (i != moon) {
+          d = lon[i] - lon[moon]; if (d < 0) d = -d; if (d > 180) d = 360 - d
+          if (d < nearest) nearest = d
+        }
+        printf "%.1f\n", nearest
+      }'
+  }
   point_at() { # point_at <angle> <radius> -> "x y" in the window
     awk -v t="$1" -v r="$2" 'BEGIN { p = 3.14159265358979 / 180; printf "%d %d\n", 652 + r * cos(t * p), 375 - r * sin(t * p) }'
   }
@@ -136,6 +152,16 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
   transit="$(window_titled 'Transit Chart')"
   xdotool mousemove 2 2
   sleep 3
+  # A press takes the glyph under the pointer: with a planet in conjunction with the Moon at this
+  # moment the press may take that planet instead, so the chart first steps on a day at a time until
+  # nothing lies within 12 degrees of the Moon.
+  for _ in $(seq 14); do
+    awk -v d="$(moon_clearance "$transit")" 'BEGIN { exit !(d >= 12) }' && break
+    # The step-forward button of the time bar (the unit is a day).
+    xdotool mousemove --window "$transit" 560 28 click 1
+    sleep 1
+  done
+  echo "        the Moon's nearest neighbour lies $(moon_clearance "$transit") degrees away ($(title_of "$transit"))"
   shoot "$transit" transit-before-drag
   before="$(moment_of "$transit")"
   moon="$(body_angle "$transit" 1)"
