@@ -1,5 +1,6 @@
 #include "Controls.Charts/Rendering/LayerPainters.h"
 
+#include "Controls.Charts/Rendering/PremultipliedPixel.h"
 #include "Controls.Charts/Rendering/RingRaster.h"
 
 #include <QImage>
@@ -222,17 +223,6 @@ void AddGhostTiles(GhostTiles& tiles, const BodyDragVisualState& state, const QT
         tiles.AddBox(device.mapRect(
             (state.TextGlyph->Transform ? state.TextGlyph->Transform->mapRect(box) : box).adjusted(-2, -2, 2, 2)));
     }
-}
-
-// Multiplies every channel of the premultiplied pixel by alpha / 255, as the painter does.
-inline QRgb FadedPixel(QRgb x, quint32 alpha) {
-    quint32 t = (x & 0xff00ff) * alpha;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * alpha;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
 }
 
 bool OpaqueSolid(const BrushPtr& brush) {

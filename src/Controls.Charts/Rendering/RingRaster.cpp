@@ -1,5 +1,7 @@
 #include "Controls.Charts/Rendering/RingRaster.h"
 
+#include "Controls.Charts/Rendering/PremultipliedPixel.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -25,17 +27,6 @@ double EdgeShare(double a, double b, double s) {
         return 1.0 - t * t / (2 * a * b);
     }
     return 0.5 + s / a;
-}
-
-// Multiplies every channel of the premultiplied pixel by alpha / 255, as the painter does.
-inline QRgb ByteMul(QRgb x, unsigned alpha) {
-    quint32 t = (x & 0xff00ff) * alpha;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * alpha;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
 }
 
 } // namespace
@@ -89,8 +80,8 @@ void RingRaster::StrokeCircle(QImage& image, const QTransform& device, QPointF c
                 const double share = EdgeShare(a, b, half - d) - EdgeShare(a, b, -half - d);
                 const auto level = static_cast<unsigned>(std::clamp(share, 0.0, 1.0) * 255 + 0.5);
                 if (level == 0) continue;
-                const QRgb source = level >= 255 ? premultiplied : ByteMul(premultiplied, level);
-                pixels[x] = source + ByteMul(pixels[x], 255 - qAlpha(source));
+                const QRgb source = level >= 255 ? premultiplied : FadedPixel(premultiplied, level);
+                pixels[x] = source + FadedPixel(pixels[x], 255 - qAlpha(source));
             }
         };
         if (innerX < 0) {

@@ -72,6 +72,32 @@ GlyphElement Glyph(int bodyNumber, QPointF centre, EntityPtr entity) {
             std::nullopt, nullptr};
 }
 
+// A wheel, its aspect lines and its bodies stacked in a 300 x 300 window, all showing the scene.
+struct StackedLayers {
+    explicit StackedLayers(const ScenePtr& scene) {
+        host.resize(300, 300);
+        for (ChartRenderLayer* layer : All()) {
+            layer->setGeometry(0, 0, 300, 300);
+            layer->SetScene(scene);
+        }
+    }
+    std::vector<ChartRenderLayer*> All() { return {&wheel, &lines, &bodies}; }
+
+    QWidget host;
+    WheelLayer wheel{&host};
+    AspectLineLayer lines{&host};
+    BodyLayer bodies{&host};
+};
+
+// The Sun and the Moon in square on a 300 x 300 wheel.
+ScenePtr SunSquareMoonScene() {
+    ChartLayoutEngine engine;
+    return engine.Layout(HandBuilt::Chart({HandBuilt::Point(0, 10), HandBuilt::Point(1, 100)},
+                                          {HandBuilt::Hit(HandBuilt::Point(0, 10), HandBuilt::Point(1, 100), 90.0)}),
+                         ChartAppearance::Default(), ChartDisplayOptions{}, 300, 300, 1, nullptr,
+                         ChartSceneSections::All);
+}
+
 } // namespace
 
 TEST(RenderLayers, WithoutASceneNothingIsDrawnWhateverTheLayerHolds) {
@@ -275,23 +301,14 @@ TEST(RenderLayers, LabelBackingsNeverCoverTextsOfTheSameList) {
 }
 
 TEST(RenderLayers, StackedLayersPaintFromTheirCachesInAWindow) {
-    ChartLayoutEngine engine;
-    const ScenePtr scene = engine.Layout(HandBuilt::Chart({HandBuilt::Point(0, 10), HandBuilt::Point(1, 100)},
-                                                          {HandBuilt::Hit(HandBuilt::Point(0, 10),
-                                                                          HandBuilt::Point(1, 100), 90.0)}),
-                                         ChartAppearance::Default(), ChartDisplayOptions{}, 300, 300, 1, nullptr,
-                                         ChartSceneSections::All);
-    QWidget host;
-    host.resize(300, 300);
-    WheelLayer wheel(&host);
-    AspectLineLayer lines(&host);
-    BodyLayer bodies(&host);
+    const ScenePtr scene = SunSquareMoonScene();
+    StackedLayers stacked(scene);
+    auto& [host, wheel, lines, bodies] = stacked;
     DragLayer drag(&host);
-    for (ChartRenderLayer* layer : std::initializer_list<ChartRenderLayer*>{&wheel, &lines, &bodies, &drag}) {
-        layer->setGeometry(0, 0, 300, 300);
-        layer->SetScene(scene);
+    drag.setGeometry(0, 0, 300, 300);
+    drag.SetScene(scene);
+    for (ChartRenderLayer* layer : std::initializer_list<ChartRenderLayer*>{&wheel, &lines, &bodies, &drag})
         layer->Invalidate();
-    }
     QImage first = host.grab().toImage();
     host.grab();
     EXPECT_EQ(wheel.CacheRenderCount(), 1) << "a second paint reuses the cache";
@@ -497,23 +514,9 @@ TEST(RenderLayers, LayersBroughtUpToDateTogetherHoldWhatEachDrawsAloneAndOnlyThe
 }
 
 TEST(RenderLayers, APaintOfOneStaleLayerDrawsTheStaleLayersPaintedTogetherWithIt) {
-    ChartLayoutEngine engine;
-    const ScenePtr scene = engine.Layout(HandBuilt::Chart({HandBuilt::Point(0, 10), HandBuilt::Point(1, 100)},
-                                                          {HandBuilt::Hit(HandBuilt::Point(0, 10),
-                                                                          HandBuilt::Point(1, 100), 90.0)}),
-                                         ChartAppearance::Default(), ChartDisplayOptions{}, 300, 300, 1, nullptr,
-                                         ChartSceneSections::All);
-    QWidget host;
-    host.resize(300, 300);
-    WheelLayer wheel(&host);
-    AspectLineLayer lines(&host);
-    BodyLayer bodies(&host);
-    const std::vector<ChartRenderLayer*> layers{&wheel, &lines, &bodies};
-    for (ChartRenderLayer* layer : layers) {
-        layer->setGeometry(0, 0, 300, 300);
-        layer->SetScene(scene);
-        layer->SetPaintedTogether(layers);
-    }
+    StackedLayers stacked(SunSquareMoonScene());
+    auto& [host, wheel, lines, bodies] = stacked;
+    for (ChartRenderLayer* layer : stacked.All()) layer->SetPaintedTogether(stacked.All());
     host.grab();
     lines.Invalidate();
     bodies.Invalidate();
