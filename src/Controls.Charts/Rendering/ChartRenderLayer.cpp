@@ -169,17 +169,25 @@ void ChartRenderLayer::DrawCacheStrip(const CacheWork& work, int strip, int stri
                         static_cast<std::size_t>(cleared.width()) * 4);
     }
     if (!work.Content || (work.Drawing && work.Drawing->isEmpty())) return;
-    const qreal ratio = m_cache.devicePixelRatio();
     // The strip's rows as an image of their own: the painter clips at its edges for nothing.
     QImage view(work.Pixels + top * bytesPerLine, m_cache.width(), bottom - top, bytesPerLine, m_cache.format());
-    view.setDevicePixelRatio(ratio);
-    QPainter painter(&view);
+    view.setDevicePixelRatio(m_cache.devicePixelRatio());
+    DrawScene(view, m_cacheOrigin + QPoint(0, top), work);
+}
+
+void ChartRenderLayer::DrawScene(QImage& image, QPoint origin, const CacheWork& work) {
+    const qreal ratio = image.devicePixelRatio();
+    QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.translate(-m_cacheOrigin.x() / ratio, -(m_cacheOrigin.y() + top) / ratio);
-    if (work.Drawing)
-        painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
-                                   QSizeF(work.Drawing->size()) / ratio));
+    if (!origin.isNull()) painter.translate(-QPointF(origin) / ratio);
+    if (const auto drawing = LogicalDrawing(work)) painter.setClipRect(*drawing);
     RenderIntoCache(painter, *m_scene);
+}
+
+std::optional<QRectF> ChartRenderLayer::LogicalDrawing(const CacheWork& work) const {
+    if (!work.Drawing) return std::nullopt;
+    const qreal ratio = m_cache.devicePixelRatio();
+    return QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio, QSizeF(work.Drawing->size()) / ratio);
 }
 
 void ChartRenderLayer::DrawCache(const CacheWork& work) {
@@ -188,27 +196,13 @@ void ChartRenderLayer::DrawCache(const CacheWork& work) {
         // toolkit's worker threads and costs more in the hand-over than it gains.
         LayerPainters::ClearPixels(m_cache, work.Cleared);
     }
-    if (work.Content && !(work.Drawing && work.Drawing->isEmpty())) {
-        const qreal ratio = m_cache.devicePixelRatio();
-        QPainter painter(&m_cache);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        if (!m_cacheOrigin.isNull()) painter.translate(-QPointF(m_cacheOrigin) / ratio);
-        if (work.Drawing)
-            painter.setClipRect(QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
-                                       QSizeF(work.Drawing->size()) / ratio));
-        RenderIntoCache(painter, *m_scene);
-    }
+    if (work.Content && !(work.Drawing && work.Drawing->isEmpty())) DrawScene(m_cache, m_cacheOrigin, work);
 }
 
 void ChartRenderLayer::FinishCache(const CacheWork& work) {
-    const qreal ratio = m_cache.devicePixelRatio();
     m_cacheBlank = !work.Content || (work.Drawing && work.Drawing->isEmpty());
     m_drawnPixels = work.Drawing;
-    if (work.Drawing)
-        m_shownBounds = QRectF(QPointF(work.Drawing->topLeft() + m_cacheOrigin) / ratio,
-                               QSizeF(work.Drawing->size()) / ratio);
-    else
-        m_shownBounds.reset();
+    m_shownBounds = LogicalDrawing(work);
     m_stale = false;
     ++m_cacheRenders;
 }

@@ -91,6 +91,11 @@ private:
     void DrawCache(const CacheWork& work);
     // Clears and draws the rows of one strip (of `strips`) of the image.
     void DrawCacheStrip(const CacheWork& work, int strip, int strips);
+    // Draws the scene into the image, whose top-left pixel is `origin` in the layer's device pixels,
+    // clipped to the work's drawing bounds.
+    void DrawScene(QImage& image, QPoint origin, const CacheWork& work);
+    // The work's drawing bounds in the layer's logical coordinates; none: anywhere.
+    std::optional<QRectF> LogicalDrawing(const CacheWork& work) const;
     void FinishCache(const CacheWork& work);
 
     Layout::ScenePtr m_scene;
