@@ -22,7 +22,13 @@ const QPaintDevice& PointIsPixelDevice() {
     return device;
 }
 
+thread_local bool outlinesOnly = false;
+
 } // namespace
+
+ShapedText::OutlinesOnly::OutlinesOnly() : m_before(outlinesOnly) { outlinesOnly = true; }
+
+ShapedText::OutlinesOnly::~OutlinesOnly() { outlinesOnly = m_before; }
 
 QFont ShapedText::MakeFont(const QStringList& families, double pixelSize) {
     QFont font;
@@ -69,7 +75,8 @@ ShapedText::~ShapedText() = default;
 
 void ShapedText::Draw(QPainter& painter, QPointF origin) const {
     const QTransform device = painter.deviceTransform();
-    if (device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
+    std::lock_guard lock(m_lock);
+    if (!outlinesOnly && device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
         m_pixelSize > 0) {
         // Upright and unstretched: drawn from the glyph cache at the final pixel size.
         if (!m_sizedRuns) m_sizedRuns = SizedRuns();
@@ -79,7 +86,11 @@ void ShapedText::Draw(QPainter& painter, QPointF origin) const {
         painter.restore();
         return;
     }
-    if (!m_baseOutline) m_baseOutline = BaseOutline();
+    if (!m_baseOutline) {
+        // Making it here would need the font engine of another thread.
+        if (outlinesOnly) return;
+        m_baseOutline = BaseOutline();
+    }
     if (m_baseOutline->isEmpty()) return;
     painter.save();
     painter.translate(origin);
@@ -125,8 +136,14 @@ QList<QGlyphRun> ShapedText::SizedRuns() const {
 }
 
 QPainterPath ShapedText::Outline() const {
+    std::lock_guard lock(m_lock);
     if (!m_baseOutline) m_baseOutline = BaseOutline();
     return QTransform::fromScale(m_scale, m_scale).map(*m_baseOutline);
+}
+
+void ShapedText::PrepareOutline() const {
+    std::lock_guard lock(m_lock);
+    if (!m_baseOutline) m_baseOutline = BaseOutline();
 }
 
 } // namespace Lumo::Controls::Charts::Layout

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QPainter;
@@ -38,9 +39,28 @@ public:
     double Baseline() const noexcept { return m_baseline; }
 
     // Draws the text with the top-left corner of its layout box at the origin, in its foreground.
+    // Upright text comes from the font engine's glyph cache, other text is filled from its outline; on
+    // a thread drawing in outlines only, all of it is filled from the outline made by PrepareOutline.
     void Draw(QPainter& painter, QPointF origin) const;
     // The outline of the glyphs with the layout box's top-left corner at (0, 0).
     QPainterPath Outline() const;
+    // Makes the outline that drawing in outlines only fills. Needs the font engine: call it on the
+    // thread that shaped the text, before the text is handed to a thread drawing in outlines only.
+    void PrepareOutline() const;
+
+    // While an instance lives, texts drawn on this thread are filled from their prepared outlines and
+    // never touch a font engine, which belongs to one thread: such drawing may run beside the thread
+    // that draws text from glyph caches. A text whose outline was not prepared is left out.
+    class OutlinesOnly {
+    public:
+        OutlinesOnly();
+        ~OutlinesOnly();
+        OutlinesOnly(const OutlinesOnly&) = delete;
+        OutlinesOnly& operator=(const OutlinesOnly&) = delete;
+
+    private:
+        bool m_before;
+    };
 
     // The font that shapes at the given whole pixel size.
     static QFont MakeFont(const QStringList& families, double pixelSize);
@@ -66,6 +86,9 @@ private:
     // The glyph runs at the text's own pixel size, built on the first draw without rotation: those go
     // through the font engine's glyph cache, which holds each glyph once per size.
     mutable std::optional<QList<QGlyphRun>> m_sizedRuns;
+    // Guards the two above and the outline's drawing: one text may be drawn by two threads at once
+    // (two layers, or two strips of one), and a path keeps caches of its own that its drawing fills in.
+    mutable std::mutex m_lock;
     double m_width = 0;
     double m_height = 0;
     double m_baseline = 0;

@@ -1,6 +1,7 @@
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
 
 #include "Common/Exceptions.h"
+#include "Controls.Charts/Layout/ShapedText.h"
 #include "Controls.Charts/Rendering/LayerPainters.h"
 #include "Controls.Charts/Rendering/PoolWork.h"
 
@@ -176,6 +177,8 @@ void ChartRenderLayer::DrawCacheStrip(const CacheWork& work, int strip, int stri
 }
 
 void ChartRenderLayer::DrawScene(QImage& image, QPoint origin, const CacheWork& work) {
+    std::optional<Layout::ShapedText::OutlinesOnly> outlinesOnly;
+    if (!DrawsText()) outlinesOnly.emplace();
     const qreal ratio = image.devicePixelRatio();
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
@@ -211,7 +214,10 @@ void ChartRenderLayer::UpdateCaches(const std::vector<ChartRenderLayer*>& layers
     std::vector<std::pair<ChartRenderLayer*, CacheWork>> stale;
     for (ChartRenderLayer* layer : layers) {
         CacheWork work;
-        if (layer && layer->PrepareCache(devicePixelRatio, work)) stale.emplace_back(layer, std::move(work));
+        if (layer && layer->PrepareCache(devicePixelRatio, work)) {
+            if (work.Content && !layer->DrawsText()) layer->PrepareOutlines(*layer->m_scene);
+            stale.emplace_back(layer, std::move(work));
+        }
     }
     if (stale.empty()) return;
     // Text layers one after another on one thread; each strip of a layer without text on its own.
@@ -297,6 +303,13 @@ void AspectLineLayer::Render(QPainter& painter, const Layout::ChartScene& scene)
 
 void LabelLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {
     LayerPainters::PaintLabels(painter, scene);
+}
+
+void LabelLayer::PrepareOutlines(const Layout::ChartScene& scene) const {
+    for (const auto* list : {&scene.Labels(), &scene.LatitudeLabels()})
+        if (*list)
+            for (const auto& label : **list)
+                if (label.Text) label.Text->PrepareOutline();
 }
 
 void BodyLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {

@@ -67,9 +67,13 @@ protected:
     // bounds which pixels must become transparent (what the last drawing touched and the next one
     // does not overwrite); false leaves the clearing to the bounds.
     virtual bool ClearLastDrawing(QImage&) { return false; }
-    // Whether the drawing uses fonts or shared outlines. Text is drawn on one thread at a time (the
-    // fonts' caches are not shared safely); a layer of plain lines may be drawn beside it.
+    // Whether the drawing needs fonts or shared outlines. Those are drawn on one thread at a time (the
+    // fonts' caches are not shared safely); a layer of plain lines, or one whose texts are filled from
+    // outlines prepared beforehand, may be drawn beside it.
     virtual bool DrawsText() const { return true; }
+    // For a layer without text: makes, on the UI thread, the outlines its texts are filled from (its
+    // drawing runs with ShapedText::OutlinesOnly in force).
+    virtual void PrepareOutlines(const Layout::ChartScene&) const {}
     // Into how many strips of rows a layer without text may split its drawing, each strip drawn on a
     // thread of its own into its rows of the image (clearing by the drawn bounds, not ClearLastDrawing).
     virtual int Strips() const { return 1; }
@@ -145,6 +149,11 @@ public:
 
 protected:
     bool DrawnAllOver() const override { return true; }
+    // The labels lie along the wheel's radii, rotated: their texts are filled from outlines anyway, so
+    // they are drawn beside the bodies, in two strips.
+    bool DrawsText() const override { return false; }
+    void PrepareOutlines(const Layout::ChartScene& scene) const override;
+    int Strips() const override { return 2; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 

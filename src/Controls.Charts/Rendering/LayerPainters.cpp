@@ -441,11 +441,21 @@ void LayerPainters::PaintAspectLines(QPainter& p, const ChartScene& scene, const
 }
 
 void LayerPainters::PaintLabels(QPainter& p, const ChartScene& scene) {
+    // A label wholly outside what the painter can reach (a strip of the image, a clip) is left out
+    // before the painter transforms and rasterises its outline only to find that out.
+    QRectF reach = p.device() ? QRectF(0, 0, p.device()->width(), p.device()->height()) : QRectF();
+    if (p.hasClipping()) reach &= p.deviceTransform().mapRect(p.clipBoundingRect());
+    const QTransform& device = p.deviceTransform();
+    const auto visible = [&](const LabelElement& label) {
+        return reach.isEmpty() || device.mapRect(LabelBounds(label)).intersects(reach);
+    };
     // Backings first, then texts, list by list: no backing of a list covers a text of the same list.
     for (const auto* list : {&scene.Labels(), &scene.LatitudeLabels()}) {
         if (!*list) continue;
-        for (const auto& label : **list) DrawLabelBacking(p, label);
-        for (const auto& label : **list) DrawLabelText(p, label);
+        for (const auto& label : **list)
+            if (visible(label)) DrawLabelBacking(p, label);
+        for (const auto& label : **list)
+            if (visible(label)) DrawLabelText(p, label);
     }
 }
 

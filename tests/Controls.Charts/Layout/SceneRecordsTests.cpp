@@ -1,7 +1,12 @@
 #include "Controls.Charts/Layout/ChartAppearance.h"
 #include "Controls.Charts/Layout/ChartScene.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace Lumo::Controls::Charts;
 using namespace Lumo::Controls::Charts::Layout;
@@ -102,4 +107,63 @@ TEST(ShapedText, ReportsItsExtentsAndHonoursFractionalSizes) {
     EXPECT_LE(ink.bottom(), small.Height() + 1);
     const ShapedText twoLines("a\nb", families, 12, MakeBrush(0xFF000000));
     EXPECT_NEAR(twoLines.Height(), 2 * ShapedText("a", families, 12, MakeBrush(0xFF000000)).Height(), 1e-9);
+}
+
+namespace {
+
+QImage DrawnText(const ShapedText& text, double angle) {
+    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.translate(60, 60);
+    painter.rotate(angle);
+    text.Draw(painter, QPointF(-40, -10));
+    return image;
+}
+
+int InkedPixels(const QImage& image) {
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return inked;
+}
+
+} // namespace
+
+TEST(ShapedText, DrawingInOutlinesOnlyFillsThePreparedOutlineOnAnyThreadAndNothingElse) {
+    const auto families = ChartAppearance::Default()->FontFamily;
+    const ShapedText text("12\u00B034'", families, 14, MakeBrush(0xFF000000));
+    const QImage glyphs = DrawnText(text, 0);
+    {
+        // Another thread may not make the outline: it needs this thread's font engine.
+        QImage unprepared;
+        std::thread([&] {
+            const ShapedText::OutlinesOnly outlinesOnly;
+            unprepared = DrawnText(text, 0);
+        }).join();
+        EXPECT_EQ(InkedPixels(unprepared), 0) << "an outline not prepared is left out";
+    }
+    EXPECT_GT(InkedPixels(glyphs), 50);
+    text.PrepareOutline();
+    // Two threads drawing the same text at once get what this thread draws: the upright text from its
+    // outline comes close to the glyph cache's drawing, the rotated one is the same fill exactly.
+    QImage upright[2], turned[2];
+    std::thread others[2];
+    for (int i = 0; i < 2; ++i)
+        others[i] = std::thread([&, i] {
+            const ShapedText::OutlinesOnly outlinesOnly;
+            upright[i] = DrawnText(text, 0);
+            turned[i] = DrawnText(text, 30);
+        });
+    for (auto& other : others) other.join();
+    const QImage rotated = DrawnText(text, 30);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(turned[i], rotated);
+        EXPECT_EQ(upright[i], upright[0]);
+        EXPECT_NEAR(InkedPixels(upright[i]), InkedPixels(glyphs), InkedPixels(glyphs) * 0.15);
+        EXPECT_GT(InkedPixels(upright[i]), 50);
+    }
+    // The scope ends with the thread's drawing back to the glyph cache.
+    EXPECT_EQ(DrawnText(text, 0), glyphs);
 }

@@ -486,9 +486,10 @@ TEST(RenderLayers, LayersBroughtUpToDateTogetherHoldWhatEachDrawsAloneAndOnlyThe
                                        QPainter::SmoothPixmapTransform);
                 layer->RenderTo(painter);
             }
-            // The chords are drawn in strips of rows, each shifted to its own image's top, where the
-            // smoothing of an edge pixel may come out a level or two apart; everything else is exact.
-            const int allowed = layer == &lines ? 8 : 0;
+            // The chords and the labels are drawn in strips of rows, each shifted to its own image's
+            // top, where the smoothing of an edge pixel may come out a level or two apart; everything
+            // else is exact.
+            const int allowed = layer == &lines || layer == &labels ? 8 : 0;
             const QImage& cache = layer->UpdateCache(ratio);
             const QRect covered(layer->CacheOrigin(), cache.size());
             EXPECT_LE(WorstChannelDifference(cache, alone.copy(covered)), allowed)
