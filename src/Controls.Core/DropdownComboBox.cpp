@@ -4,6 +4,8 @@
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,6 +37,25 @@ DropdownComboBox::Frame DropdownComboBox::CurrentFrame() const {
     return {m_background, m_border, 1.0};
 }
 
+DropdownComboBox::StyleGeometry DropdownComboBox::CurrentStyleGeometry() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QStyle* s = style();
+    StyleGeometry geometry;
+    geometry.Around = s->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(0, 0), this);
+    geometry.AroundLarge = s->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(400, 100), this);
+    geometry.EditField = s->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    geometry.LayoutItem = s->subElementRect(QStyle::SE_ComboBoxLayoutItem, &option, this);
+    geometry.PopupHint = s->styleHint(QStyle::SH_ComboBox_Popup, &option, this);
+    return geometry;
+}
+
+bool DropdownComboBox::event(QEvent* event) {
+    const bool handled = QComboBox::event(event);
+    if (event->type() == QEvent::Polish) m_styleGeometry = CurrentStyleGeometry();
+    return handled;
+}
+
 void DropdownComboBox::changeEvent(QEvent* event) {
     // The toolkit colours the combo box's own list window on every palette change, building and
     // polishing a throw-away menu each time to learn the colours; that window is never shown here (the
@@ -43,6 +64,19 @@ void DropdownComboBox::changeEvent(QEvent* event) {
         if (QLineEdit* edit = lineEdit()) edit->setPalette(palette());
         QWidget::changeEvent(event);
         return;
+    }
+    // On a style change the combo box sets up its list window and delegate again and works out its
+    // size, edit field and margins anew, which costs more than anything else in a theme switch. A
+    // switch only recolours: when the new style gives the same geometry and the same kind of list,
+    // the face is only laid out and painted again.
+    if (event->type() == QEvent::StyleChange) {
+        const StyleGeometry now = CurrentStyleGeometry();
+        const bool same = m_styleGeometry && *m_styleGeometry == now;
+        m_styleGeometry = now;
+        if (same) {
+            QWidget::changeEvent(event);
+            return;
+        }
     }
     QComboBox::changeEvent(event);
 }

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QComboBox>
 
+#include <optional>
+
 namespace Lumo::Controls::Core {
 
 class DropdownComboBox final : public QComboBox {
@@ -65,10 +67,25 @@ signals:
     void CloseRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // What of the style the combo box works out again on a style change: the face's size around its
+    // contents, its edit field and layout margins, and whether its list would be a pop-up menu.
+    struct StyleGeometry {
+        QSize Around;
+        QSize AroundLarge;
+        QRect EditField;
+        QRect LayoutItem;
+        int PopupHint = 0;
+        friend bool operator==(const StyleGeometry&, const StyleGeometry&) = default;
+    };
+    StyleGeometry CurrentStyleGeometry() const;
+
+    // As the style in force last worked it out; none before the first polish.
+    std::optional<StyleGeometry> m_styleGeometry;
     bool m_open = false;
     QColor m_background, m_border, m_hoverBackground, m_hoverBorder, m_focusBackground, m_focusBorder,
         m_disabledBackground, m_disabledBorder, m_glyphColor, m_disabledGlyphColor;

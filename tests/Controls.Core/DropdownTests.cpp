@@ -129,6 +129,23 @@ TEST_F(DropdownTest, ASwitchBuildsNoMenuForTheUnshownListOfTheComboBox) {
     EXPECT_EQ(d().ComboBoxPart()->Background(), look.Theme().Color("ControlFillColorDefault"));
 }
 
+// The face skips the combo box's own work on a style change that leaves its geometry as it was (a
+// theme switch only recolours), but not on one that changes it: a sheet with other padding resizes it.
+TEST_F(DropdownTest, OnlyAStyleChangeThatMovesTheFaceLaysItOutAgain) {
+    DropdownComboBox* face = d().ComboBoxPart();
+    const QSize hint = face->sizeHint();
+    look.Theme().SetVariant(ThemeVariant::Dark);
+    ProcessEvents();
+    EXPECT_EQ(face->sizeHint(), hint);
+    EXPECT_EQ(face->Background(), look.Theme().Color("ControlFillColorDefault"));
+
+    window.setStyleSheet(QStringLiteral("QComboBox { padding-left: 40px; }"));
+    ProcessEvents();
+    EXPECT_GT(face->sizeHint().width(), hint.width() + 30) << "the wider padding reaches the size";
+    window.setStyleSheet(QString());
+    ProcessEvents();
+}
+
 TEST_F(DropdownTest, DownAndUpOpenWithTheFirstOrLastRowHighlighted) {
     FocusDropdown();
     Key(Qt::Key_Down);
