@@ -9,6 +9,7 @@
 # The flow, in one run of the application (tools/screenshot.sh starts it with fresh data folders):
 #   1. Charts > Natal Chart: the natal window shows the wheel of the default natal record.
 #   2. The house system drop-down, opened with a click and changed with the keyboard: the wheel changes.
+#      View > Toggle Theme recolours the open window at once; the drop-down still works where it was.
 #   3. Charts > Transit Chart; the Moon is dragged with Shift (to a degree) a quarter turn: the chart's
 #      moment moves forward.
 #   4. Ctrl+Shift+S, a path typed into the file dialog; the window is closed; File > Open Chart reopens
@@ -143,6 +144,45 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
   else
     echo "FAILED  the house system drop-down could not be reached"; failures=$((failures + 1))
   fi
+
+  # 2b. View > Toggle Theme with the natal window open: the window takes the other look at once, and
+  # its drop-downs stay where they were: the house system drop-down still opens under the same click
+  # and another system chosen there changes the wheel. Then the theme is toggled back.
+  toggle_theme() {
+    local main; main="$(main_window)"
+    focus "$main"
+    xdotool key --window "$main" alt+v
+    sleep 0.5
+    xdotool key t
+    sleep 2
+  }
+  # The mean brightness (0 to 1) of the window's left margin, which shows the window's background.
+  margin_brightness() { convert "$1" -crop 8x500+2+100 +repage -colorspace Gray -format '%[fx:mean]' info:; }
+  shoot "$natal" natal-theme-before
+  toggle_theme
+  focus "$natal"
+  xdotool mousemove 2 2
+  sleep 1
+  shoot "$natal" natal-theme-toggled
+  before_light="$(margin_brightness "$out/natal-theme-before.png")"
+  after_light="$(margin_brightness "$out/natal-theme-toggled.png")"
+  echo "        the window's background brightness went from $before_light to $after_light"
+  check "View > Toggle Theme gives the open natal window the other look at once" \
+    awk -v a="$before_light" -v b="$after_light" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d > 0.5) }'
+  if open_house_system "$natal"; then
+    xdotool key Up; sleep 0.1
+    xdotool key Return
+    xdotool mousemove 2 2
+    sleep 2
+    shoot "$natal" natal-theme-toggled-house
+    wheel_region "$out/natal-theme-toggled.png" "$out/natal-theme-toggled-wheel.png"
+    wheel_region "$out/natal-theme-toggled-house.png" "$out/natal-theme-toggled-house-wheel.png"
+    check "after the switch the house system drop-down opens under the same click and changes the wheel" \
+      test "$(pixels_differing "$out/natal-theme-toggled-wheel.png" "$out/natal-theme-toggled-house-wheel.png")" -gt 500
+  else
+    echo "FAILED  the house system drop-down could not be reached after the switch"; failures=$((failures + 1))
+  fi
+  toggle_theme
   close_window "$natal"
   sleep 0.5
 
@@ -257,5 +297,5 @@ PY
 fi
 
 # --- Outside: start the application and let the steps run inside it -------------------------------
-e2e_options "$0" e2e-chart-window 18 "$@"
+e2e_options "$0" e2e-chart-window 19 "$@"
 e2e_steps_then_pictures "$0" 2 "$exe"
