@@ -136,8 +136,9 @@ public:
 protected:
     bool DrawnAllOver() const override { return true; }
     bool DrawsText() const override { return false; }
-    // A hundred smoothed chords across the wheel cost more than all the rest of a step's drawing.
-    int Strips() const override { return 2; }
+    // A hundred smoothed chords across the wheel cost more than all the rest of a step's drawing;
+    // each strip draws only the pieces of the chords that cross it.
+    int Strips() const override { return 4; }
     std::optional<QRectF> CoveredArea(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };

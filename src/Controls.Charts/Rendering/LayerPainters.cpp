@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace Lumo::Controls::Charts::Rendering {
@@ -138,6 +140,43 @@ QRectF LabelBounds(const Label& label) {
     QRectF box = label.BackingRect;
     if (label.Text) box |= QRectF(label.TextOrigin, QSizeF(label.Text->Width(), label.Text->Height()));
     return label.Transform.mapRect(box).adjusted(-2, -2, 2, 2);
+}
+
+// What of an image the painter can reach (the image, within its clip), in device pixels; none when it
+// does not draw into an image.
+std::optional<QRectF> ImageReach(const QPainter& p) {
+    const auto* image = dynamic_cast<const QImage*>(p.device());
+    if (!image) return std::nullopt;
+    QRectF reach(0, 0, image->width(), image->height());
+    if (p.hasClipping()) reach &= p.deviceTransform().mapRect(p.clipBoundingRect());
+    return reach;
+}
+
+// The part of a chord inside `reach` (logical coordinates) grown by `margin`, and how far along the
+// chord that part starts; none when the chord misses it. A chord cut where it leaves the area draws
+// the same pixels inside it: the cut ends lie in the margin, beyond the pen and its smoothing.
+std::optional<std::pair<QLineF, double>> ChordWithin(const QLineF& chord, const QRectF& reach, double margin) {
+    const QRectF area = reach.adjusted(-margin, -margin, margin, margin);
+    if (area.contains(chord.p1()) && area.contains(chord.p2())) return std::make_pair(chord, 0.0);
+    // The parameters along the chord between which it lies inside the area (Liang-Barsky).
+    double t0 = 0, t1 = 1;
+    const double dx = chord.dx(), dy = chord.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {chord.x1() - area.left(), area.right() - chord.x1(), chord.y1() - area.top(),
+                         area.bottom() - chord.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return std::nullopt;
+    }
+    return std::make_pair(QLineF(chord.pointAt(t0), chord.pointAt(t1)), t0 * chord.length());
 }
 
 // The tiles of an image that a ghost's drawing may touch: each line as the tiles along it, each mark as
@@ -411,6 +450,12 @@ void LayerPainters::PaintWheel(QPainter& p, const ChartScene& scene) {
 
 void LayerPainters::PaintAspectLines(QPainter& p, const ChartScene& scene, const EntityPtr& emphasized) {
     if (!scene.Chords()) return;
+    // Drawing into a strip of an image, each chord is cut to the strip first: the painter would walk
+    // (and dash) the whole chord only to clip all but a piece of it. Only with scale and translation,
+    // where the cut is exact.
+    std::optional<QRectF> reach;
+    if (const auto pixels = ImageReach(p); pixels && p.deviceTransform().type() <= QTransform::TxScale)
+        reach = p.deviceTransform().inverted().mapRect(*pixels);
     // Chords in a row that share one pen are handed to the painter as one batch of lines: each line is
     // still drawn on its own and in list order, but the pen is set up once per run.
     std::vector<QLineF> run;
@@ -423,19 +468,38 @@ void LayerPainters::PaintAspectLines(QPainter& p, const ChartScene& scene, const
         }
         run.clear();
     };
+    // A dashed chord cut after its start keeps its dashes where they were: its pattern starts as far
+    // on as the cut lies from the start (the pattern counts in pen widths).
+    auto drawAlone = [&](const ChartPen& pen, const QLineF& line, double along) {
+        if (!pen.IsVisible()) return;
+        QPen qpen = pen.ToQPen();
+        if (along > 0 && !pen.Dashes.empty()) qpen.setDashOffset(pen.DashOffset + along / pen.Thickness);
+        p.setPen(qpen);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(line);
+    };
     for (const auto& chord : *scene.Chords()) {
         if (!chord.Pen) continue;
-        if (IsEmphasized(chord, emphasized)) {
+        const bool emphasize = IsEmphasized(chord, emphasized);
+        const ChartPen pen = emphasize ? EmphasizedPen(*chord.Pen) : ChartPen();
+        const ChartPen& drawn = emphasize ? pen : *chord.Pen;
+        QLineF line(chord.Start, chord.End);
+        double along = 0;
+        if (reach) {
+            const auto within = ChordWithin(line, *reach, drawn.Thickness + 2.0);
+            if (!within) continue;
+            std::tie(line, along) = *within;
+        }
+        if (emphasize || (along > 0 && !drawn.Dashes.empty())) {
             flush();
-            const ChartPen pen = EmphasizedPen(*chord.Pen);
-            DrawLine(p, chord.Start, chord.End, &pen);
+            drawAlone(drawn, line, along);
             continue;
         }
         if (chord.Pen.get() != runPen) {
             flush();
             runPen = chord.Pen.get();
         }
-        run.emplace_back(chord.Start, chord.End);
+        run.push_back(line);
     }
     flush();
 }
@@ -443,11 +507,10 @@ void LayerPainters::PaintAspectLines(QPainter& p, const ChartScene& scene, const
 void LayerPainters::PaintLabels(QPainter& p, const ChartScene& scene) {
     // A label wholly outside what the painter can reach (a strip of the image, a clip) is left out
     // before the painter transforms and rasterises its outline only to find that out.
-    QRectF reach = p.device() ? QRectF(0, 0, p.device()->width(), p.device()->height()) : QRectF();
-    if (p.hasClipping()) reach &= p.deviceTransform().mapRect(p.clipBoundingRect());
+    const std::optional<QRectF> reach = ImageReach(p);
     const QTransform& device = p.deviceTransform();
     const auto visible = [&](const LabelElement& label) {
-        return reach.isEmpty() || device.mapRect(LabelBounds(label)).intersects(reach);
+        return !reach || device.mapRect(LabelBounds(label)).intersects(*reach);
     };
     // Backings first, then texts, list by list: no backing of a list covers a text of the same list.
     for (const auto* list : {&scene.Labels(), &scene.LatitudeLabels()}) {
