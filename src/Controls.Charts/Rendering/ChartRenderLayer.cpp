@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <new>
 
@@ -159,20 +158,14 @@ void ChartRenderLayer::DrawCacheStrip(const CacheWork& work, int strip, int stri
     const int top = m_cache.height() * strip / strips;
     const int bottom = m_cache.height() * (strip + 1) / strips;
     if (bottom <= top) return;
-    const QRect rows(0, top, m_cache.width(), bottom - top);
+    // The strip's rows as an image of their own, over the pixels taken on the UI thread: the cache's
+    // own row access may detach it, which the strips must not do side by side. The painter clips at
+    // the view's edges for nothing.
     const qsizetype bytesPerLine = m_cache.bytesPerLine();
-    if (work.Clear) {
-        // Through the pixels taken on the UI thread: the image's own row access may detach it, which
-        // the strips must not do side by side.
-        const QRect cleared = work.Cleared & rows;
-        for (int y = cleared.top(); y <= cleared.bottom(); ++y)
-            std::memset(work.Pixels + y * bytesPerLine + static_cast<qsizetype>(cleared.left()) * 4, 0,
-                        static_cast<std::size_t>(cleared.width()) * 4);
-    }
-    if (!work.Content || (work.Drawing && work.Drawing->isEmpty())) return;
-    // The strip's rows as an image of their own: the painter clips at its edges for nothing.
     QImage view(work.Pixels + top * bytesPerLine, m_cache.width(), bottom - top, bytesPerLine, m_cache.format());
     view.setDevicePixelRatio(m_cache.devicePixelRatio());
+    if (work.Clear) LayerPainters::ClearPixels(view, work.Cleared.translated(0, -top));
+    if (!work.Content || (work.Drawing && work.Drawing->isEmpty())) return;
     DrawScene(view, m_cacheOrigin + QPoint(0, top), work);
 }
 

@@ -21,9 +21,13 @@ using namespace Layout;
 
 namespace {
 
-void DrawLine(QPainter& p, QPointF a, QPointF b, const ChartPen* pen) {
+// `dashesFrom`: for a piece cut from a longer line, how far along that line the piece starts, so that
+// its dashes lie where the whole line's would (the pattern counts in pen widths).
+void DrawLine(QPainter& p, QPointF a, QPointF b, const ChartPen* pen, double dashesFrom = 0) {
     if (!pen || !pen->IsVisible()) return;
-    p.setPen(pen->ToQPen());
+    QPen drawn = pen->ToQPen();
+    if (dashesFrom > 0 && !pen->Dashes.empty()) drawn.setDashOffset(pen->DashOffset + dashesFrom / pen->Thickness);
+    p.setPen(drawn);
     p.setBrush(Qt::NoBrush);
     p.drawLine(a, b);
 }
@@ -468,31 +472,22 @@ void LayerPainters::PaintAspectLines(QPainter& p, const ChartScene& scene, const
         }
         run.clear();
     };
-    // A dashed chord cut after its start keeps its dashes where they were: its pattern starts as far
-    // on as the cut lies from the start (the pattern counts in pen widths).
-    auto drawAlone = [&](const ChartPen& pen, const QLineF& line, double along) {
-        if (!pen.IsVisible()) return;
-        QPen qpen = pen.ToQPen();
-        if (along > 0 && !pen.Dashes.empty()) qpen.setDashOffset(pen.DashOffset + along / pen.Thickness);
-        p.setPen(qpen);
-        p.setBrush(Qt::NoBrush);
-        p.drawLine(line);
-    };
     for (const auto& chord : *scene.Chords()) {
         if (!chord.Pen) continue;
-        const bool emphasize = IsEmphasized(chord, emphasized);
-        const ChartPen pen = emphasize ? EmphasizedPen(*chord.Pen) : ChartPen();
-        const ChartPen& drawn = emphasize ? pen : *chord.Pen;
+        const std::optional<ChartPen> emphasizedPen =
+            IsEmphasized(chord, emphasized) ? std::optional(EmphasizedPen(*chord.Pen)) : std::nullopt;
+        const ChartPen& pen = emphasizedPen ? *emphasizedPen : *chord.Pen;
         QLineF line(chord.Start, chord.End);
         double along = 0;
         if (reach) {
-            const auto within = ChordWithin(line, *reach, drawn.Thickness + 2.0);
+            const auto within = ChordWithin(line, *reach, pen.Thickness + 2.0);
             if (!within) continue;
             std::tie(line, along) = *within;
         }
-        if (emphasize || (along > 0 && !drawn.Dashes.empty())) {
+        // A dashed piece cut after the chord's start needs a pen of its own to keep its dashes in place.
+        if (emphasizedPen || (along > 0 && !pen.Dashes.empty())) {
             flush();
-            drawAlone(drawn, line, along);
+            DrawLine(p, line.p1(), line.p2(), &pen, along);
             continue;
         }
         if (chord.Pen.get() != runPen) {
