@@ -9,6 +9,7 @@
 #include "Controls.Core/DropdownComboBox.h"
 #include "Controls.Core/NumericTextBox.h"
 #include "SettingsEditorFakes.h"
+#include "TestSupport/Await.h"
 #include "TestSupport/FakeClock.h"
 #include "TestSupport/WindowTest.h"
 
@@ -26,6 +27,8 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -196,6 +199,74 @@ TEST_F(SettingsWindowTest, ClosingADirtyChartSettingsWindowAsksAndNoRestoresTheB
         } else {
             EXPECT_TRUE(alive.isNull());
             EXPECT_FALSE(chartSettings->Current()->DefaultShowChartInformation);
+        }
+    }
+}
+
+// --- a value typed and not yet entered -------------------------------------------------------------
+
+// A number typed into a box and not yet entered (no Enter, the focus still in the box) is the user's
+// edit all the same: closing the window from its title bar, and the shut-down question, first take it
+// in, ask about it, and Yes saves it.
+TEST_F(SettingsWindowTest, ANumberTypedWithoutEnterIsAskedAboutAndSavedOnClose) {
+    using Lumo::Controls::Charts::Windows::SettingsWindowBase;
+    struct Case {
+        const char* Box;
+        bool ChartSettings; // else the natal aspect settings
+        int Tab;
+        const char* SubTab; // the page of the directions tab, when the box stands on one
+        const char* Typed;
+        double Expected;
+        std::function<double()> Stored;
+        std::function<int()> Saves;
+    };
+    const std::vector<Case> cases{
+        {"AspectSettingOrbTextBox", false, 0, nullptr, "9", 9.0, [this] { return (*aspects->Current())[0].Orb; },
+         [this] { return aspects->Saves; }},
+        {"ParallelEclipticOrbTextBox", false, 1, nullptr, "0.5", 0.5,
+         [this] { return parallels->Current()->ParallelEclipticOrb; }, [this] { return parallels->Saves; }},
+        {"DefaultProgressionMaxYearsTextBox", true, 1, "ChartSettingsSecondaryProgressionsTabItem", "120", 120.0,
+         [this] { return static_cast<double>(chartSettings->Current()->DefaultProgressionMaxYears); },
+         [this] { return chartSettings->Saves; }},
+    };
+    for (const bool shutDown : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Box) + (shutDown ? " at shut-down" : " closed from the title bar"));
+            dialogs->Shown.clear();
+            dialogs->YesNoCancelAnswer = MessageDialogResponse::Yes;
+            chartSettings = std::make_shared<ControlledChartSettings>();
+            SettingsWindowBase* window = c.ChartSettings ? static_cast<SettingsWindowBase*>(OpenChartSettings())
+                                                         : OpenAspectSettings(AS::ChartType::Natal);
+            QPointer<QWidget> alive(window);
+            Get<QTabWidget>(*window, c.ChartSettings ? "ChartSettingsTabControl" : "AspectSettingsTabControl")
+                .setCurrentIndex(c.Tab);
+            if (c.SubTab)
+                Get<QTabWidget>(*window, "ChartSettingsDirectionsTabControl").setCurrentWidget(&Get(*window, c.SubTab));
+            TestSupport::ProcessEvents();
+            auto& box = Get<QLineEdit>(*window, c.Box);
+            const double before = c.Stored();
+            ASSERT_NE(before, c.Expected);
+            TestSupport::Click(box);
+            TestSupport::PressKey(box, Qt::Key_A, Qt::ControlModifier);
+            TestSupport::TypeText(box, c.Typed);
+            ASSERT_TRUE(box.hasFocus());
+            ASSERT_EQ(box.text(), c.Typed);
+            ASSERT_FALSE(Get<QPushButton>(*window, c.ChartSettings ? "SaveChartSettingsButton" : "SaveAspectSettingsButton")
+                             .isEnabled())
+                << "nothing entered yet";
+            if (shutDown) {
+                EXPECT_EQ(TestSupport::Await(window->TryResolveUnsavedChangesAsync()),
+                          Lumo::Controls::Charts::UnsavedChangesResolution::Proceed);
+            } else {
+                window->close(); // the title bar's close
+                TestSupport::ProcessEvents();
+                EXPECT_TRUE(alive.isNull()) << "Yes saved and closed the window";
+            }
+            EXPECT_EQ(dialogs->OfKind("yesnocancel").size(), 1u);
+            EXPECT_EQ(c.Stored(), c.Expected);
+            EXPECT_EQ(c.Saves(), 1);
+            delete alive.data();
+            TestSupport::ProcessEvents();
         }
     }
 }
