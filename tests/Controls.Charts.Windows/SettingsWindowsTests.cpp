@@ -8,6 +8,9 @@
 #include "Controls.Core/Dropdown.h"
 #include "Controls.Core/DropdownComboBox.h"
 #include "Controls.Core/NumericTextBox.h"
+#include "AppServices.SwissEph/ParallelAspectSettingsService.h"
+#include "Infrastructure/AppDataService.h"
+#include "Infrastructure/FileErrors.h"
 #include "SettingsEditorFakes.h"
 #include "TestSupport/Await.h"
 #include "TestSupport/FakeClock.h"
@@ -27,6 +30,10 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <functional>
 
@@ -269,6 +276,51 @@ TEST_F(SettingsWindowTest, ANumberTypedWithoutEnterIsAskedAboutAndSavedOnClose) 
             TestSupport::ProcessEvents();
         }
     }
+}
+
+// The real settings documents over a folder whose files cannot be written (made so through the file
+// fault hook, since a read-only folder stops no one running as root): Save says why in the error box
+// over the window, writes nothing, and stays available for another try.
+TEST_F(SettingsWindowTest, ASaveThatCannotWriteItsFileSaysWhyOverTheWindow) {
+    namespace Infra = Lumo::Infrastructure;
+    const std::filesystem::path folder = TestSupport::TestOutputDir() / "unwritable-aspect-settings";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Infra::AppDataService appData("Orrivel", std::string("LumoData"), folder);
+    auto stored = std::make_shared<AS::ChartAspectSettingsService>(AS::ChartType::Natal, appData);
+    auto storedParallels = std::make_shared<AS::ParallelAspectSettingsService>(AS::ChartType::Natal, appData);
+    TestSupport::Await(stored->LoadAsync());
+    TestSupport::Await(storedParallels->LoadAsync());
+    Infra::SetFileFaultHook([](Infra::FileOperation operation, const std::filesystem::path&) {
+        return operation == Infra::FileOperation::CreateTemporary ? EROFS : 0;
+    });
+    auto* window = new AspectSettingsWindow([&](QWidget* owner) {
+        return std::make_unique<VMs::AspectSettingsViewModel>(stored, storedParallels, With(owner));
+    });
+    TestSupport::ShowAndWait(*window);
+    auto& orb = Get<QLineEdit>(*window, "AspectSettingOrbTextBox");
+    TestSupport::Click(orb);
+    TestSupport::PressKey(orb, Qt::Key_A, Qt::ControlModifier);
+    TestSupport::TypeText(orb, "9");
+    TestSupport::PressKey(orb, Qt::Key_Return);
+    auto& save = Get<QPushButton>(*window, "SaveAspectSettingsButton");
+    ASSERT_TRUE(save.isEnabled());
+    TestSupport::Click(save);
+    // The write runs on a worker; its failure comes back to the window.
+    for (int i = 0; i < 500 && dialogs->OfKind("error").empty(); ++i) {
+        TestSupport::ProcessEvents();
+        QThread::msleep(20);
+    }
+    Infra::SetFileFaultHook(nullptr);
+    const auto errors = dialogs->OfKind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].Message.toStdString(), ::testing::StartsWith("The aspect settings could not be saved: "));
+    EXPECT_THAT(errors[0].Message.toStdString(), ::testing::HasSubstr("NatalChartAspectSettings.json"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Orrivel" / "NatalChartAspectSettings.json"));
+    TestSupport::ProcessEvents();
+    EXPECT_TRUE(save.isEnabled()) << "the edit is still unsaved, and Save can try again";
+    EXPECT_TRUE(window->ViewModel()->IsDirty());
+    delete window;
 }
 
 // --- aspect settings --------------------------------------------------------------------------------
