@@ -38,6 +38,7 @@ const QMarginsF ToolkitBarPadding(8, 3, 8, 3);
 constexpr double ToolkitToggleSize = 16;
 constexpr double ToggleGap = 8; // after the check-mark column
 constexpr double IconGap = 10;  // after the icon column
+constexpr double HeaderGap = 12; // the room a menu leaves after the widest header
 constexpr double ToolkitChevronWidth = 6;
 constexpr double ToolkitChevronHeight = 10;
 const QMarginsF ToolkitChevronMargin(16, 0, 0, 0);
@@ -212,7 +213,7 @@ QString GestureText(const QStyleOptionMenuItem& item) {
     return item.text.section(QLatin1Char('\t'), 1);
 }
 
-QSize Measure(const QStyleOptionMenuItem& item, const QWidget* owner, bool inBar) {
+QSize Measure(const QStyleOptionMenuItem& item, const QWidget* owner, bool inBar, int barRoom) {
     const QAction* entry = MenuEntryStyle::EntryOf(item, owner, false);
     const EntryLook look = LookOf(entry, owner, 0, inBar);
     const QFontMetrics metrics(item.font);
@@ -220,7 +221,7 @@ QSize Measure(const QStyleOptionMenuItem& item, const QWidget* owner, bool inBar
     const double headerWidth = metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, header).width();
     const QMarginsF pad = look.Padding;
     double content = metrics.height();
-    double width = pad.left() + headerWidth + pad.right();
+    double width = pad.left() + headerWidth + (inBar ? 0 : HeaderGap) + pad.right();
     if (!item.icon.isNull()) content = std::max(content, MenuEntryStyle::ToolkitIconSize);
     if (inBar) {
         if (!item.icon.isNull()) width += MenuEntryStyle::ToolkitIconSize + IconGap;
@@ -239,7 +240,10 @@ QSize Measure(const QStyleOptionMenuItem& item, const QWidget* owner, bool inBar
         }
         width = std::max(width, MenuEntryStyle::ToolkitMinimumEntryWidth);
     }
-    const double height = std::max(look.MinHeight, look.Height.value_or(pad.top() + content + pad.bottom()));
+    double height = std::max(look.MinHeight, look.Height.value_or(pad.top() + content + pad.bottom()));
+    // A menu bar of a fixed height moves every entry taller than its room into its overflow button;
+    // there the entry keeps the bar's room as its slot and is drawn at its own height across it.
+    if (inBar && owner->minimumHeight() == owner->maximumHeight()) height = std::min(height, static_cast<double>(barRoom));
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
@@ -425,7 +429,11 @@ QSize MenuEntryStyle::sizeFromContents(ContentsType type, const QStyleOption* op
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (item && item->menuItemType != QStyleOptionMenuItem::Separator && MenuEntryDrawing::IsMenuOwner(widget, inBar)) {
             try {
-                return MenuEntryDrawing::Measure(*item, widget, inBar);
+                // The height a menu bar leaves its entries inside its frame and margins.
+                const int frame = inBar ? proxy()->pixelMetric(PM_MenuBarPanelWidth, nullptr, widget) +
+                                              proxy()->pixelMetric(PM_MenuBarVMargin, nullptr, widget)
+                                        : 0;
+                return MenuEntryDrawing::Measure(*item, widget, inBar, widget->height() - 2 * frame);
             } catch (const std::exception& e) {
                 qWarning("A menu entry could not be measured: %s", e.what());
             }

@@ -157,11 +157,16 @@ std::optional<std::variant<QString, QColor>> MenuEntryPartLook::Brush(MenuEntryP
 
 void MenuItemStyles::Populate(PresentationServices::StyleCollection& styles) {
     // The bar lets its window show through: each top-level entry fills its own box from its class.
+    // The sheet leaves the entries of bars and menus to the style under it (MenuEntryStyle), which it
+    // does only where it is told that style can draw over a coloured background.
     styles.Add(StyleRule{QStringLiteral("QMenuBar"),
                          {Literal(QStringLiteral("background-color"), QStringLiteral("transparent")),
                           Literal(QStringLiteral("border"), QStringLiteral("none")),
-                          Literal(QStringLiteral("spacing"), QStringLiteral("0px"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenu"), {Literal(QStringLiteral("padding"), QStringLiteral("4px"))}});
+                          Literal(QStringLiteral("spacing"), QStringLiteral("0px")),
+                          Literal(QStringLiteral("-qt-style-features"), QStringLiteral("background-color"))}});
+    styles.Add(StyleRule{QStringLiteral("QMenu"),
+                         {Literal(QStringLiteral("padding"), QStringLiteral("4px")),
+                          Literal(QStringLiteral("-qt-style-features"), QStringLiteral("background-color"))}});
     styles.Add(StyleRule{QStringLiteral("QMenu::separator"),
                          {Literal(QStringLiteral("height"), QStringLiteral("1px")),
                           Dynamic(QStringLiteral("background-color"), QStringLiteral("ControlStrokeColorDefault")),
