@@ -102,6 +102,18 @@ protected:
         QApplication::processEvents();
     }
 
+    // Runs `check` in both theme variants at both device-pixel ratios, with a trace naming the case.
+    template <class Check>
+    void EachLook(Check&& check) {
+        for (ThemeVariant variant : MenuVariants) {
+            SetTheme(theme, variant);
+            for (qreal ratio : MenuRatios) {
+                SCOPED_TRACE(MenuCase(variant, ratio));
+                check(MenuCase(variant, ratio), ratio);
+            }
+        }
+    }
+
     QRect Box(QAction* action) { return menu.actionGeometry(action); }
     // The entry's left part, where only its background or highlight shows.
     QPoint Gutter(QAction* action) { return QPoint(Box(action).left() + 3, Box(action).center().y()); }
@@ -173,30 +185,26 @@ TEST_F(MenuItemLookTest, HeaderPaddingAndColoursPerClassAndState) {
         QAction* off = Entry("Hill", c.Class);
         off->setEnabled(false);
         Popup();
-        for (ThemeVariant variant : MenuVariants) {
-            SetTheme(theme, variant);
-            for (qreal ratio : MenuRatios) {
-                SCOPED_TRACE(MenuCase(variant, ratio));
-                const QColor back = C("MenuFlyoutPresenterBackground");
-                menu.setActiveAction(nullptr);
-                QImage picture = Grab(menu, ratio);
-                const QRectF ink = InkBounds(picture, HeaderArea(rest), back);
-                EXPECT_NEAR(ink.left() - Box(rest).left(), c.Padding, 1.01);
-                EXPECT_TRUE(InkIn(picture, HeaderArea(rest), C("TextFillColorPrimary"), back, {}));
-                EXPECT_TRUE(ColorNear(ColorAt(picture, Gutter(rest)), back));
-                // Disabled: the disabled colour, drawn at 0.7 for an ordinary entry.
-                const QColor disabled = MenuBlend(C("TextFillColorDisabled"), back, c.DisabledOpacity);
-                EXPECT_TRUE(InkIn(picture, HeaderArea(off), disabled, back,
-                                  {C("TextFillColorDisabled"), C("TextFillColorPrimary")}));
-                // Pointed at: the highlight of the layout area, the header in the primary colour.
-                menu.setActiveAction(rest);
-                picture = Grab(menu, ratio);
-                SavePng(picture, QString("menu-%1-%2").arg(c.Class, MenuCase(variant, ratio).c_str()));
-                const QColor highlight = C("SubtleFillColorSecondary");
-                EXPECT_TRUE(ColorNear(ColorAt(picture, Gutter(rest)), highlight));
-                EXPECT_TRUE(InkIn(picture, HeaderArea(rest), C("TextFillColorPrimary"), highlight, {}));
-            }
-        }
+        EachLook([&](const std::string& lookCase, qreal ratio) {
+            const QColor back = C("MenuFlyoutPresenterBackground");
+            menu.setActiveAction(nullptr);
+            QImage picture = Grab(menu, ratio);
+            const QRectF ink = InkBounds(picture, HeaderArea(rest), back);
+            EXPECT_NEAR(ink.left() - Box(rest).left(), c.Padding, 1.01);
+            EXPECT_TRUE(InkIn(picture, HeaderArea(rest), C("TextFillColorPrimary"), back, {}));
+            EXPECT_TRUE(ColorNear(ColorAt(picture, Gutter(rest)), back));
+            // Disabled: the disabled colour, drawn at 0.7 for an ordinary entry.
+            const QColor disabled = MenuBlend(C("TextFillColorDisabled"), back, c.DisabledOpacity);
+            EXPECT_TRUE(InkIn(picture, HeaderArea(off), disabled, back,
+                              {C("TextFillColorDisabled"), C("TextFillColorPrimary")}));
+            // Pointed at: the highlight of the layout area, the header in the primary colour.
+            menu.setActiveAction(rest);
+            picture = Grab(menu, ratio);
+            SavePng(picture, QString("menu-%1-%2").arg(c.Class, lookCase.c_str()));
+            const QColor highlight = C("SubtleFillColorSecondary");
+            EXPECT_TRUE(ColorNear(ColorAt(picture, Gutter(rest)), highlight));
+            EXPECT_TRUE(InkIn(picture, HeaderArea(rest), C("TextFillColorPrimary"), highlight, {}));
+        });
         // Pressed: the pressed highlight while the button is down.
         SetTheme(theme, ThemeVariant::Light);
         menu.setActiveAction(rest);
@@ -215,36 +223,32 @@ TEST_F(MenuItemLookTest, ChevronsOfParentAndContextEntries) {
     // As tall as the parent entry, so that both chevrons fall on the same pixel grid.
     MenuItemStyles::SetLocalHeight(context, 28);
     Popup();
-    for (ThemeVariant variant : MenuVariants) {
-        SetTheme(theme, variant);
-        for (qreal ratio : MenuRatios) {
-            SCOPED_TRACE(MenuCase(variant, ratio));
-            const QColor back = C("MenuFlyoutPresenterBackground");
-            for (bool enabled : {true, false}) {
-                SCOPED_TRACE(enabled ? "enabled" : "disabled");
-                parent->setEnabled(enabled);
-                const QImage picture = Grab(menu, ratio);
-                // The parent entry's chevron: 6 by 12, at the padding's edge.
-                const QRect parentRight(Box(parent).right() - 20, Box(parent).top(), 21, Box(parent).height());
-                const QRectF chevron = InkBounds(picture, parentRight, back);
-                EXPECT_LE(chevron.width(), 6.01);
-                EXPECT_GE(chevron.width(), 4.5);
-                EXPECT_NEAR(chevron.height(), 12, 1.01);
-                EXPECT_NEAR(Box(parent).right() + 1 - chevron.right(), 10, 1.01);
-                // The context entry's chevron: 10 from the edge (its padding has no right side).
-                const QRect contextRight(Box(context).right() - 20, Box(context).top(), 21, Box(context).height());
-                const QRectF other = InkBounds(picture, contextRight, back);
-                EXPECT_NEAR(Box(context).right() + 1 - other.right(), 10, 1.01);
-                EXPECT_NEAR(other.height(), 12, 1.01);
-                // Drawn alike, the two thin chevrons cover their pixels alike: the parent's shows the
-                // primary text colour in every state, the context entry's the toolkit's secondary one.
-                const double parentCover = MenuCoverage(MenuStrongestInk(picture, parentRight, back), C("TextFillColorPrimary"), back);
-                const double contextCover = MenuCoverage(MenuStrongestInk(picture, contextRight, back), C("TextFillColorSecondary"), back);
-                EXPECT_GT(parentCover, 0.4);
-                EXPECT_NEAR(parentCover, contextCover, 0.06);
-            }
+    EachLook([&](const std::string&, qreal ratio) {
+        const QColor back = C("MenuFlyoutPresenterBackground");
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(enabled ? "enabled" : "disabled");
+            parent->setEnabled(enabled);
+            const QImage picture = Grab(menu, ratio);
+            // The parent entry's chevron: 6 by 12, at the padding's edge.
+            const QRect parentRight(Box(parent).right() - 20, Box(parent).top(), 21, Box(parent).height());
+            const QRectF chevron = InkBounds(picture, parentRight, back);
+            EXPECT_LE(chevron.width(), 6.01);
+            EXPECT_GE(chevron.width(), 4.5);
+            EXPECT_NEAR(chevron.height(), 12, 1.01);
+            EXPECT_NEAR(Box(parent).right() + 1 - chevron.right(), 10, 1.01);
+            // The context entry's chevron: 10 from the edge (its padding has no right side).
+            const QRect contextRight(Box(context).right() - 20, Box(context).top(), 21, Box(context).height());
+            const QRectF other = InkBounds(picture, contextRight, back);
+            EXPECT_NEAR(Box(context).right() + 1 - other.right(), 10, 1.01);
+            EXPECT_NEAR(other.height(), 12, 1.01);
+            // Drawn alike, the two thin chevrons cover their pixels alike: the parent's shows the
+            // primary text colour in every state, the context entry's the toolkit's secondary one.
+            const double parentCover = MenuCoverage(MenuStrongestInk(picture, parentRight, back), C("TextFillColorPrimary"), back);
+            const double contextCover = MenuCoverage(MenuStrongestInk(picture, contextRight, back), C("TextFillColorSecondary"), back);
+            EXPECT_GT(parentCover, 0.4);
+            EXPECT_NEAR(parentCover, contextCover, 0.06);
         }
-    }
+    });
 }
 
 TEST_F(MenuItemLookTest, OrdinaryEntriesHold14By14IconsAndShowTheCheckMarkInTheIconColumn) {
@@ -258,48 +262,44 @@ TEST_F(MenuItemLookTest, OrdinaryEntriesHold14By14IconsAndShowTheCheckMarkInTheI
     QAction* context = Entry("Context", "contextMenuItem");
     context->setIcon(GlyphIcon::Create("SaveGeometry", QString()));
     Popup();
-    for (ThemeVariant variant : MenuVariants) {
-        SetTheme(theme, variant);
-        for (qreal ratio : MenuRatios) {
-            SCOPED_TRACE(MenuCase(variant, ratio));
-            const QColor back = C("MenuFlyoutPresenterBackground");
-            menu.setActiveAction(nullptr);
-            QImage picture = Grab(menu, ratio);
-            const auto iconArea = [&](QAction* a) { return QRect(Box(a).left(), Box(a).top(), 34, Box(a).height()); };
-            const QRectF icon = InkBounds(picture, iconArea(save), back, 60);
-            EXPECT_LE(icon.width(), 14.01);
-            EXPECT_LE(icon.height(), 14.01);
-            EXPECT_GE(std::max(icon.width(), icon.height()), 11);
-            // Centred in the toolkit's 16-wide icon slot after the padding of 10.
-            EXPECT_GE(icon.left() - Box(save).left(), 10 - 0.01);
-            EXPECT_NEAR(icon.center().x() - Box(save).left(), 18, 1.01);
-            EXPECT_NEAR(InkBounds(picture, Box(keep).adjusted(30, 0, 0, 0), back).left() - Box(keep).left(), 36, 1.01);
-            // Without a glyph class the icon takes the secondary colour at rest.
-            EXPECT_TRUE(InkIn(picture, iconArea(save), C("TextFillColorSecondary"), back, {C("TextFillColorPrimary")}));
-            EXPECT_TRUE(ShowsInk(picture, iconArea(classed), C("GlyphType8Color"), 6));
-            // The check mark lines up with the icons above it.
-            const QRectF check = InkBounds(picture, iconArea(keep), back, 60);
-            ASSERT_FALSE(check.isEmpty());
-            EXPECT_NEAR(check.center().x(), icon.center().x(), 2.0);
-            EXPECT_LE(check.width(), 14.01);
-            // A context entry's icon gets the toolkit's 16 by 16.
-            const QRectF contextIcon = InkBounds(picture, iconArea(context).adjusted(0, 0, -1, 0), back, 60);
-            EXPECT_GT(std::max(contextIcon.width(), contextIcon.height()), 14.5);
-            // Pointed at: the icon in the primary colour; a glyph class keeps its own.
-            menu.setActiveAction(save);
-            picture = Grab(menu, ratio);
-            SavePng(picture, QString("menu-icons-%1").arg(MenuCase(variant, ratio).c_str()));
-            EXPECT_TRUE(InkIn(picture, iconArea(save), C("TextFillColorPrimary"), C("SubtleFillColorSecondary"), {}));
-            menu.setActiveAction(classed);
-            EXPECT_TRUE(ShowsInk(Grab(menu, ratio), iconArea(classed), C("GlyphType8Color"), 6));
-            // Disabled: the disabled colour.
-            menu.setActiveAction(nullptr);
-            save->setEnabled(false);
-            EXPECT_TRUE(InkIn(Grab(menu, ratio), iconArea(save), C("TextFillColorDisabled"), back,
-                              {C("TextFillColorSecondary"), C("TextFillColorPrimary")}));
-            save->setEnabled(true);
-        }
-    }
+    EachLook([&](const std::string& lookCase, qreal ratio) {
+        const QColor back = C("MenuFlyoutPresenterBackground");
+        menu.setActiveAction(nullptr);
+        QImage picture = Grab(menu, ratio);
+        const auto iconArea = [&](QAction* a) { return QRect(Box(a).left(), Box(a).top(), 34, Box(a).height()); };
+        const QRectF icon = InkBounds(picture, iconArea(save), back, 60);
+        EXPECT_LE(icon.width(), 14.01);
+        EXPECT_LE(icon.height(), 14.01);
+        EXPECT_GE(std::max(icon.width(), icon.height()), 11);
+        // Centred in the toolkit's 16-wide icon slot after the padding of 10.
+        EXPECT_GE(icon.left() - Box(save).left(), 10 - 0.01);
+        EXPECT_NEAR(icon.center().x() - Box(save).left(), 18, 1.01);
+        EXPECT_NEAR(InkBounds(picture, Box(keep).adjusted(30, 0, 0, 0), back).left() - Box(keep).left(), 36, 1.01);
+        // Without a glyph class the icon takes the secondary colour at rest.
+        EXPECT_TRUE(InkIn(picture, iconArea(save), C("TextFillColorSecondary"), back, {C("TextFillColorPrimary")}));
+        EXPECT_TRUE(ShowsInk(picture, iconArea(classed), C("GlyphType8Color"), 6));
+        // The check mark lines up with the icons above it.
+        const QRectF check = InkBounds(picture, iconArea(keep), back, 60);
+        ASSERT_FALSE(check.isEmpty());
+        EXPECT_NEAR(check.center().x(), icon.center().x(), 2.0);
+        EXPECT_LE(check.width(), 14.01);
+        // A context entry's icon gets the toolkit's 16 by 16.
+        const QRectF contextIcon = InkBounds(picture, iconArea(context).adjusted(0, 0, -1, 0), back, 60);
+        EXPECT_GT(std::max(contextIcon.width(), contextIcon.height()), 14.5);
+        // Pointed at: the icon in the primary colour; a glyph class keeps its own.
+        menu.setActiveAction(save);
+        picture = Grab(menu, ratio);
+        SavePng(picture, QString("menu-icons-%1").arg(lookCase.c_str()));
+        EXPECT_TRUE(InkIn(picture, iconArea(save), C("TextFillColorPrimary"), C("SubtleFillColorSecondary"), {}));
+        menu.setActiveAction(classed);
+        EXPECT_TRUE(ShowsInk(Grab(menu, ratio), iconArea(classed), C("GlyphType8Color"), 6));
+        // Disabled: the disabled colour.
+        menu.setActiveAction(nullptr);
+        save->setEnabled(false);
+        EXPECT_TRUE(InkIn(Grab(menu, ratio), iconArea(save), C("TextFillColorDisabled"), back,
+                          {C("TextFillColorSecondary"), C("TextFillColorPrimary")}));
+        save->setEnabled(true);
+    });
     keep->setChecked(false);
     EXPECT_TRUE(InkBounds(Grab(menu), QRect(Box(keep).left(), Box(keep).top(), 34, Box(keep).height()),
                           C("MenuFlyoutPresenterBackground"), 60)
@@ -346,32 +346,28 @@ TEST_F(MenuItemLookTest, TopLevelEntriesFillTheirBoxFromTheirClassOnABar) {
     // The bar's own places in the window's picture.
     const auto at = [&](QPoint p) { return bar->mapTo(&window, p); };
     const auto inWindow = [&](QRect r) { return QRect(at(r.topLeft()), r.size()); };
-    for (ThemeVariant variant : MenuVariants) {
-        SetTheme(theme, variant);
-        for (qreal ratio : MenuRatios) {
-            SCOPED_TRACE(MenuCase(variant, ratio));
-            const QImage picture = Grab(window, ratio);
-            SavePng(picture, QString("menu-bar-%1").arg(MenuCase(variant, ratio).c_str()));
-            const QColor base = C("SolidBackgroundFillColorBase");
-            const QColor secondary = C("SolidBackgroundFillColorSecondary");
-            // Each entry's background over the window's, 28 high and centred: across the whole bar of 24.
-            for (int y : {0, 12, 23}) {
-                EXPECT_TRUE(ColorNear(ColorAt(picture, at({bar->actionGeometry(main).left() + 2, y})), base));
-                EXPECT_TRUE(ColorNear(ColorAt(picture, at({bar->actionGeometry(dialog).left() + 2, y})), secondary));
-            }
-            // The bar itself lets the window show.
-            EXPECT_TRUE(ColorNear(ColorAt(picture, at({bar->width() - 5, 12})), base));
-            // The header 10 from the entry's left (3 with the local padding), centred on the bar.
-            const auto headerInk = [&](QAction* a, const QColor& back) {
-                return InkBounds(picture, inWindow(bar->actionGeometry(a).intersected(bar->rect())), back);
-            };
-            EXPECT_NEAR(headerInk(main, base).left() - at(bar->actionGeometry(main).topLeft()).x(), 10, 1.01);
-            EXPECT_NEAR(headerInk(dialog, secondary).left() - at(bar->actionGeometry(dialog).topLeft()).x(), 10, 1.01);
-            EXPECT_NEAR(headerInk(local, secondary).left() - at(bar->actionGeometry(local).topLeft()).x(), 3, 1.01);
-            EXPECT_NEAR(headerInk(main, base).center().y(), at({0, 12}).y(), 2.0);
-            EXPECT_TRUE(InkIn(picture, inWindow(bar->actionGeometry(main).intersected(bar->rect())), C("TextFillColorPrimary"), base, {}));
+    EachLook([&](const std::string& lookCase, qreal ratio) {
+        const QImage picture = Grab(window, ratio);
+        SavePng(picture, QString("menu-bar-%1").arg(lookCase.c_str()));
+        const QColor base = C("SolidBackgroundFillColorBase");
+        const QColor secondary = C("SolidBackgroundFillColorSecondary");
+        // Each entry's background over the window's, 28 high and centred: across the whole bar of 24.
+        for (int y : {0, 12, 23}) {
+            EXPECT_TRUE(ColorNear(ColorAt(picture, at({bar->actionGeometry(main).left() + 2, y})), base));
+            EXPECT_TRUE(ColorNear(ColorAt(picture, at({bar->actionGeometry(dialog).left() + 2, y})), secondary));
         }
-    }
+        // The bar itself lets the window show.
+        EXPECT_TRUE(ColorNear(ColorAt(picture, at({bar->width() - 5, 12})), base));
+        // The header 10 from the entry's left (3 with the local padding), centred on the bar.
+        const auto headerInk = [&](QAction* a, const QColor& back) {
+            return InkBounds(picture, inWindow(bar->actionGeometry(a).intersected(bar->rect())), back);
+        };
+        EXPECT_NEAR(headerInk(main, base).left() - at(bar->actionGeometry(main).topLeft()).x(), 10, 1.01);
+        EXPECT_NEAR(headerInk(dialog, secondary).left() - at(bar->actionGeometry(dialog).topLeft()).x(), 10, 1.01);
+        EXPECT_NEAR(headerInk(local, secondary).left() - at(bar->actionGeometry(local).topLeft()).x(), 3, 1.01);
+        EXPECT_NEAR(headerInk(main, base).center().y(), at({0, 12}).y(), 2.0);
+        EXPECT_TRUE(InkIn(picture, inWindow(bar->actionGeometry(main).intersected(bar->rect())), C("TextFillColorPrimary"), base, {}));
+    });
     // Open: the toolkit's highlight over the entry, the header still primary.
     SetTheme(theme, ThemeVariant::Light);
     bar->setActiveAction(main);
