@@ -18,7 +18,8 @@
 #      box; a chart request without a place, sent by a second start, is logged; the application lives.
 #   6. A transit chart request whose natal Moon and transiting Mars stand 20' apart: its window opens
 #      and its wheel is photographed (the two position labels must stand apart).
-# Then the natal, mundane and transit windows are photographed in the light and the dark theme.
+# Then the natal, mundane and transit windows are photographed in the light and the dark theme, and in
+# the transit window the wheel's context menu and the body list's menu with its Presets sub-menu.
 #
 # Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
 set -euo pipefail
@@ -84,6 +85,9 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
         printf "%.1f\n", nearest
       }'
   }
+  # A body row of the transit window's transiting-bodies list (the Moon's, under Planets), in the window.
+  body_row_x=90
+  body_row_y=459
   point_at() { # point_at <angle> <radius> -> "x y" in the window
     awk -v t="$1" -v r="$2" 'BEGIN { p = 3.14159265358979 / 180; printf "%d %d\n", 652 + r * cos(t * p), 375 - r * sin(t * p) }'
   }
@@ -107,16 +111,42 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
 
   if [ "$mode" = "--pictures" ]; then
     theme="$1"
+    lower="$(tr 'A-Z' 'a-z' <<<"$theme")"
     for kind in "n:Natal Chart:natal" "m:Mundane Chart:mundane" "t:Transit Chart:transit"; do
       IFS=: read -r key name file <<<"$kind"
       choose_chart "$key"
       win="$(window_titled "$name")"
       xdotool mousemove 2 2
       sleep 3
-      shoot "$win" "$file-$(tr 'A-Z' 'a-z' <<<"$theme")"
+      shoot "$win" "$file-$lower"
+      if [ "$file" = transit ]; then
+        # The wheel's context menu, opened with a right click on the transiting Sun's glyph.
+        read -r x y < <(point_at "$(body_angle "$win" 0)" 245)
+        xdotool mousemove --window "$win" "$x" "$y"; sleep 0.5
+        xdotool click 3; sleep 0.8
+        shoot_around "$win" "wheel-menu-$lower" 991 749
+        check "$theme: a right click on the Sun opens the wheel's context menu" \
+          shows_menu "$out/wheel-menu-$lower.png" "$lower"
+        xdotool key Escape; sleep 0.3
+        # The body list's menu with its Presets sub-menu, on a body row of the settings column: first
+        # New Preset (the next to last entry) makes a preset, so that the sub-menu lists one.
+        xdotool mousemove --window "$win" "$body_row_x" "$body_row_y"; sleep 0.3
+        xdotool click 3; sleep 0.8
+        xdotool key Up; sleep 0.2; xdotool key Up; sleep 0.2; xdotool key Return; sleep 1.5
+        xdotool type --delay 20 "Luminaries"; xdotool key Return; sleep 1
+        focus "$win"
+        xdotool mousemove --window "$win" "$body_row_x" "$body_row_y"; sleep 0.3
+        xdotool click 3; sleep 0.8
+        xdotool key Up; sleep 0.2; xdotool key Up; sleep 0.2; xdotool key Up; sleep 0.2; xdotool key Right; sleep 0.8
+        shoot_around "$win" "body-list-presets-menu-$lower" 991 749
+        check "$theme: the body list's menu opens with its Presets sub-menu" \
+          shows_menu "$out/body-list-presets-menu-$lower.png" "$lower"
+        xdotool key Escape; sleep 0.2; xdotool key Escape; sleep 0.3
+      fi
       close_window "$win"
       sleep 0.5
     done
+    echo "$(( $(failures_in "$out/failures") + failures ))" > "$out/failures"
     exit 0
   fi
 
@@ -323,5 +353,5 @@ JSON
 fi
 
 # --- Outside: start the application and let the steps run inside it -------------------------------
-e2e_options "$0" e2e-chart-window 21 "$@"
+e2e_options "$0" e2e-chart-window 22 "$@"
 e2e_steps_then_pictures "$0" 2 "$exe"

@@ -13,7 +13,8 @@
 # fills the grid; on the solar arc and progressions windows a double click on the first row goes to
 # its date (the title's date moves); Ctrl+Shift+S saves the chart where the user types; the window
 # closes; File > Open Chart reopens the file with the same title and the same wheel. Then the three
-# windows, their grids filled, are photographed in the light and the dark theme.
+# windows, their grids filled, are photographed in the light and the dark theme, with the primary
+# directions grid's row menu open.
 #
 # Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
 set -euo pipefail
@@ -88,9 +89,20 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
       sleep 4
       calculate "$win"
       shoot "$win" "$file-$theme"
+      if [ "$file" = primary ]; then
+        # The directions grid's row menu, opened with a right click on the first row.
+        read -r rx ry < <(first_row "$win")
+        xdotool mousemove --window "$win" "$rx" "$ry"; sleep 0.3
+        xdotool click 3; sleep 0.8
+        w="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ { split($2, s, "x"); print s[1] }')"
+        shoot_around "$win" "row-menu-$theme" "$w" 400
+        check "$theme: a right click on a row opens the grid's row menu" shows_menu "$out/row-menu-$theme.png" "$theme"
+        xdotool key Escape; sleep 0.3
+      fi
       close_window "$win"
       sleep 0.5
     done
+    echo "$(( $(failures_in "$out/failures") + failures ))" > "$out/failures"
     exit 0
   fi
 
@@ -205,5 +217,5 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
   exit 0
 fi
 
-e2e_options "$0" e2e-directed-charts 15 "$@"
+e2e_options "$0" e2e-directed-charts 17 "$@"
 e2e_steps_then_pictures "$0" 2

@@ -86,6 +86,19 @@ choose_chart() { # choose_chart <mnemonic of the Charts menu item>
 # --- Pictures ----------------------------------------------------------------------------------------
 # A picture of one window (its own pixels, not the screen's), into $out.
 shoot() { import -window "$1" "$out/$2.png"; }
+# A picture of the screen from a window's top left corner on, so that the pop-up menus open over the
+# window are in it too (they are windows of their own), into $out.
+shoot_around() { # shoot_around <window> <name> [width, default 700] [height, default 500]
+  local x y w="${3:-700}" h="${4:-500}"
+  read -r x y < <(xdotool getwindowgeometry "$1" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$2.png"
+}
+# Whether a picture shows an open menu: enough of a menu's frame, in the theme's menu border colour.
+shows_menu() { # shows_menu <picture> <light|dark>
+  local border="#747D8B"
+  [ "$2" = dark ] && border="#4C5A7A"
+  [ "$(pixels_near "$1" "$border" 2%)" -ge 150 ]
+}
 # Number of pixels that differ between two pictures (beyond a small colour tolerance).
 pixels_differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 || true; }
 # Number of distinct colours in a picture.

@@ -16,7 +16,8 @@
 #      the moment chosen in step 2, 05:30 UTC (read from the chart saved to a file).
 #   5. In a second run with fresh data folders, Data > Import reads the CSV file and Ctrl+S saves it:
 #      the new shared file holds the same record.
-# Then both editors and the dialog are photographed in the light and the dark theme.
+# Then both editors (the locations editor also with its File and Data menus open) and the dialog are
+# photographed in the light and the dark theme.
 #
 # Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
 set -euo pipefail
@@ -55,6 +56,15 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--import" ] || [ "${1:-}" = "--pict
     xdotool type --delay 20 "7.4474"; xdotool key Tab; sleep 0.4; xdotool type --delay 20 "1772"; xdotool key Return
     xdotool mousemove 2 2; sleep 1
     shoot "$editor" "locations-editor-$theme"
+    # The editor's menu bar with its File and then its Data menu open.
+    for menu in "f:file" "d:data"; do
+      IFS=: read -r key name <<<"$menu"
+      focus "$editor"
+      xdotool key --window "$editor" "alt+$key"; sleep 0.8
+      shoot_around "$editor" "editor-$name-menu-$theme" 500 300
+      check "$theme: the editor's $name menu opens" shows_menu "$out/editor-$name-menu-$theme.png" "$theme"
+      xdotool key Escape; sleep 0.4
+    done
     xdotool key --window "$editor" ctrl+s; sleep 1
     xdotool key --window "$editor" alt+f; sleep 0.4; xdotool key x; sleep 0.8
     editor="$(open_editor n 'Natal Records Editor')"
@@ -67,6 +77,7 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--import" ] || [ "${1:-}" = "--pict
     xdotool key --window "$editor" ctrl+s
     dialog="$(window_titled 'Ambiguous Time')" && shoot "$dialog" "ambiguous-time-dialog-$theme"
     xdotool key Escape
+    echo "$(( $(failures_in "$out/failures") + failures ))" > "$out/failures"
     exit 0
   fi
 
@@ -196,7 +207,7 @@ PY
 fi
 
 # --- Outside: start the application and let the steps run inside it -------------------------------
-e2e_options "$0" e2e-reference-editors 20 "$@"
+e2e_options "$0" e2e-reference-editors 21 "$@"
 rm -f "$out/failures" "$out/failures-import" "$out/saved-NatalRecords.json" "$out/imported-NatalRecords.json" \
   "$out/e2e-natal.orrivel"
 # US English: the dates typed below are month first, and the times read "1:30 AM".

@@ -6,6 +6,7 @@
 #include "Controls.Core/DataGridItems.h"
 #include "Controls.Core/DataGridScrolling.h"
 #include "Controls.Core/SharedStylePalette.h"
+#include "Controls.Core/Styles/MenuItemStyles.h"
 #include "Controls.Core/Utilities/InputKey.h"
 #include "PresentationServices/Binding/Binding.h"
 #include "PresentationServices/Binding/DescriptorUse.h"
@@ -576,6 +577,7 @@ QMenu* DirectionsDataGrid::BuildRowContextMenu(const DirectionRowPtr& row) {
     auto add = [&](const QString& name, const QString& header, bool visible, bool enabled, std::function<void()> run) {
         QAction* action = menu->addAction(header);
         action->setObjectName(name);
+        Core::MenuItemStyles::AddClass(action, Core::MenuItemStyles::ContextMenuItemClass);
         action->setVisible(visible);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, [run = std::move(run)] { Guarded(run); });
@@ -589,8 +591,6 @@ QMenu* DirectionsDataGrid::BuildRowContextMenu(const DirectionRowPtr& row) {
     const auto copy = m_copyCommand;
     add(QStringLiteral("CopyDirectionsMenuItem"), QStringLiteral("Copy"), m_isCopyAvailable,
         copy && copy->CanExecute(selected), [copy, selected] { copy->Execute(selected); });
-    // The menu's items carry the context-menu look; the class is set on the menu that draws them.
-    PresentationServices::StyleClasses::Add(menu, QStringLiteral("contextMenuItem"));
     return menu;
 }
 

@@ -6,6 +6,7 @@
 #include "Controls.Charts/Automation/ChartControlAutomationPeer.h"
 #include "Controls.Charts/Layout/ChartHitTester.h"
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
+#include "Controls.Core/Styles/MenuItemStyles.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -619,7 +620,7 @@ void AddEntries(QMenu& menu, const std::vector<ChartEntityMenuItem>& items) {
         if (item.Items && !item.Items->empty()) {
             QMenu* sub = menu.addMenu(header);
             sub->setEnabled(item.IsEnabled);
-            sub->setProperty("classes", QStringList{"contextMenuItem"});
+            Core::MenuItemStyles::AddClass(sub->menuAction(), Core::MenuItemStyles::ContextMenuItemClass);
             if (item.AutomationId) {
                 sub->setObjectName(QString::fromStdString(*item.AutomationId));
                 sub->menuAction()->setObjectName(QString::fromStdString(*item.AutomationId));
@@ -629,7 +630,7 @@ void AddEntries(QMenu& menu, const std::vector<ChartEntityMenuItem>& items) {
         }
         QAction* action = menu.addAction(header);
         action->setEnabled(item.IsEnabled);
-        action->setProperty("classes", QStringList{"contextMenuItem"});
+        Core::MenuItemStyles::AddClass(action, Core::MenuItemStyles::ContextMenuItemClass);
         if (item.AutomationId) action->setObjectName(QString::fromStdString(*item.AutomationId));
         if (item.Command) {
             auto command = item.Command;

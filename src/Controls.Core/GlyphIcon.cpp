@@ -17,6 +17,8 @@ using PresentationServices::ThemeManager;
 
 namespace {
 
+const QString GlyphNamePrefix = QStringLiteral("glyph:");
+
 class GlyphIconEngine final : public QIconEngine {
 public:
     GlyphIconEngine(const QWidget* scope, QString geometryKey, QString glyphClass)
@@ -65,6 +67,8 @@ public:
 
     QIconEngine* clone() const override { return new GlyphIconEngine(m_scope.data(), m_geometryKey, m_glyphClass); }
     QString key() const override { return QStringLiteral("GlyphIconEngine"); }
+    // The icon's name carries its glyph class, so that a painter can tell a classless glyph.
+    QString iconName() override { return GlyphNamePrefix + m_glyphClass; }
 
 private:
     QPointer<QWidget> m_scope;
@@ -80,6 +84,12 @@ QString GlyphIcon::ColorKeyFor(const QString& glyphClass, bool enabled) {
     if (!match.hasMatch())
         return enabled ? QStringLiteral("TextFillColorSecondary") : QStringLiteral("TextFillColorDisabled");
     return enabled ? QStringLiteral("GlyphType%1Color").arg(match.captured(1)) : QStringLiteral("GlyphDisabledColor");
+}
+
+std::optional<QString> GlyphIcon::GlyphClassOf(const QIcon& icon) {
+    const QString name = icon.name();
+    if (!name.startsWith(GlyphNamePrefix)) return std::nullopt;
+    return name.mid(GlyphNamePrefix.size());
 }
 
 QIcon GlyphIcon::Create(const QString& geometryKey, const QString& glyphClass) {

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace Lumo::Controls::Core {
@@ -21,6 +23,8 @@ public:
     // a resource dictionary of its own, such as the chart window's clock). `scope` may go away before
     // the icon; the icon then looks in the application's resources only.
     static QIcon Create(const QWidget* scope, const QString& geometryKey, const QString& glyphClass);
+    // The glyph class of an icon made here (empty for a glyph without one); none for any other icon.
+    static std::optional<QString> GlyphClassOf(const QIcon& icon);
     // The palette key of the colour for a glyph class, enabled or disabled.
     static QString ColorKeyFor(const QString& glyphClass, bool enabled);
 };

@@ -3,6 +3,7 @@
 #include "Common/UiThread.h"
 #include "Controls.Core/ChevronIcon.h"
 #include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
+#include "Controls.Core/Styles/MenuItemStyles.h"
 #include "Controls.SwissEph/ViewModels/BodyGroupCatalog.h"
 #include "PresentationServices/PathGeometry.h"
 #include "PresentationServices/Styling/StyleClasses.h"
@@ -31,6 +32,7 @@ namespace Lumo::Controls::SwissEph {
 using ViewModels::SelectableBody;
 using ViewModels::SelectableBodyGroup;
 namespace StyleClasses = PresentationServices::StyleClasses;
+using Core::MenuItemStyles;
 
 namespace {
 
@@ -524,7 +526,7 @@ void GroupedSelectableBodiesListBox::BuildMenu() {
     auto addCommand = [this](const char* id, const char* header, ICommand<RowList>* command, RowList parameter) {
         QAction* action = m_menu->addAction(QString::fromLatin1(header));
         action->setObjectName(QString::fromLatin1(id));
-        StyleClasses::Add(m_menu, QStringLiteral("contextMenuItem"));
+        MenuItemStyles::AddClass(action, MenuItemStyles::ContextMenuItemClass);
         action->setEnabled(command && command->CanExecute(parameter));
         connect(action, &QAction::triggered, m_menu, [command, parameter] {
             if (command && command->CanExecute(parameter)) command->Execute(parameter);
@@ -538,7 +540,8 @@ void GroupedSelectableBodiesListBox::BuildMenu() {
     QMenu* presets = m_menu->addMenu(QStringLiteral("Presets"));
     presets->menuAction()->setObjectName(QStringLiteral("GroupedSelectableBodiesListBoxPresetsMenuItem"));
     presets->setObjectName(QStringLiteral("GroupedSelectableBodiesListBoxPresetsMenu"));
-    StyleClasses::Add(presets, QStringLiteral("parentMenuItem"));
+    MenuItemStyles::AddClass(presets->menuAction(), MenuItemStyles::ParentMenuItemClass);
+    MenuItemStyles::SetLocalPadding(presets->menuAction(), QMarginsF(15, 0, 10, 0));
     m_presetsMenu = presets;
     m_menuPresets.clear();
     presets->installEventFilter(this);
@@ -548,6 +551,9 @@ void GroupedSelectableBodiesListBox::BuildMenu() {
             QAction* apply = presets->addAction(QString::fromStdString(preset->Name()));
             apply->setObjectName(QStringLiteral("PresetMenuItem_") + QString::fromStdString(preset->Name()));
             apply->setData(static_cast<int>(m_menuPresets.size()));
+            // A preset's entry has a look of its own: 26 high, 5 from the left.
+            MenuItemStyles::SetLocalHeight(apply, 26);
+            MenuItemStyles::SetLocalPadding(apply, QMarginsF(5, 0, 0, 0));
             m_menuPresets.push_back(preset);
             // The default preset is marked by a right-pointing chevron.
             if (preset->IsDefault()) apply->setIcon(DefaultMarker(palette().color(QPalette::WindowText)));
@@ -560,6 +566,7 @@ void GroupedSelectableBodiesListBox::BuildMenu() {
     auto addPresetCommand = [&](const char* id, const char* header, ICommand<>* command) {
         QAction* action = m_menu->addAction(QString::fromLatin1(header));
         action->setObjectName(QString::fromLatin1(id));
+        MenuItemStyles::AddClass(action, MenuItemStyles::ContextMenuItemClass);
         action->setEnabled(command && command->CanExecute());
         connect(action, &QAction::triggered, m_menu, [command] {
             if (command && command->CanExecute()) command->Execute();
@@ -577,10 +584,10 @@ void GroupedSelectableBodiesListBox::ShowPresetContextMenu(const QPoint& globalP
     auto* menu = new QMenu(m_presetsMenu);
     menu->setObjectName(QStringLiteral("PresetContextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    StyleClasses::Add(menu, QStringLiteral("contextMenuItem"));
     auto add = [&](const char* id, const char* header, Contracts::Interfaces::IPresetCommands::PresetCommand& command) {
         QAction* action = menu->addAction(QString::fromLatin1(header));
         action->setObjectName(QString::fromLatin1(id));
+        MenuItemStyles::AddClass(action, MenuItemStyles::ContextMenuItemClass);
         action->setEnabled(command.CanExecute(preset));
         connect(action, &QAction::triggered, menu, [&command, preset] {
             if (command.CanExecute(preset)) command.Execute(preset);

@@ -6,6 +6,7 @@
 #include "Controls.Core/EditingDataGrid.h"
 #include "Controls.Core/ResourceDictionaries/ApplicationIconGeometries.h"
 #include "Controls.Core/RoundedClipFrame.h"
+#include "Controls.Core/Styles/MenuItemStyles.h"
 #include "Controls.Core/Utilities/DataGridCellEscape.h"
 #include "Controls.Core/Utilities/InputKey.h"
 #include "PresentationServices/PathGeometry.h"
@@ -290,19 +291,21 @@ NumericDataGrid::NumericDataGrid(QWidget* parent) : QWidget(parent) {
     // The context menu.
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("NumericDataGridContextMenu"));
-    const auto menuItem = [](QAction* action, const char* name) {
+    const auto menuItem = [](QAction* action, const char* name, const QString& styleClass) {
         action->setObjectName(QString::fromLatin1(name));
+        Core::MenuItemStyles::AddClass(action, styleClass);
         return action;
     };
-    m_deleteSelected = menuItem(m_contextMenu->addAction(QStringLiteral("Delete Selected")), "DeleteSelectedMenuItem");
-    m_deleteAll = menuItem(m_contextMenu->addAction(QStringLiteral("Delete All")), "DeleteAllMenuItem");
+    const QString context = Core::MenuItemStyles::ContextMenuItemClass;
+    m_deleteSelected = menuItem(m_contextMenu->addAction(QStringLiteral("Delete Selected")), "DeleteSelectedMenuItem", context);
+    m_deleteAll = menuItem(m_contextMenu->addAction(QStringLiteral("Delete All")), "DeleteAllMenuItem", context);
     m_separator = m_contextMenu->addSeparator();
     m_presetsMenu = new QMenu(QStringLiteral("Presets"), m_contextMenu);
     m_presetsMenu->setObjectName(QStringLiteral("NumericDataGridPresetsMenu"));
-    Add(m_presetsMenu, QStringLiteral("parentMenuItem"));
-    m_presetsAction = menuItem(m_contextMenu->addMenu(m_presetsMenu), "NumericDataGridPresetsMenuItem");
-    m_newPreset = menuItem(m_contextMenu->addAction(QStringLiteral("New Preset")), "NewPresetMenuItem");
-    m_clearDefault = menuItem(m_contextMenu->addAction(QStringLiteral("Clear Default")), "ClearDefaultPresetMenuItem");
+    m_presetsAction = menuItem(m_contextMenu->addMenu(m_presetsMenu), "NumericDataGridPresetsMenuItem",
+                               Core::MenuItemStyles::ParentMenuItemClass);
+    m_newPreset = menuItem(m_contextMenu->addAction(QStringLiteral("New Preset")), "NewPresetMenuItem", context);
+    m_clearDefault = menuItem(m_contextMenu->addAction(QStringLiteral("Clear Default")), "ClearDefaultPresetMenuItem", context);
     m_presetsMenu->installEventFilter(this);
 
     const auto guarded = [](auto action) {
@@ -429,7 +432,7 @@ void NumericDataGrid::RebuildPresetsMenu() {
         if (!preset) continue;
         QAction* entry = m_presetsMenu->addAction(QString::fromStdString(preset->Name()));
         m_presetEntries.emplace_back(entry, preset);
-        entry->setProperty(PresentationServices::StyleClasses::PropertyName, QStringList{QStringLiteral("contextMenuItem")});
+        Core::MenuItemStyles::AddClass(entry, Core::MenuItemStyles::ContextMenuItemClass);
         if (preset->IsDefault())
             entry->setIcon(Controls::Core::ChevronIcon::Stroked(chevron, m_presetsMenu->palette().color(QPalette::Text), 0));
         connect(entry, &QAction::triggered, this, [this, preset] {
@@ -451,6 +454,7 @@ void NumericDataGrid::ShowPresetContextMenu(const PresetPtr& preset, const QPoin
     const auto add = [&](const char* text, const char* name, Contracts::Interfaces::IPresetCommands::PresetCommand& command) {
         QAction* action = menu->addAction(QString::fromLatin1(text));
         action->setObjectName(QString::fromLatin1(name));
+        Core::MenuItemStyles::AddClass(action, Core::MenuItemStyles::ContextMenuItemClass);
         connect(action, &QAction::triggered, this, [&command, preset] {
             try {
                 if (command.CanExecute(preset)) command.Execute(preset);

@@ -1,5 +1,6 @@
 #include "Dialogs.SwissEph/EditorViewBuilder.h"
 
+#include "Controls.Core/Styles/MenuItemStyles.h"
 #include "PresentationServices/AutomationId.h"
 
 namespace Lumo::Dialogs::SwissEph::EditorViewDetail {
@@ -15,10 +16,9 @@ QString Caption(QString text) {
 QMenu* AddMenu(QMenuBar* menuBar, const QString& caption, const QString& name) {
     auto* menu = new QMenu(Caption(caption), menuBar);
     menu->setObjectName(name + QStringLiteral("Popup"));
-    Add(menu, QStringLiteral("subMenuItem"));
     QAction* action = menuBar->addMenu(menu);
     action->setObjectName(name);
-    action->setProperty("classes", QStringList{QStringLiteral("dialogMenuItem")});
+    Controls::Core::MenuItemStyles::AddClass(action, Controls::Core::MenuItemStyles::DialogMenuItemClass);
     return menu;
 }
 
@@ -28,7 +28,9 @@ QAction* AddMenuItem(QMenu* menu, const QString& caption, const QString& name, c
                      bool fontSize12) {
     QAction* action = menu->addAction(Caption(caption));
     action->setObjectName(name);
-    action->setIcon(Controls::Core::GlyphIcon::Create(geometry, QStringLiteral("glyphType8")));
+    Controls::Core::MenuItemStyles::AddClass(action, Controls::Core::MenuItemStyles::SubMenuItemClass);
+    // The editors' icons carry no glyph class: their colours follow the entry's state.
+    action->setIcon(Controls::Core::GlyphIcon::Create(geometry, QString()));
     if (fontSize12) {
         QFont font = menu->font();
         font.setPixelSize(12);
@@ -72,6 +74,8 @@ EditorViewParts BuildFrame(ReferenceDataEditorWindow& window, const EditorViewNa
     parts.MenuBar->setNativeMenuBar(false);
     dock->addWidget(parts.MenuBar);
     QMenu* file = AddMenu(parts.MenuBar, QStringLiteral("_File"), names.FileMenu);
+    // The File entry's own padding, narrower than its class's.
+    Controls::Core::MenuItemStyles::SetLocalPadding(file->menuAction(), QMarginsF(3, 0, 12, 0));
     parts.SaveMenuItem = AddMenuItem(file, QStringLiteral("_Save"), QStringLiteral("SaveMenuItem"),
                                      QStringLiteral("SaveGeometry"), true);
     file->addSeparator();

@@ -10,9 +10,11 @@
 #include "TestSupport/HeldSolverHost.h"
 #include "TestSupport/WindowTest.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,32 @@ TEST(DirectionsDataGridTest, TheRowMenuShowsWhatTheBindingsOffer) {
     EXPECT_EQ(changes, 1);
     QMenu* menu = f.Grid->BuildRowContextMenu(f.List.Rows()[0]);
     EXPECT_TRUE(menu->findChild<QAction*>("GoToDirectionMenuItem")->isVisible());
+    delete menu;
+}
+
+TEST(DirectionsDataGridTest, TheRowMenuEntriesHaveTheContextEntryLook) {
+    GridFixture f(6, true);
+    f.SelectRows({0});
+    QMenu* menu = f.Grid->BuildRowContextMenu(f.List.Rows()[0]);
+    menu->popup(QPoint(400, 300));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (auto variant : {Lumo::PresentationServices::ThemeVariant::Light, Lumo::PresentationServices::ThemeVariant::Dark}) {
+        SetTheme(f.Look.Theme(), variant);
+        const QColor back = f.Look.Theme().Color("MenuFlyoutPresenterBackground");
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage picture = Grab(*menu, ratio);
+            for (const char* id : {"RemoveDirectionsMenuItem", "GoToDirectionMenuItem", "CopyDirectionsMenuItem"}) {
+                SCOPED_TRACE(id);
+                const QRect box = menu->actionGeometry(menu->findChild<QAction*>(id));
+                // As tall as the text plus 5 above and below; the text 15 from the left.
+                EXPECT_EQ(box.height(), QFontMetrics(menu->font()).height() + 10);
+                EXPECT_NEAR(InkBounds(picture, box, back).left() - box.left(), 15, 1.01);
+                EXPECT_TRUE(ShowsInk(picture, box, f.Look.Theme().Color("TextFillColorPrimary"), 6));
+            }
+        }
+        GrabToPng(*menu, QString("direction-row-menu-%1").arg(variant == Lumo::PresentationServices::ThemeVariant::Dark ? "dark" : "light"));
+    }
+    menu->hide();
     delete menu;
 }
 

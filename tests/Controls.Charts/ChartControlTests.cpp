@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -427,6 +428,44 @@ TEST(ChartControl, ContextMenusOpenForTheEntityUnderThePointerOrTheHoveredOne) {
     // Hovering a sign shows the arrow.
     h.MoveTo(h.At(h.AngleOf(h.MarkOf(Sun)), 0.95), Qt::NoButton);
     EXPECT_EQ(h.control->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(ChartControl, TheEntityMenuEntriesHaveTheContextEntryLook) {
+    Orrivel::AppTheme look(ThemeVariant::Light);
+    Harness h;
+    auto copy = std::make_shared<RelayCommand<ChartMenuCommandParameter>>([](const ChartMenuCommandParameter&) {});
+    h.control->SetEntityMenuRequestCommand(std::make_shared<RelayCommand<ChartEntity>>(
+        [&](const ChartEntity&) { h.control->SetEntityMenuItems(MakeMenu(copy)); }));
+    h.MoveTo(h.MarkOf(Sun), Qt::NoButton);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, {0, 0}, h.control->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(h.control, &event);
+    auto* menu = h.control->findChild<QMenu*>("ChartEntityContextMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* copyEntry = menu->actions()[0];
+    QAction* jumpEntry = menu->actions()[2];
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        SetTheme(look.Theme(), variant);
+        const QColor back = look.Theme().Color("MenuFlyoutPresenterBackground");
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage picture = Grab(*menu, ratio);
+            for (QAction* entry : {copyEntry, jumpEntry}) {
+                SCOPED_TRACE(entry->objectName().toStdString());
+                const QRect box = menu->actionGeometry(entry);
+                // As tall as the text plus 5 and 5; the text 15 from the left.
+                EXPECT_EQ(box.height(), QFontMetrics(menu->font()).height() + 10);
+                EXPECT_NEAR(InkBounds(picture, box.adjusted(0, 0, -40, 0), back).left() - box.left(), 15, 1.01);
+            }
+            // The sub-menu's chevron: 6 by 12, 10 from the right edge.
+            const QRect jump = menu->actionGeometry(jumpEntry);
+            const QRectF chevron = InkBounds(picture, QRect(jump.right() - 20, jump.top(), 21, jump.height()), back);
+            EXPECT_NEAR(jump.right() + 1 - chevron.right(), 10, 1.01);
+            EXPECT_NEAR(chevron.height(), 12, 1.01);
+            EXPECT_LE(chevron.width(), 6.01);
+        }
+        GrabToPng(*menu, QString("chart-entity-menu-%1").arg(variant == ThemeVariant::Dark ? "dark" : "light"));
+    }
+    menu->close();
 }
 
 TEST(ChartControl, AHighlightedAspectIsEmphasisedForTwoSeconds) {

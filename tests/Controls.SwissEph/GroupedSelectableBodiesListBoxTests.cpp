@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFontMetrics>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -408,6 +409,51 @@ TEST_F(GroupedListTest, ThePresetsSubmenuListsTheCategoryAndEachPresetHasItsOwnM
             EXPECT_FALSE(a->icon().isNull()) << "the default preset is marked";
         }
     L().ContextMenu()->close();
+    ProcessEvents();
+}
+
+TEST_F(GroupedListTest, TheMenuAndItsPresetsSubmenuTakeTheirEntryLooks) {
+    TestSupport::Await(presets.Bodies->AddPresetAsync(std::make_shared<Lumo::AppServices::SwissEph::SelectableBodiesPreset>(
+        "Luminaries", std::vector<std::int32_t>{0, 1}, BodyListCategory::ChartNatal)));
+    Show({});
+    Highlight({"Sun"});
+    OpenMenuOn("Sun");
+    QMenu* menu = L().ContextMenu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    auto* presetsMenu = menu->findChild<QMenu*>("GroupedSelectableBodiesListBoxPresetsMenu");
+    ASSERT_NE(presetsMenu, nullptr);
+    presetsMenu->popup(menu->mapToGlobal(menu->rect().topRight()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(presetsMenu));
+    const int text = QFontMetrics(menu->font()).height();
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        SetTheme(look.Theme(), variant);
+        const QColor back = look.Theme().Color("MenuFlyoutPresenterBackground");
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage picture = Grab(*menu, ratio);
+            for (QAction* entry : menu->actions()) {
+                if (entry->isSeparator()) continue;
+                SCOPED_TRACE(entry->objectName().toStdString());
+                const QRect box = menu->actionGeometry(entry);
+                const bool presetsEntry = entry->objectName() == "GroupedSelectableBodiesListBoxPresetsMenuItem";
+                // The Presets entry: 28 high, its own padding of 15; the others as tall as their text
+                // plus 5 and 5, 15 from the left.
+                EXPECT_EQ(box.height(), presetsEntry ? 28 : text + 10);
+                EXPECT_NEAR(InkBounds(picture, box.adjusted(0, 0, -24, 0), back).left() - box.left(), 15, 1.01);
+            }
+            // Each preset's entry: 26 high, 5 from the left.
+            const QImage sub = Grab(*presetsMenu, ratio);
+            for (QAction* entry : presetsMenu->actions()) {
+                SCOPED_TRACE(entry->text().toStdString());
+                const QRect box = presetsMenu->actionGeometry(entry);
+                EXPECT_EQ(box.height(), 26);
+                EXPECT_NEAR(InkBounds(sub, box, back).left() - box.left(), 5, 1.01);
+            }
+        }
+        GrabToPng(*menu, QString("body-list-menu-%1").arg(variant == ThemeVariant::Dark ? "dark" : "light"));
+        GrabToPng(*presetsMenu, QString("body-list-presets-%1").arg(variant == ThemeVariant::Dark ? "dark" : "light"));
+    }
+    presetsMenu->close();
+    menu->close();
     ProcessEvents();
 }
 

@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QPushButton>
 
 #include <QToolTip>
@@ -121,6 +123,58 @@ TEST_F(NatalWindowFixture, TheWindowCarriesItsNamesSizeAndColumns) {
     EXPECT_FALSE(Require<QPushButton>(*window, "SaveButton").isEnabled());
     EXPECT_FALSE(Require<QPushButton>(*window, "DeleteButton").isEnabled());
     EXPECT_TRUE(TestSupport::FindActionByAutomationId("ExportMenuItem", window.get())->isEnabled());
+}
+
+TEST_F(NatalWindowFixture, TheMenuBarAndItsMenusTakeTheDialogEntryLooks) {
+    auto& bar = Require<QMenuBar>(*window, "EditorMenuBar");
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        TestSupport::SetTheme(look.Theme(), variant);
+        const QColor secondary = look.Theme().Color("SolidBackgroundFillColorSecondary");
+        const QColor menuBack = look.Theme().Color("MenuFlyoutPresenterBackground");
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage picture = TestSupport::Grab(bar, ratio);
+            // File keeps its own padding of 3 on the left, Data takes its class's 10.
+            const std::pair<const char*, int> tops[] = {{"NatalRecordsEditorFileMenuItem", 3},
+                                                        {"NatalRecordsEditorDataMenuItem", 10}};
+            for (const auto& [id, padding] : tops) {
+                SCOPED_TRACE(id);
+                QAction* top = TestSupport::FindActionByAutomationId(id, window.get());
+                const QRect box = bar.actionGeometry(top);
+                // A 28-high entry on the 24-high bar keeps the bar's room and is drawn across it.
+                EXPECT_EQ(box.height(), bar.height());
+                for (int y : {0, 12, 23})
+                    EXPECT_TRUE(TestSupport::ColorNear(TestSupport::ColorAt(picture, {box.left() + 1, y}), secondary));
+                EXPECT_NEAR(TestSupport::InkBounds(picture, box.intersected(bar.rect()), secondary).left() - box.left(),
+                            padding, 1.01);
+                QMenu* menu = top->menu();
+                menu->popup(bar.mapToGlobal(box.bottomLeft()));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+                const QImage items = TestSupport::Grab(*menu, ratio);
+                for (QAction* entry : menu->actions()) {
+                    if (entry->isSeparator()) continue;
+                    SCOPED_TRACE(entry->objectName().toStdString());
+                    const QRect item = menu->actionGeometry(entry);
+                    EXPECT_EQ(item.height(), 28);
+                    // A 14 by 14 icon without a glyph class in the 16-wide icon slot, in the secondary
+                    // text colour, then the header.
+                    const QRect iconArea(item.left(), item.top(), 27, item.height());
+                    const QRectF icon = TestSupport::InkBounds(items, iconArea, menuBack);
+                    EXPECT_GE(icon.left() - item.left(), 10 - 0.01);
+                    EXPECT_LE(icon.width(), 14.01);
+                    // (Save is disabled in a fresh editor: its icon takes the disabled colour.)
+                    const QColor ink = look.Theme().Color(entry->isEnabled() ? "TextFillColorSecondary" : "TextFillColorDisabled");
+                    EXPECT_TRUE(TestSupport::ShowsInk(items, iconArea, ink, 6));
+                    EXPECT_FALSE(TestSupport::ShowsInk(items, iconArea, look.Theme().Color("TextFillColorPrimary"), 6));
+                    EXPECT_NEAR(TestSupport::InkBounds(items, item.adjusted(28, 0, 0, 0), menuBack).left() - item.left(), 36, 1.5);
+                }
+                if (ratio == 1.0)
+                    TestSupport::GrabToPng(*menu, QString("editor-%1-%2").arg(id, variant == ThemeVariant::Dark ? "dark" : "light"));
+                menu->hide();
+            }
+        }
+        TestSupport::SavePng(TestSupport::Grab(*window, 2.0).copy(0, 0, 700, 120),
+                             QString("editor-menu-bar-%1").arg(variant == ThemeVariant::Dark ? "dark" : "light"));
+    }
 }
 
 TEST_F(NatalWindowFixture, PlacingTheWindowKeepsItsSize) {

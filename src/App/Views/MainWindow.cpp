@@ -2,6 +2,7 @@
 
 #include "Controls.Charts.Windows/OwnedWindows.h"
 #include "Controls.Core/GlyphIcon.h"
+#include "Controls.Core/Styles/MenuItemStyles.h"
 #include "Controls.Core/ThemeSwitch.h"
 #include "Controls.Core/ToolbarKeyboardNavigation.h"
 #include "DialogServices/CloseOnRequest.h"
@@ -28,6 +29,7 @@ namespace Orrivel::Views {
 
 using Lumo::AppServices::SwissEph::ChartType;
 using Lumo::Controls::Core::GlyphIcon;
+using Lumo::Controls::Core::MenuItemStyles;
 using Lumo::Controls::Core::ToolbarKeyboardNavigation;
 using Lumo::PresentationServices::CommandBinding;
 namespace StyleClasses = Lumo::PresentationServices::StyleClasses;
@@ -43,6 +45,7 @@ QAction* AddItem(QMenu* menu, const char* caption, const char* name, const QStri
                  const QString& geometry = {}) {
     auto* action = menu->addAction(Caption(caption));
     action->setObjectName(QString::fromLatin1(name));
+    MenuItemStyles::AddClass(action, MenuItemStyles::SubMenuItemClass);
     if (!geometry.isEmpty()) action->setIcon(GlyphIcon::Create(geometry, glyphClass));
     return action;
 }
@@ -150,13 +153,12 @@ void MainWindow::BuildView() {
 }
 
 void MainWindow::BuildMenus(QMenuBar* menuBar) {
-    const auto subItem = QStringLiteral("subMenuItem");
     auto addMenu = [&](const char* caption, const char* name) {
         auto* menu = new QMenu(Caption(caption), menuBar);
         menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Popup"));
-        StyleClasses::Add(menu, subItem);
         QAction* action = menuBar->addMenu(menu);
         action->setObjectName(QString::fromLatin1(name));
+        MenuItemStyles::AddClass(action, MenuItemStyles::MainMenuItemClass);
         return menu;
     };
 
@@ -201,9 +203,9 @@ void MainWindow::BuildMenus(QMenuBar* menuBar) {
                          m_viewModel->OpenChartSettingsCmd());
     auto* aspects = new QMenu(Caption("_Aspect Settings"), edit);
     aspects->setObjectName(QStringLiteral("AspectSettingsMenuItemPopup"));
-    StyleClasses::Add(aspects, subItem);
     QAction* aspectsAction = edit->addMenu(aspects);
     aspectsAction->setObjectName(QStringLiteral("AspectSettingsMenuItem"));
+    MenuItemStyles::AddClass(aspectsAction, MenuItemStyles::ParentMenuItemClass);
     aspectsAction->setIcon(GlyphIcon::Create(QStringLiteral("AspectSettingsGeometry"), QStringLiteral("glyphType8")));
     const char* aspectCaptions[6] = {
         "_Mundane", "_Natal", "_Transit", "_Primary Directions", "_Solar Arc Directions", "Secondar_y Progressions"};
@@ -304,7 +306,6 @@ QWidget* MainWindow::BuildToolbar() {
     aspectButton->setFixedSize(42, 28);
     auto* flyout = new QMenu(aspectButton);
     flyout->setObjectName(QStringLiteral("AspectSettingsFlyout"));
-    StyleClasses::Add(flyout, QStringLiteral("contextMenuItem"));
     const char* flyoutCaptions[6] = {
         "Mundane", "Natal", "Transit", "Primary Directions", "Solar Arc Directions", "Secondary Progressions"};
     const char* flyoutNames[6] = {"MundaneAspectSettingsFlyoutItem",
@@ -317,6 +318,7 @@ QWidget* MainWindow::BuildToolbar() {
         const auto& look = LookOf(KindLooks[i].Kind);
         auto* action = flyout->addAction(QString::fromLatin1(flyoutCaptions[i]));
         action->setObjectName(QString::fromLatin1(flyoutNames[i]));
+        MenuItemStyles::AddClass(action, MenuItemStyles::ContextMenuItemClass);
         action->setIcon(GlyphIcon::Create(QString::fromLatin1(look.Geometry), QString::fromLatin1(look.Glyph)));
         CommandBinding::Bind(action, m_viewModel->OpenAspectSettingsCmd(),
                              [kind = look.Kind] { return std::optional<ChartType>(kind); });

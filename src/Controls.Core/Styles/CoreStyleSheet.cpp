@@ -15,6 +15,7 @@
 #include "Controls.Core/Styles/MaskedDatePickerStyles.h"
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
 #include "Controls.Core/Styles/MenuItemButtonStyles.h"
+#include "Controls.Core/Styles/MenuItemStyles.h"
 #include "Controls.Core/Styles/PanelListBoxStyles.h"
 #include "Controls.Core/Styles/PresetButtonStyles.h"
 #include "Controls.Core/Styles/RegularButtonStyles.h"

@@ -1,5 +1,6 @@
 #include "Controls.Core/Styles/ToolbarButtonStyles.h"
 
+#include "Controls.Core/Styles/MenuItemStyles.h"
 #include "Controls.Core/Styles/StyleRuleHelpers.h"
 
 namespace Lumo::Controls::Core {
@@ -58,40 +59,37 @@ void DropDownToolbarButtonStyles::Populate(PresentationServices::StyleCollection
                           Literal(QStringLiteral("height"), QStringLiteral("8px"))}});
 }
 
-void MenuItemStyles::Populate(PresentationServices::StyleCollection& styles) {
-    styles.Add(StyleRule{QStringLiteral("QMenuBar"),
-                         {Dynamic(QStringLiteral("background-color"), QStringLiteral("SolidBackgroundFillColorBase")),
-                          Literal(QStringLiteral("border"), QStringLiteral("none")),
-                          Literal(QStringLiteral("spacing"), QStringLiteral("0px"))}});
-    // The main menu's items: no highlight under the pointer or while open; the open menu shows itself.
-    styles.Add(StyleRule{QStringLiteral("QMenuBar::item"),
-                         {Literal(QStringLiteral("background-color"), QStringLiteral("transparent")),
-                          Dynamic(QStringLiteral("color"), QStringLiteral("TextFillColorPrimary")),
-                          Literal(QStringLiteral("padding"), QStringLiteral("0px 12px 0px 3px"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenuBar::item:selected, QMenuBar::item:pressed"),
-                         {Literal(QStringLiteral("background-color"), QStringLiteral("transparent")),
-                          Dynamic(QStringLiteral("color"), QStringLiteral("TextFillColorPrimary"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenuBar::item:disabled"),
-                         {Dynamic(QStringLiteral("color"), QStringLiteral("TextFillColorDisabled"))}});
-    // Entries of menus, sub-menus and drop-down menus.
-    styles.Add(StyleRule{QStringLiteral("QMenu"), {Literal(QStringLiteral("padding"), QStringLiteral("4px"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenu::item"),
-                         {Literal(QStringLiteral("background-color"), QStringLiteral("transparent")),
-                          Dynamic(QStringLiteral("color"), QStringLiteral("TextFillColorPrimary")),
-                          Literal(QStringLiteral("padding"), QStringLiteral("5px 24px 5px 10px")),
-                          Literal(QStringLiteral("border-radius"), QStringLiteral("4px"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenu::item:selected"),
-                         {Dynamic(QStringLiteral("background-color"), QStringLiteral("SubtleFillColorSecondary")),
-                          Dynamic(QStringLiteral("color"), QStringLiteral("TextFillColorPrimary"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenu::item:disabled"),
-                         {Literal(QStringLiteral("background-color"), QStringLiteral("transparent")),
-                          Dynamic(QStringLiteral("color"), QStringLiteral("TextFillColorDisabled"))}});
-    styles.Add(
-        StyleRule{QStringLiteral("QMenu::icon"), {Literal(QStringLiteral("padding-left"), QStringLiteral("8px"))}});
-    styles.Add(StyleRule{QStringLiteral("QMenu::separator"),
-                         {Literal(QStringLiteral("height"), QStringLiteral("1px")),
-                          Dynamic(QStringLiteral("background-color"), QStringLiteral("ControlStrokeColorDefault")),
-                          Literal(QStringLiteral("margin"), QStringLiteral("4px 8px"))}});
+const std::vector<MenuEntryRule>& DropDownToolbarButtonStyles::MenuEntryRules() {
+    using P = MenuEntryProperty;
+    using Part = MenuEntryPart;
+    using namespace MenuEntrySetters;
+    namespace S = MenuEntryState;
+    static const std::vector<MenuEntryRule> rules = [] {
+        const auto within = [](std::uint8_t states, Part part, std::vector<MenuEntrySetter> setters) {
+            return MenuEntryRule{QString(), states, part, std::move(setters), DropDownToolbarButtonClass};
+        };
+        const auto header = [](const char* key) {
+            return std::vector<MenuEntrySetter>{Key(P::Foreground, key)};
+        };
+        return std::vector<MenuEntryRule>{
+            within(0, Part::Entry,
+                   {Transparent(P::Background), Key(P::Foreground, "TextFillColorPrimary"),
+                    Thickness(P::Padding, 8, 3, 0, 5), Number(P::Height, 30), Number(P::MinHeight, 30)}),
+            within(S::PointerOver, Part::Header, header("TextFillColorPrimary")),
+            within(S::Focus, Part::Header, header("TextFillColorPrimary")),
+            within(S::Pressed, Part::Header, header("TextFillColorPrimary")),
+            within(S::Disabled, Part::Header, header("TextFillColorDisabled")),
+            // The icon's size and margins set its proportions inside the toolkit's icon slot.
+            within(0, Part::Icon,
+                   {Align(P::VerticalAlignment, Qt::AlignVCenter), Align(P::HorizontalAlignment, Qt::AlignHCenter),
+                    Number(P::Width, 100), Number(P::MinWidth, 100), Number(P::Height, 100), Number(P::MinHeight, 100),
+                    Thickness(P::Margin, 8, 0, 8, 0), Key(P::Foreground, "TextFillColorSecondary")}),
+            within(S::PointerOver, Part::Icon, header("TextFillColorPrimary")),
+            within(S::Pressed, Part::Icon, header("TextFillColorPrimary")),
+            within(S::Disabled, Part::Icon, header("TextFillColorDisabled")),
+        };
+    }();
+    return rules;
 }
 
 } // namespace Lumo::Controls::Core

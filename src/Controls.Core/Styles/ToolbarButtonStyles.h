@@ -7,7 +7,11 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace Lumo::Controls::Core {
+
+struct MenuEntryRule;
 
 class ToolbarButtonStyles {
 public:
@@ -17,20 +21,15 @@ public:
 };
 
 // A toolbar button that opens a menu: the style class "dropDownToolbarButton", 42 by 28, the glyph at
-// the left and a small chevron at the right.
+// the left and a small chevron at the right. The entries of its menu have a look of their own, which
+// the menu item styles (a later file) partly override; MenuEntryStyle draws them.
 class DropDownToolbarButtonStyles {
 public:
     static inline const QString Name = QStringLiteral("Styles/DropDownToolbarButtonStyles");
     static inline const QString DropDownToolbarButtonClass = QStringLiteral("dropDownToolbarButton");
     static void Populate(PresentationServices::StyleCollection& styles);
-};
-
-// Menu bars and menus: the main menu's items on the window background without a highlight, menu
-// entries with a subtle highlight under the pointer, disabled entries in the disabled text colour.
-class MenuItemStyles {
-public:
-    static inline const QString Name = QStringLiteral("Styles/MenuItemStyles");
-    static void Populate(PresentationServices::StyleCollection& styles);
+    // The rules for the entries of the button's menu, in file order.
+    static const std::vector<MenuEntryRule>& MenuEntryRules();
 };
 
 } // namespace Lumo::Controls::Core

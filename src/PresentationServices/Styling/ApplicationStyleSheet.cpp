@@ -30,8 +30,14 @@ protected:
 
 } // namespace
 
-ApplicationStyleSheet::ApplicationStyleSheet(ThemeManager& theme, QObject* parent) : QObject(parent), m_theme(theme) {
-    QApplication::setStyle(new ToolkitStyle(&m_theme));
+ApplicationStyleSheet::ApplicationStyleSheet(ThemeManager& theme, QObject* parent)
+    : ApplicationStyleSheet(theme, StyleOverToolkit(), parent) {}
+
+ApplicationStyleSheet::ApplicationStyleSheet(ThemeManager& theme, const StyleOverToolkit& overToolkit, QObject* parent)
+    : QObject(parent), m_theme(theme) {
+    QStyle* style = new ToolkitStyle(&m_theme);
+    if (overToolkit) style = overToolkit(style);
+    QApplication::setStyle(style);
     connect(&m_theme, &ThemeManager::VariantChanged, this, [this] {
         try {
             Apply();

@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QStyle;
+
 namespace Lumo::PresentationServices {
 
 class ThemeManager;
@@ -17,8 +21,13 @@ public:
     static constexpr int DefaultFontPixelSize = 12;
     static inline const QString ContentFontSizeKey = QStringLiteral("ControlContentThemeFontSize");
 
+    // A style that draws some controls over the toolkit style; it takes the toolkit style over.
+    using StyleOverToolkit = std::function<QStyle*(QStyle* toolkitStyle)>;
+
     // Installs the toolkit style and applies everything at once.
     explicit ApplicationStyleSheet(ThemeManager& theme, QObject* parent = nullptr);
+    // The same, with the toolkit style lying under a style of the control library's own.
+    ApplicationStyleSheet(ThemeManager& theme, const StyleOverToolkit& overToolkit, QObject* parent = nullptr);
     // Takes the application style sheet away again.
     ~ApplicationStyleSheet() override;
 

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,62 @@ TEST_F(MainWindowTest, TheSwitchAndToggleThemeStayInStep) {
     EXPECT_FALSE(model->IsDarkTheme());
     EXPECT_FALSE(themeSwitch.isChecked());
     EXPECT_EQ(theme->Saves, (std::vector<std::string>{"Dark", "Light"}));
+}
+
+TEST_F(MainWindowTest, MenuEntriesTakeTheHeightsAndPaddingsOfTheirClasses) {
+    Build();
+    ShowAndWait(*window);
+    auto& bar = Require<QMenuBar>(*window, "MainMenuBar");
+    // Where each menu's headers start: the padding of 10, the toolkit's icon slot of 16 (an ordinary
+    // entry's icon is 14 by 14 in it), and 10 after it.
+    const int headerStart = 36;
+    for (ThemeVariant variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+        SetTheme(look.Theme(), variant);
+        const QColor windowBack = look.Theme().Color("SolidBackgroundFillColorBase");
+        const QColor menuBack = look.Theme().Color("MenuFlyoutPresenterBackground");
+        const QImage barPicture = Grab(bar);
+        for (QAction* top : bar.actions()) {
+            SCOPED_TRACE(top->objectName().toStdString());
+            const QRect topBox = bar.actionGeometry(top);
+            // A 28-high entry on the 24-high bar keeps the bar's room and is drawn across it.
+            EXPECT_EQ(topBox.height(), bar.height());
+            EXPECT_NEAR(InkBounds(barPicture, topBox.intersected(bar.rect()), windowBack).left() - topBox.left(), 10, 1.01);
+            QMenu* menu = top->menu();
+            menu->popup(bar.mapToGlobal(topBox.bottomLeft()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            const QImage picture = Grab(*menu, 2.0);
+            for (QAction* entry : menu->actions()) {
+                if (entry->isSeparator()) continue;
+                SCOPED_TRACE(entry->objectName().toStdString());
+                const QRect box = menu->actionGeometry(entry);
+                EXPECT_EQ(box.height(), 28);
+                const QRectF header = InkBounds(picture, box.adjusted(28, 0, -20, 0), menuBack);
+                EXPECT_NEAR(header.left() - box.left(), headerStart, 1.5);
+                if (!entry->icon().isNull()) {
+                    const QRectF icon = InkBounds(picture, QRect(box.left(), box.top(), 27, box.height()), menuBack);
+                    EXPECT_GE(icon.left() - box.left(), 10 - 0.01);
+                    EXPECT_LE(icon.width(), 16.01);
+                }
+            }
+            GrabToPng(*menu, QString("main-menu-%1-%2").arg(top->objectName(), variant == ThemeVariant::Dark ? "dark" : "light"));
+            menu->hide();
+        }
+        // The aspect-settings drop-down: context entries in the drop-down's menu, 30 high.
+        auto& flyout = Require<QMenu>(*window, "AspectSettingsFlyout");
+        flyout.popup(window->mapToGlobal(QPoint(300, 80)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&flyout));
+        const QImage picture = Grab(flyout);
+        for (QAction* entry : flyout.actions()) {
+            SCOPED_TRACE(entry->objectName().toStdString());
+            const QRect box = flyout.actionGeometry(entry);
+            EXPECT_EQ(box.height(), 30);
+            const QRectF icon = InkBounds(picture, QRect(box.left(), box.top(), 33, box.height()), menuBack);
+            EXPECT_GE(icon.left() - box.left(), 15 - 0.01);
+            EXPECT_NEAR(InkBounds(picture, box.adjusted(34, 0, 0, 0), menuBack).left() - box.left(), 41, 1.5);
+        }
+        GrabToPng(flyout, QString("aspect-flyout-%1").arg(variant == ThemeVariant::Dark ? "dark" : "light"));
+        flyout.hide();
+    }
 }
 
 TEST_F(MainWindowTest, KeepOnTopFollowsTheCheckItemAndTheModel) {

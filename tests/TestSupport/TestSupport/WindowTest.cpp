@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -217,6 +218,23 @@ bool ShowsInk(const QImage& picture, const QRect& rect, const QColor& ink, int t
         for (int x = physical.left(); x <= physical.right(); ++x)
             if (ColorNear(picture.pixelColor(x, y), ink, tolerance)) return true;
     return false;
+}
+
+QRectF InkBounds(const QImage& picture, const QRect& rect, const QColor& background, int tolerance) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect physical = QRect(qFloor(rect.left() * ratio), qFloor(rect.top() * ratio), qCeil(rect.width() * ratio),
+                                 qCeil(rect.height() * ratio))
+                               .intersected(picture.rect());
+    QRect found;
+    for (int y = physical.top(); y <= physical.bottom(); ++y)
+        for (int x = physical.left(); x <= physical.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            const int distance = std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                                           std::abs(c.blue() - background.blue())});
+            if (distance > tolerance) found |= QRect(x, y, 1, 1);
+        }
+    if (found.isEmpty()) return {};
+    return QRectF(found.left() / ratio, found.top() / ratio, found.width() / ratio, found.height() / ratio);
 }
 
 bool PartShowsInk(QWidget& root, const QImage& picture, const QString& automationId, const QColor& ink,

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -130,6 +131,9 @@ QColor ColorAt(const QImage& picture, QPoint pos);
 // `ink`: text, a glyph or a line was drawn there in that colour. Anti-aliased edges are blends, but
 // every stroke of a text at 12 pixels or more covers whole pixels in its own colour.
 bool ShowsInk(const QImage& picture, const QRect& rect, const QColor& ink, int tolerance = 24);
+// The bounds, in logical coordinates, of what was drawn inside `rect` (logical coordinates): the
+// pixels farther than `tolerance` in some channel from `background`. Empty when nothing was.
+QRectF InkBounds(const QImage& picture, const QRect& rect, const QColor& background, int tolerance = 40);
 // The part's rectangle of ShowsInk, by automation id.
 bool PartShowsInk(QWidget& root, const QImage& picture, const QString& automationId, const QColor& ink,
                   int tolerance = 24);
