@@ -2,7 +2,8 @@
 # A long run of the real application under a virtual X display, used as a user busy with many charts
 # would use it: chart windows of all six kinds opened, their moments stepped with the plus and minus
 # keys, bodies dragged with Shift, the natal record drop-down typed into, the theme switched and
-# windows closed, over and over in a random order (seeded, so a run can be repeated). It watches the
+# windows closed, over and over in a random order (seeded, so a run can be repeated), with a pause
+# of half a minute now and then, as a user reading the chart makes. It watches the
 # process throughout and reads what it printed: the run fails when the application ends on its own
 # or a sanitizer reports anything.
 #
@@ -20,10 +21,20 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 
 # --- Inside the application's run (called by tools/screenshot.sh --action) ------------------------
 if [ "${1:-}" = "--steps" ]; then
+  # An action that misses (a window closed under it, a picture of a window just gone) is no failure:
+  # only the application's own end is.
+  set +e
   out="$2" minutes="$3" seed="$4"
   RANDOM="$seed"
   pid="$ORRIVEL_APP_PID"
   alive() { kill -0 "$pid" 2>/dev/null; }
+  actions=0 opened=0 closed=0 crashed=0
+  finish() {
+    alive || crashed=1
+    echo "$actions $opened $closed $crashed" > "$out/figures"
+    cp "$ORRIVEL_APP_LOG" "$out/app.log" 2>/dev/null
+  }
+  trap finish EXIT
   # Chart windows open now, by X window id.
   chart_windows() {
     xdotool search --onlyvisible --name ' Chart|Directions|Progressions' 2>/dev/null || true
@@ -73,7 +84,6 @@ if [ "${1:-}" = "--steps" ]; then
 
   deadline=$(($(date +%s) + minutes * 60))
   next_report=$(($(date +%s) + 60))
-  actions=0 opened=0 closed=0 crashed=0
   while [ "$(date +%s)" -lt "$deadline" ]; do
     alive || { crashed=1; break; }
     mapfile -t open < <(chart_windows)
@@ -99,15 +109,16 @@ if [ "${1:-}" = "--steps" ]; then
       sleep 0.3
     fi
     actions=$((actions + 1))
+    # Now and then the user stops to read the chart for longer than the drawing threads stay idle.
+    [ $((actions % 40)) -eq 0 ] && sleep 35
     if [ "$(date +%s)" -ge "$next_report" ]; then
       echo "        $(date +%T): $actions actions, $opened windows opened, $closed closed, running"
       next_report=$((next_report + 60))
-      [ $((actions % 7)) -eq 0 ] && shoot "$(pick "${open[@]:-$(main_window)}")" "soak-$(date +%H%M%S)" || true
+      # A picture of a window that goes away meanwhile can keep the grabber waiting: it gets 10 s.
+      [ $((actions % 7)) -eq 0 ] &&
+        timeout 10 import -window "$(pick "${open[@]:-$(main_window)}")" "$out/soak-$(date +%H%M%S).png" 2>/dev/null
     fi
   done
-  alive || crashed=1
-  echo "$actions $opened $closed $crashed" > "$out/figures"
-  cp "$ORRIVEL_APP_LOG" "$out/app.log" 2>/dev/null || true
   exit 0
 fi
 
