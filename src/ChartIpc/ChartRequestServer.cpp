@@ -124,6 +124,9 @@ struct ChartRequestServer::State : std::enable_shared_from_this<State> {
     void CountFault(std::exception_ptr fault, FaultRun& run, bool mayStartFallback);
     void ReportAcceptFault(std::exception_ptr fault, int faultCount, std::chrono::milliseconds retryDelay,
                            bool& backedOff);
+    void ServeConnections(std::vector<OpenConnection>& connections, const pollfd* polled, FaultRun& run);
+    void AcceptConnections(Pipe::Listener& listener, std::vector<OpenConnection>& connections,
+                           std::size_t maxConnections, FaultRun& run);
     ReadProgress ReadAvailable(OpenConnection& connection) const;
     void HandleRequest(const QString& text);
     bool TakeWindowPlace();
@@ -176,9 +179,6 @@ void ChartRequestServer::State::AcceptLoop(const QString& pipeName, bool mayStar
         retryAt = Pipe::Clock::now() + run.RetryDelay;
         run.RetryDelay = ChartRequestServer::NextRetryDelay(run.RetryDelay, Limits.MaxRetryDelay);
     };
-    // A connection that ended without a fault, its message dropped or not, ends a run of faults.
-    auto served = [&] { run = FaultRun{Limits.FirstRetryDelay}; };
-
     while (!Cancelled.IsSet()) {
         auto now = Pipe::Clock::now();
         if (!listener && !gaveUp && now >= retryAt) {
@@ -227,67 +227,10 @@ void ChartRequestServer::State::AcceptLoop(const QString& pipeName, bool mayStar
         if (fds[0].revents & POLLIN) break;
         if (fds[1].revents & POLLIN) ReleaseHeldRequests();
 
-        // The connections in the order they were accepted: messages that completed in the same
-        // round are handled in that order.
-        now = Pipe::Clock::now();
-        std::vector<OpenConnection> stillOpen;
-        for (std::size_t i = 0; i < connections.size(); ++i) {
-            OpenConnection& connection = connections[i];
-            bool ended = false;
-            if (fds[firstConnection + i].revents != 0) {
-                ended = true;
-                try {
-                    switch (ReadAvailable(connection)) {
-                    case ReadProgress::Waiting:
-                        ended = false;
-                        break;
-                    case ReadProgress::TooLarge:
-                        Logger->LogWarning("Chart request dropped: payload exceeded {MaxBytes} bytes", Limits.MaxBytes);
-                        served();
-                        break;
-                    case ReadProgress::Complete: {
-                        const QString text = DecodeRequest(connection.Received);
-                        connection = OpenConnection{};
-                        HandleRequest(text);
-                        served();
-                        break;
-                    }
-                    }
-                } catch (...) {
-                    CountFault(std::current_exception(), run, false);
-                }
-            }
-            if (!ended && now >= connection.Deadline) {
-                Logger->LogWarning("Chart request dropped: the sender did not complete within {Timeout}",
-                                   ChartRequestServer::FormatTimeSpan(Limits.ReadTimeout));
-                served();
-                ended = true;
-            }
-            if (!ended) stillOpen.push_back(std::move(connection));
-        }
-        connections = std::move(stillOpen);
-
+        ServeConnections(connections, fds.data() + firstConnection, run);
         if (accepting && fds[2].revents != 0) {
             try {
-                while (connections.size() < maxConnections) {
-                    const int fd = ::accept4(listener->Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                    if (fd < 0) {
-                        if (errno == EINTR || errno == ECONNABORTED) continue;
-                        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-                        throw Lumo::IOException("Accepting a chart request connection failed: " + Pipe::ErrnoText(errno));
-                    }
-                    Pipe::UniqueFd socket(fd);
-                    try {
-                        // Another account's process never gets a byte read: its connection is closed
-                        // unread. The socket file already keeps other users out; this holds even if
-                        // its access was widened.
-                        if (Pipe::PeerUid(fd) != ::geteuid()) continue;
-                    } catch (...) {
-                        CountFault(std::current_exception(), run, false);
-                        continue;
-                    }
-                    connections.push_back({std::move(socket), {}, Pipe::Clock::now() + Limits.ReadTimeout});
-                }
+                AcceptConnections(*listener, connections, maxConnections, run);
             } catch (...) {
                 listenerFault(std::current_exception());
             }
@@ -300,6 +243,74 @@ void ChartRequestServer::State::AcceptLoop(const QString& pipeName, bool mayStar
                 listenerFault(std::make_exception_ptr(Lumo::IOException(
                     "The chart request pipe " + listener->Path() + " was removed or replaced by another process.")));
         }
+    }
+}
+
+// Reads every connection that has something, in the order they were accepted (messages that
+// completed in the same round are handled in that order), and drops those past their deadline. A
+// connection that ended without a fault, its message dropped or not, ends a run of faults.
+void ChartRequestServer::State::ServeConnections(std::vector<OpenConnection>& connections, const pollfd* polled,
+                                                 FaultRun& run) {
+    const auto now = Pipe::Clock::now();
+    std::vector<OpenConnection> stillOpen;
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        OpenConnection& connection = connections[i];
+        bool ended = false;
+        if (polled[i].revents != 0) {
+            ended = true;
+            try {
+                switch (ReadAvailable(connection)) {
+                case ReadProgress::Waiting:
+                    ended = false;
+                    break;
+                case ReadProgress::TooLarge:
+                    Logger->LogWarning("Chart request dropped: payload exceeded {MaxBytes} bytes", Limits.MaxBytes);
+                    run = FaultRun{Limits.FirstRetryDelay};
+                    break;
+                case ReadProgress::Complete: {
+                    const QString text = DecodeRequest(connection.Received);
+                    connection = OpenConnection{};
+                    HandleRequest(text);
+                    run = FaultRun{Limits.FirstRetryDelay};
+                    break;
+                }
+                }
+            } catch (...) {
+                CountFault(std::current_exception(), run, false);
+            }
+        }
+        if (!ended && now >= connection.Deadline) {
+            Logger->LogWarning("Chart request dropped: the sender did not complete within {Timeout}",
+                               ChartRequestServer::FormatTimeSpan(Limits.ReadTimeout));
+            run = FaultRun{Limits.FirstRetryDelay};
+            ended = true;
+        }
+        if (!ended) stillOpen.push_back(std::move(connection));
+    }
+    connections = std::move(stillOpen);
+}
+
+// Takes the waiting connections while there is room. A failure of the listener is thrown.
+void ChartRequestServer::State::AcceptConnections(Pipe::Listener& listener, std::vector<OpenConnection>& connections,
+                                                  std::size_t maxConnections, FaultRun& run) {
+    while (connections.size() < maxConnections) {
+        const int fd = ::accept4(listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            throw Lumo::IOException("Accepting a chart request connection failed: " + Pipe::ErrnoText(errno));
+        }
+        Pipe::UniqueFd socket(fd);
+        try {
+            // Another account's process never gets a byte read: its connection is closed unread.
+            // The socket file already keeps other users out; this holds even if its access was
+            // widened.
+            if (Pipe::PeerUid(fd) != ::geteuid()) continue;
+        } catch (...) {
+            CountFault(std::current_exception(), run, false);
+            continue;
+        }
+        connections.push_back({std::move(socket), {}, Pipe::Clock::now() + Limits.ReadTimeout});
     }
 }
 
