@@ -66,7 +66,7 @@ if [ "${1:-}" = "--steps" ]; then
   sender silent 9 > "$out/silent.txt" &
   silent_pid=$!
   for _ in $(seq 50); do grep -q connected "$out/silent.txt" 2>/dev/null && break; sleep 0.1; done
-  sender one "Behind Silent"
+  sender one "Behind Silent" || true
   behind="$(window_titled 'Behind Silent')" || behind=""
   check "a request behind a silent connection opens its chart window" test -n "$behind"
   check "and it opens while the silent connection is still held" kill -0 "$silent_pid"
@@ -77,8 +77,9 @@ if [ "${1:-}" = "--steps" ]; then
   wait "$silent_pid" || true
 
   # 2. A flood.
-  seconds="$(sender flood 300)"
-  echo "        300 requests sent in $seconds s"
+  seconds="$(sender flood 300)" || seconds=""
+  check "300 requests were handed over" test -n "$seconds"
+  echo "        300 requests sent in ${seconds:-?} s"
   # Let whatever was let through open its windows.
   count=0
   steady=0
@@ -100,19 +101,12 @@ if [ "${1:-}" = "--steps" ]; then
   import -window root "$out/screen-after-flood.png"
 
   # The application still answers the user: Help > About Dialog opens and closes.
-  main="$(main_window)"
-  focus "$main"
-  xdotool key --window "$main" alt+h
-  sleep 0.5
-  xdotool key a
-  about="$(window_titled '^About Dialog$')" || about=""
+  about="$(open_about_box)"
   check "after the flood the main window still opens the About box" test -n "$about"
   if [ -n "$about" ]; then
     sleep 1
     shoot "$about" about-after-flood
-    # Its Close button, at the lower right of the 327 x 225 box.
-    xdotool mousemove --window "$about" 272 161 click 1
-    for _ in $(seq 50); do window_gone '^About Dialog$' && break; sleep 0.1; done
+    close_about_box "$about"
     check "and closes it" window_gone '^About Dialog$'
   fi
   main="$(main_window)"

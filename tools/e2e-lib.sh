@@ -74,6 +74,20 @@ title_of() { xdotool getwindowname "$1"; }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 # The user's own close request, as a window manager's close button sends it.
 close_window() { python3 "$repo/tools/x11-close-window.py" "$1"; }
+# Help > About Dialog, through the menu's access keys; prints the box's window (nothing when none opened).
+open_about_box() {
+  local main; main="$(main_window)"
+  focus "$main"
+  xdotool key --window "$main" alt+h
+  sleep 0.5
+  xdotool key a
+  window_titled '^About Dialog$' || true
+}
+# The About box's Close button, at the lower right of the 327 x 225 box; waits until the box is gone.
+close_about_box() { # close_about_box <window>
+  xdotool mousemove --window "$1" 272 161 click 1
+  for _ in $(seq 50); do window_gone '^About Dialog$' && break; sleep 0.1; done
+}
 # Charts > <item>, through the menu's access keys.
 choose_chart() { # choose_chart <mnemonic of the Charts menu item>
   local main; main="$(main_window)"
