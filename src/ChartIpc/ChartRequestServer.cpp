@@ -5,6 +5,7 @@
 #include "ChartIpc/ChartIpcSession.h"
 #include "ChartIpc/LocalPipe.h"
 #include "Common/Exceptions.h"
+#include "Common/UiThread.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -32,9 +33,11 @@ using Lumo::Logging::LogLevel;
 
 namespace {
 
+// Through the application's one dispatcher queue, first in, first out: an action is handed over
+// under a lock of our own and run, then destroyed, on the UI thread, so the server thread never
+// touches a chart's envelope again once it has posted it. Without an application nothing runs.
 void PostToApplication(std::function<void()> action) {
-    if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(action), Qt::QueuedConnection);
+    if (QCoreApplication::instance()) Lumo::UiThread::Post(std::move(action), Lumo::DispatcherPriority::Default);
 }
 
 // A list that holds nothing asks for the defaults, like an absent one.
