@@ -384,7 +384,7 @@ TEST_F(ChartRequestServerTest, HostilePeersAreDroppedWhileTheUiThreadStaysRespon
     SendRaw(QByteArray(500'000, '[') + QByteArray(500'000, ']'));
     ASSERT_TRUE(PumpUntil([&] { return CountLog("not a valid chart request envelope") == 3; }));
 
-    // Ten at once: every one is taken, one after the other.
+    // Ten at once: every one is taken.
     std::vector<std::thread> senders;
     std::atomic<int> delivered{0};
     for (int i = 0; i < 10; ++i)
