@@ -74,14 +74,26 @@ title_of() { xdotool getwindowname "$1"; }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 # The user's own close request, as a window manager's close button sends it.
 close_window() { python3 "$repo/tools/x11-close-window.py" "$1"; }
-# Charts > <item>, through the menu's access keys.
-choose_chart() { # choose_chart <mnemonic of the Charts menu item>
+# A menu item of the main window, through the access keys of its menu and of the item.
+menu_item() { # menu_item <menu's access key> <item's access key>
   local main; main="$(main_window)"
   focus "$main"
-  xdotool key --window "$main" alt+c
+  xdotool key --window "$main" "alt+$1"
   sleep 0.5
-  xdotool key "$1"
+  xdotool key "$2"
 }
+# Help > About Dialog; prints the box's window (nothing when none opened).
+open_about_box() {
+  menu_item h a
+  window_titled '^About Dialog$' || true
+}
+# The About box's Close button, at the lower right of the 327 x 225 box; waits until the box is gone.
+close_about_box() { # close_about_box <window>
+  xdotool mousemove --window "$1" 272 161 click 1
+  for _ in $(seq 50); do window_gone '^About Dialog$' && break; sleep 0.1; done
+}
+# Charts > <item>, through the menu's access keys.
+choose_chart() { menu_item c "$1"; } # <mnemonic of the Charts menu item>
 
 # --- Pictures ----------------------------------------------------------------------------------------
 # A picture of one window (its own pixels, not the screen's), into $out.

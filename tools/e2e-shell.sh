@@ -21,14 +21,8 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = "--steps" ]; then
   out="$2"; theme="$3"
   lower="$(tr 'A-Z' 'a-z' <<<"$theme")"
-  main="$(main_window)"
-
   # 1. The About box.
-  focus "$main"
-  xdotool key --window "$main" alt+h
-  sleep 0.5
-  xdotool key a
-  about="$(window_titled '^About Dialog$')" || about=""
+  about="$(open_about_box)"
   check "Help > About Dialog opens the About box ($theme)" test -n "$about"
   if [ -n "$about" ]; then
     sleep 1
@@ -37,9 +31,7 @@ if [ "${1:-}" = "--steps" ]; then
     icon="$(pixels_near "$out/about-$lower.png" '#2563EB' 8% 60x60+15+10)"
     echo "        the icon cell holds $icon accent pixels"
     check "the About box shows the icon image, not an empty cell ($theme)" test "$icon" -gt 600
-    # Its Close button, at the lower right of the 327 x 225 box.
-    xdotool mousemove --window "$about" 272 161 click 1
-    for _ in $(seq 50); do window_gone '^About Dialog$' && break; sleep 0.1; done
+    close_about_box "$about"
     check "the Close button closes the About box" window_gone '^About Dialog$'
   fi
 

@@ -5,14 +5,17 @@
 #include "ChartIpc/ChartIpcSession.h"
 #include "ChartIpc/LocalPipe.h"
 #include "Common/Exceptions.h"
+#include "Common/UiThread.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -30,34 +33,64 @@ using Lumo::Logging::LogLevel;
 
 namespace {
 
+// Through the application's one dispatcher queue, first in, first out: an action is handed over
+// under a lock of our own and run, then destroyed, on the UI thread, so the server thread never
+// touches a chart's envelope again once it has posted it. Without an application nothing runs.
 void PostToApplication(std::function<void()> action) {
-    if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(action), Qt::QueuedConnection);
+    if (QCoreApplication::instance()) Lumo::UiThread::Post(std::move(action), Lumo::DispatcherPriority::Default);
 }
 
 // A list that holds nothing asks for the defaults, like an absent one.
 template <class List> List NoneIfEmpty(const List& list) { return list && !list->empty() ? list : List(); }
 
-// One wait of a server thread for the start-up data gate: signalled when the gate opened or the
-// wait failed (cancelled).
+// Signalled once the start-up data gate's wait has ended: opened, or cancelled with the server.
 struct GateWait {
     Pipe::CancelEvent Done;
-    std::mutex Mutex;
-    std::exception_ptr Failure;
 };
 
 // Awaits the gate on the UI thread, where the gate opens: a coroutine is only ever awaited on the
-// thread it resumes on. Parameters are copied into the coroutine frame.
+// thread it resumes on. Parameters are copied into the coroutine frame. The wait only fails when
+// the server's token is cancelled; whoever polls the signal then finds the gate still closed.
 QCoro::Task<void> SignalWhenOpened(std::shared_ptr<Lumo::Infrastructure::Interfaces::IStartupDataGate> gate,
                                    std::stop_token token, std::shared_ptr<GateWait> wait) {
     try {
         auto opened = gate->Opened(token);
         co_await opened;
     } catch (...) {
-        std::lock_guard lock(wait->Mutex);
-        wait->Failure = std::current_exception();
     }
     wait->Done.Set();
+}
+
+// One connection being read: the bytes so far and the moment its message must have completed.
+struct OpenConnection {
+    Pipe::UniqueFd Socket;
+    QByteArray Received;
+    Pipe::Clock::time_point Deadline;
+};
+
+enum class ReadProgress { Waiting, Complete, TooLarge };
+
+// A run of consecutive faults of one accept loop, and the delay before its listener is made again.
+struct FaultRun {
+    std::chrono::milliseconds RetryDelay;
+    int Faults = 0;
+    bool BackedOff = false;
+};
+
+bool IsAccessDenied(const std::exception_ptr& fault) {
+    try {
+        std::rethrow_exception(fault);
+    } catch (const Lumo::UnauthorizedAccessException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString DecodeRequest(const QByteArray& received) {
+    // Invalid sequences become U+FFFD; a byte-order mark stays part of the text.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return QString(decode(received));
 }
 
 } // namespace
@@ -80,36 +113,46 @@ struct ChartRequestServer::State : std::enable_shared_from_this<State> {
     // Set only by the main accept loop, joined by the run after that loop ended.
     std::thread FallbackThread;
 
+    // What both accept loops share: the windows opened for requests lately, and the valid requests
+    // held until the start-up data gate opens (in the order they came).
+    std::mutex AdmissionMutex;
+    std::deque<Pipe::Clock::time_point> RecentWindows;
+    std::optional<Pipe::Clock::time_point> LastRefusal;
+    std::vector<ChartRequestEnvelope> HeldForGate;
+    std::shared_ptr<GateWait> GateWaiter;
+
     void Run();
     void AcceptLoop(const QString& pipeName, bool mayStartFallback);
     bool TryStartSessionListener();
+    void CountFault(std::exception_ptr fault, FaultRun& run, bool mayStartFallback);
     void ReportAcceptFault(std::exception_ptr fault, int faultCount, std::chrono::milliseconds retryDelay,
                            bool& backedOff);
-    void ServeConnection(Pipe::UniqueFd connection);
-    std::optional<QString> ReadRequest(int connection);
+    void ServeConnections(std::vector<OpenConnection>& connections, const pollfd* polled, FaultRun& run);
+    void AcceptConnections(Pipe::Listener& listener, std::vector<OpenConnection>& connections,
+                           std::size_t maxConnections, FaultRun& run);
+    ReadProgress ReadAvailable(OpenConnection& connection) const;
     void HandleRequest(const QString& text);
-    void WaitForStartupData();
+    bool TakeWindowPlace();
+    void OpenWhenReady(ChartRequestEnvelope envelope);
+    int HeldRequestsSignal();
+    void ReleaseHeldRequests();
+    bool WaitForHeldRequests();
     void OpenChart(const ChartRequestEnvelope& envelope);
 };
 
 // ---------------------------------------------------------------- run and accept loops
 
 void ChartRequestServer::State::Run() {
-    try {
-        for (const QString& text : StartupQueue) {
-            try {
-                HandleRequest(text);
-            } catch (const Lumo::OperationCanceledException&) {
-                throw;
-            } catch (...) {
-                Logger->LogWarning(std::current_exception(), "Chart request connection faulted; the listener continues");
-            }
+    for (const QString& text : StartupQueue) {
+        try {
+            HandleRequest(text);
+        } catch (...) {
+            Logger->LogWarning(std::current_exception(), "Chart request connection faulted; the listener continues");
         }
-        StartupQueue.clear();
-    } catch (const Lumo::OperationCanceledException&) {
-        return;
     }
-    if (Cancelled.IsSet()) return;
+    StartupQueue.clear();
+    // Nothing listens before this instance's own requests have been opened.
+    if (!WaitForHeldRequests() || Cancelled.IsSet()) return;
     // The fallback loop ends with the same cancellation; wait for it however the main loop ends.
     struct JoinFallback {
         State* Owner;
@@ -120,65 +163,157 @@ void ChartRequestServer::State::Run() {
     AcceptLoop(PipeName, true);
 }
 
+// One thread serves the listener and every connection it accepted: each connection is read as its
+// bytes arrive, with its own deadline, so a sender that stalls holds up nobody but itself.
 void ChartRequestServer::State::AcceptLoop(const QString& pipeName, bool mayStartFallback) {
-    auto retryDelay = Limits.FirstRetryDelay;
-    int faults = 0;
-    bool backedOff = false;
+    const std::size_t maxConnections = std::max<std::size_t>(Limits.MaxConnections, 1);
+    FaultRun run{Limits.FirstRetryDelay};
     std::unique_ptr<Pipe::Listener> listener;
+    bool gaveUp = false;
+    auto retryAt = Pipe::Clock::now();
+    auto nextBoundCheck = retryAt;
+    std::vector<OpenConnection> connections;
+
+    // A fault of the listener itself: it is made again after the retry delay, while the connections
+    // it already accepted are still read.
+    auto listenerFault = [&](std::exception_ptr fault) {
+        listener.reset();
+        CountFault(std::move(fault), run, mayStartFallback);
+        retryAt = Pipe::Clock::now() + run.RetryDelay;
+        run.RetryDelay = ChartRequestServer::NextRetryDelay(run.RetryDelay, Limits.MaxRetryDelay);
+    };
     while (!Cancelled.IsSet()) {
-        bool listenerFault = true;
-        try {
-            if (!listener) listener = std::make_unique<Pipe::Listener>(Pipe::PipePath(pipeName));
-            Pipe::UniqueFd connection;
-            while (!connection) {
-                auto waited = Pipe::WaitFor(listener->Fd(), POLLIN, Cancelled,
-                                            Pipe::Clock::now() + Limits.PipeCheckInterval);
-                if (waited == Pipe::WaitResult::Cancelled) throw Lumo::OperationCanceledException();
-                if (waited == Pipe::WaitResult::TimedOut) {
-                    if (!listener->StillBound())
-                        throw Lumo::IOException("The chart request pipe " + listener->Path() +
-                                                " was removed or replaced by another process.");
-                    continue;
-                }
-                int fd = ::accept4(listener->Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                if (fd >= 0) {
-                    connection = Pipe::UniqueFd(fd);
-                } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
-                    throw Lumo::IOException("Accepting a chart request connection failed: " + Pipe::ErrnoText(errno));
-                }
-            }
-            listenerFault = false;
-            ServeConnection(std::move(connection));
-            retryDelay = Limits.FirstRetryDelay;
-            faults = 0;
-            backedOff = false;
-            continue;
-        } catch (const Lumo::OperationCanceledException&) {
-            if (Cancelled.IsSet()) break;
-            // A cancellation that is not the server's own is a fault like any other.
-            ++faults;
-            ReportAcceptFault(std::current_exception(), faults, retryDelay, backedOff);
-        } catch (...) {
-            ++faults;
-            bool denied = false;
+        auto now = Pipe::Clock::now();
+        if (!listener && !gaveUp && now >= retryAt) {
             try {
-                throw;
-            } catch (const Lumo::UnauthorizedAccessException&) {
-                denied = true;
+                listener = std::make_unique<Pipe::Listener>(Pipe::PipePath(pipeName));
+                nextBoundCheck = now + Limits.PipeCheckInterval;
+            } catch (const Pipe::PipePathTooLongException&) {
+                // The runtime folder and the pipe name stay what they are: retrying cannot help.
+                gaveUp = true;
+                Logger->LogError(std::current_exception(),
+                                 "Chart requests cannot be served: the chart request pipe {PipeName} cannot be "
+                                 "created in this runtime folder, so the listener has stopped",
+                                 pipeName);
             } catch (...) {
-            }
-            if (mayStartFallback && denied && TryStartSessionListener()) {
-                Logger->Log(LogLevel::Debug, std::current_exception(),
-                            "The chart request pipe is held by another user; retrying it in {RetryDelay}",
-                            ChartRequestServer::FormatTimeSpan(retryDelay));
-            } else {
-                ReportAcceptFault(std::current_exception(), faults, retryDelay, backedOff);
+                listenerFault(std::current_exception());
             }
         }
-        // A broken listener is created again after the delay; a fault of one connection leaves it.
-        if (listenerFault) listener.reset();
-        if (!Pipe::SleepFor(retryDelay, Cancelled)) break;
-        retryDelay = ChartRequestServer::NextRetryDelay(retryDelay, Limits.MaxRetryDelay);
+        if (gaveUp && connections.empty()) return;
+
+        const bool accepting = listener && connections.size() < maxConnections;
+        std::vector<pollfd> fds{{Cancelled.Fd(), POLLIN, 0},
+                                {HeldRequestsSignal(), POLLIN, 0},
+                                {accepting ? listener->Fd() : -1, POLLIN, 0}};
+        constexpr std::size_t firstConnection = 3;
+        std::optional<Pipe::Clock::time_point> wake;
+        auto wakeBy = [&](Pipe::Clock::time_point at) {
+            if (!wake || at < *wake) wake = at;
+        };
+        for (const auto& connection : connections) {
+            fds.push_back({connection.Socket.Get(), POLLIN, 0});
+            wakeBy(connection.Deadline);
+        }
+        if (listener) wakeBy(nextBoundCheck);
+        else if (!gaveUp) wakeBy(retryAt);
+        int timeout = -1;
+        if (wake) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
+            timeout = static_cast<int>(std::clamp<long long>(left, 0, 3'600'000));
+        }
+        if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout) < 0) {
+            if (errno == EINTR) continue;
+            listenerFault(std::make_exception_ptr(
+                Lumo::IOException("Waiting on the chart request pipe failed: " + Pipe::ErrnoText(errno))));
+            continue;
+        }
+        if (fds[0].revents & POLLIN) break;
+        if (fds[1].revents & POLLIN) ReleaseHeldRequests();
+
+        ServeConnections(connections, fds.data() + firstConnection, run);
+        if (accepting && fds[2].revents != 0) {
+            try {
+                AcceptConnections(*listener, connections, maxConnections, run);
+            } catch (...) {
+                listenerFault(std::current_exception());
+            }
+        }
+
+        if (listener && Pipe::Clock::now() >= nextBoundCheck) {
+            nextBoundCheck = Pipe::Clock::now() + Limits.PipeCheckInterval;
+            // Another process of this user may have removed or replaced the socket file.
+            if (!listener->StillBound())
+                listenerFault(std::make_exception_ptr(Lumo::IOException(
+                    "The chart request pipe " + listener->Path() + " was removed or replaced by another process.")));
+        }
+    }
+}
+
+// Reads every connection that has something, in the order they were accepted (messages that
+// completed in the same round are handled in that order), and drops those past their deadline. A
+// connection that ended without a fault, its message dropped or not, ends a run of faults.
+void ChartRequestServer::State::ServeConnections(std::vector<OpenConnection>& connections, const pollfd* polled,
+                                                 FaultRun& run) {
+    const auto now = Pipe::Clock::now();
+    std::vector<OpenConnection> stillOpen;
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        OpenConnection& connection = connections[i];
+        bool ended = false;
+        if (polled[i].revents != 0) {
+            ended = true;
+            try {
+                switch (ReadAvailable(connection)) {
+                case ReadProgress::Waiting:
+                    ended = false;
+                    break;
+                case ReadProgress::TooLarge:
+                    Logger->LogWarning("Chart request dropped: payload exceeded {MaxBytes} bytes", Limits.MaxBytes);
+                    run = FaultRun{Limits.FirstRetryDelay};
+                    break;
+                case ReadProgress::Complete: {
+                    const QString text = DecodeRequest(connection.Received);
+                    connection = OpenConnection{};
+                    HandleRequest(text);
+                    run = FaultRun{Limits.FirstRetryDelay};
+                    break;
+                }
+                }
+            } catch (...) {
+                CountFault(std::current_exception(), run, false);
+            }
+        }
+        if (!ended && now >= connection.Deadline) {
+            Logger->LogWarning("Chart request dropped: the sender did not complete within {Timeout}",
+                               ChartRequestServer::FormatTimeSpan(Limits.ReadTimeout));
+            run = FaultRun{Limits.FirstRetryDelay};
+            ended = true;
+        }
+        if (!ended) stillOpen.push_back(std::move(connection));
+    }
+    connections = std::move(stillOpen);
+}
+
+// Takes the waiting connections while there is room. A failure of the listener is thrown.
+void ChartRequestServer::State::AcceptConnections(Pipe::Listener& listener, std::vector<OpenConnection>& connections,
+                                                  std::size_t maxConnections, FaultRun& run) {
+    while (connections.size() < maxConnections) {
+        const int fd = ::accept4(listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            throw Lumo::IOException("Accepting a chart request connection failed: " + Pipe::ErrnoText(errno));
+        }
+        Pipe::UniqueFd socket(fd);
+        try {
+            // Another account's process never gets a byte read: its connection is closed unread.
+            // The socket file already keeps other users out; this holds even if its access was
+            // widened.
+            if (Pipe::PeerUid(fd) != ::geteuid()) continue;
+        } catch (...) {
+            CountFault(std::current_exception(), run, false);
+            continue;
+        }
+        connections.push_back({std::move(socket), {}, Pipe::Clock::now() + Limits.ReadTimeout});
     }
 }
 
@@ -199,6 +334,16 @@ bool ChartRequestServer::State::TryStartSessionListener() {
     return true;
 }
 
+void ChartRequestServer::State::CountFault(std::exception_ptr fault, FaultRun& run, bool mayStartFallback) {
+    ++run.Faults;
+    if (mayStartFallback && IsAccessDenied(fault) && TryStartSessionListener()) {
+        Logger->Log(LogLevel::Debug, fault, "The chart request pipe is held by another user; retrying it in {RetryDelay}",
+                    ChartRequestServer::FormatTimeSpan(run.RetryDelay));
+    } else {
+        ReportAcceptFault(std::move(fault), run.Faults, run.RetryDelay, run.BackedOff);
+    }
+}
+
 void ChartRequestServer::State::ReportAcceptFault(std::exception_ptr fault, int faultCount,
                                                   std::chrono::milliseconds retryDelay, bool& backedOff) {
     if (faultCount == 1) {
@@ -217,61 +362,35 @@ void ChartRequestServer::State::ReportAcceptFault(std::exception_ptr fault, int 
 
 // ---------------------------------------------------------------- one connection
 
-void ChartRequestServer::State::ServeConnection(Pipe::UniqueFd connection) {
-    // Another account's process never gets a byte read: its connection is closed unread. The
-    // socket file already keeps other users out; this holds even if its access was widened.
-    if (Pipe::PeerUid(connection.Get()) != ::geteuid()) return;
-    std::optional<QString> text = ReadRequest(connection.Get());
-    connection.Reset();
-    if (text) HandleRequest(*text);
-}
-
-std::optional<QString> ChartRequestServer::State::ReadRequest(int connection) {
-    const auto deadline = Pipe::Clock::now() + Limits.ReadTimeout;
-    QByteArray received;
+// Takes what the socket holds now, up to the end of the message or just past the size limit.
+ReadProgress ChartRequestServer::State::ReadAvailable(OpenConnection& connection) const {
     char chunk[8192];
     for (;;) {
-        ssize_t n = ::recv(connection, chunk, sizeof chunk, 0);
+        const ssize_t n = ::recv(connection.Socket.Get(), chunk, sizeof chunk, 0);
         if (n > 0) {
-            received.append(chunk, n);
-            if (static_cast<std::size_t>(received.size()) > Limits.MaxBytes) {
-                Logger->LogWarning("Chart request dropped: payload exceeded {MaxBytes} bytes", Limits.MaxBytes);
-                return std::nullopt;
-            }
+            connection.Received.append(chunk, n);
+            if (static_cast<std::size_t>(connection.Received.size()) > Limits.MaxBytes) return ReadProgress::TooLarge;
             continue;
         }
-        if (n == 0) {
-            // Invalid sequences become U+FFFD; a byte-order mark stays part of the text.
-            QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-            return QString(decode(received));
-        }
+        if (n == 0) return ReadProgress::Complete;
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            throw Lumo::IOException("Reading a chart request failed: " + Pipe::ErrnoText(errno));
-        switch (Pipe::WaitFor(connection, POLLIN, Cancelled, deadline)) {
-        case Pipe::WaitResult::Cancelled:
-            throw Lumo::OperationCanceledException();
-        case Pipe::WaitResult::TimedOut:
-            Logger->LogWarning("Chart request dropped: the sender did not complete within {Timeout}",
-                               ChartRequestServer::FormatTimeSpan(Limits.ReadTimeout));
-            return std::nullopt;
-        case Pipe::WaitResult::Ready:
-            break;
-        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadProgress::Waiting;
+        throw Lumo::IOException("Reading a chart request failed: " + Pipe::ErrnoText(errno));
     }
 }
 
 void ChartRequestServer::State::HandleRequest(const QString& text) {
     std::optional<ChartRequestEnvelope> envelope;
     switch (ChartIpcSerializer::TryDeserialize(text, envelope)) {
-    case ChartRequestParseResult::Success: {
-        WaitForStartupData();
-        Dispatch([self = shared_from_this(), request = *envelope] { self->OpenChart(request); });
+    case ChartRequestParseResult::Success:
+        OpenWhenReady(std::move(*envelope));
         return;
-    }
     case ChartRequestParseResult::NewerSchema:
         Logger->LogWarning("Chart request rejected: written by a newer protocol schema than this Orrivel understands");
         if (NewerSchemaCallback) {
+            // The notice is a window too: it counts against the same pace as the charts.
+            std::lock_guard lock(AdmissionMutex);
+            if (!TakeWindowPlace()) return;
             Dispatch([self = shared_from_this()] {
                 try {
                     self->NewerSchemaCallback();
@@ -288,18 +407,66 @@ void ChartRequestServer::State::HandleRequest(const QString& text) {
     }
 }
 
-void ChartRequestServer::State::WaitForStartupData() {
-    if (Gate->IsOpened()) return;
-    auto wait = std::make_shared<GateWait>();
-    Dispatch([gate = Gate, token = Cancellation.get_token(), wait] {
-        // The task runs on by itself and signals the wait when it ends.
-        auto waiting = SignalWhenOpened(gate, token, wait);
-    });
-    // The server's own cancellation ends the wait at once, also when the UI thread no longer runs.
-    if (Pipe::WaitFor(wait->Done.Fd(), POLLIN, Cancelled, std::nullopt) == Pipe::WaitResult::Cancelled)
-        throw Lumo::OperationCanceledException();
-    std::lock_guard lock(wait->Mutex);
-    if (wait->Failure) std::rethrow_exception(wait->Failure);
+// ---------------------------------------------------------------- admission (under AdmissionMutex)
+
+// Whether one more window may open for a request now. A burst of refusals is logged once: when no
+// request was refused within the last span, a refusal starts a new burst.
+bool ChartRequestServer::State::TakeWindowPlace() {
+    const auto now = Limits.Now ? Limits.Now() : Pipe::Clock::now();
+    while (!RecentWindows.empty() && now - RecentWindows.front() >= Limits.ChartWindowSpan) RecentWindows.pop_front();
+    if (RecentWindows.size() >= Limits.MaxChartWindowsPerSpan) {
+        if (!LastRefusal || now - *LastRefusal >= Limits.ChartWindowSpan)
+            Logger->LogWarning("Chart requests refused: {MaxWindows} chart windows were already opened for requests "
+                               "within {Span}; requests beyond that are refused until they come more slowly",
+                               Limits.MaxChartWindowsPerSpan, ChartRequestServer::FormatTimeSpan(Limits.ChartWindowSpan));
+        LastRefusal = now;
+        return false;
+    }
+    RecentWindows.push_back(now);
+    return true;
+}
+
+// Opens the chart now, or holds it until the start-up data gate opens; held requests open first.
+void ChartRequestServer::State::OpenWhenReady(ChartRequestEnvelope envelope) {
+    std::lock_guard lock(AdmissionMutex);
+    if (!TakeWindowPlace()) return;
+    if (HeldForGate.empty() && Gate->IsOpened()) {
+        Dispatch([self = shared_from_this(), request = std::move(envelope)] { self->OpenChart(request); });
+        return;
+    }
+    HeldForGate.push_back(std::move(envelope));
+    if (!GateWaiter) {
+        GateWaiter = std::make_shared<GateWait>();
+        Dispatch([gate = Gate, token = Cancellation.get_token(), wait = GateWaiter] {
+            // The task runs on by itself and signals the wait when it ends.
+            auto waiting = SignalWhenOpened(gate, token, wait);
+        });
+    }
+}
+
+// The descriptor that turns readable when held requests may be released; -1 while none are held.
+int ChartRequestServer::State::HeldRequestsSignal() {
+    std::lock_guard lock(AdmissionMutex);
+    return HeldForGate.empty() || !GateWaiter ? -1 : GateWaiter->Done.Fd();
+}
+
+void ChartRequestServer::State::ReleaseHeldRequests() {
+    std::lock_guard lock(AdmissionMutex);
+    // The wait ends without the gate open only when the server is being disposed.
+    if (!Gate->IsOpened()) return;
+    for (auto& envelope : HeldForGate)
+        Dispatch([self = shared_from_this(), request = std::move(envelope)] { self->OpenChart(request); });
+    HeldForGate.clear();
+}
+
+// Blocks until the held requests are released; false when the server is disposed first.
+bool ChartRequestServer::State::WaitForHeldRequests() {
+    for (int signal = HeldRequestsSignal(); signal >= 0; signal = HeldRequestsSignal()) {
+        if (Pipe::WaitFor(signal, POLLIN, Cancelled, std::nullopt) == Pipe::WaitResult::Cancelled) return false;
+        ReleaseHeldRequests();
+        if (Cancelled.IsSet()) return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- on the UI thread

@@ -4,12 +4,18 @@
 // It opens the requests queued from this instance's own command line, then listens on the pipe:
 // one envelope per connection, read with size and time limits as the bytes arrive, classified,
 // held back until the start-up data gate opens, and opened on the UI thread through the window
-// service, in the order received. Faults of the pipe are logged with a growing retry delay and
-// never end the listener. The pipe is reachable by the current user alone: a peer running as
-// another user is dropped before anything is read from it.
+// service, in the order their messages completed. Several connections are read at once, so a
+// sender that stalls delays nobody else; how many is bounded, and further senders wait in the
+// socket's queue. Requests that come faster than a person could use their windows are refused
+// beyond a number per time span, so that a flood from another program cannot fill the screen and
+// the memory. Faults of the pipe are logged with a growing retry delay and never end the listener,
+// except a pipe path that no socket address can hold: that is said once and the listener stops.
+// The pipe is reachable by the current user alone: a peer running as another user is dropped
+// before anything is read from it.
 //
-// The run and the accept loops run on threads of their own; the UI thread only ever receives the
-// posted actions that open a chart or report a newer schema.
+// The run and the accept loops run on threads of their own (each loop serves all its connections
+// from one thread); the UI thread only ever receives the posted actions that open a chart or report
+// a newer schema.
 #include "ChartIpc/IChartRequestWindowService.h"
 #include "Common/Logging.h"
 #include "Infrastructure/Interfaces/IStartupDataGate.h"
@@ -37,6 +43,15 @@ struct ChartRequestServerLimits {
     std::chrono::milliseconds PipeCheckInterval{5'000};
     // The fallback name of a pipe name; by default from the login session of this process.
     std::function<std::optional<QString>(const QString&)> SessionPipeNameFor;
+    // How many connections one listener reads at once. Each holds at most MaxBytes and one socket
+    // for at most ReadTimeout; the senders beyond wait in the socket's queue until one ends.
+    std::size_t MaxConnections = 16;
+    // At most this many chart windows (newer-version notices included) are opened for requests
+    // within any ChartWindowSpan; the requests beyond are refused, with one log entry per burst.
+    std::size_t MaxChartWindowsPerSpan = 20;
+    std::chrono::milliseconds ChartWindowSpan{60'000};
+    // The clock of that count; by default the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> Now;
 };
 
 class ChartRequestServer {

@@ -66,12 +66,26 @@ std::string RuntimeFolder() {
     return folder;
 }
 
+namespace {
+
+// Every name a socket is bound or connected under must fit the address, with its terminating zero.
+void ThrowIfTooLong(const std::string& name, const std::string& pipePath) {
+    constexpr std::size_t capacity = sizeof(sockaddr_un{}.sun_path);
+    if (name.size() < capacity) return;
+    throw PipePathTooLongException(
+        (name == pipePath ? "The chart request pipe path " + pipePath
+                          : "The chart request pipe " + pipePath + " is bound first as " + name + ", which") +
+        " is " + std::to_string(name.size()) + " bytes long; a socket address holds at most " +
+        std::to_string(capacity - 1) + ".");
+}
+
+} // namespace
+
 std::string PipePath(const QString& pipeName) {
     if (pipeName.isEmpty() || pipeName.contains(u'/') || pipeName == u"." || pipeName == u"..")
         throw ArgumentException("A pipe name must be a plain file name.", "pipeName");
     std::string path = RuntimeFolder() + "/" + pipeName.toStdString();
-    if (path.size() >= sizeof(sockaddr_un{}.sun_path))
-        throw IOException("The chart request pipe path " + path + " is too long for a socket address.");
+    ThrowIfTooLong(path, path);
     return path;
 }
 
@@ -112,8 +126,7 @@ namespace {
 sockaddr_un AddressOf(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        throw IOException("The chart request pipe path " + path + " is too long for a socket address.");
+    ThrowIfTooLong(path, path);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return address;
 }
@@ -162,7 +175,17 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     return FileIdentity{st.st_dev, st.st_ino, static_cast<mode_t>(st.st_mode & S_IFMT)};
 }
 
+std::string Listener::TemporaryPathFor(const std::string& path) {
+    return path + "." + std::to_string(::getpid()) + ".new";
+}
+
 Listener::Listener(const std::string& path, int backlog) : m_path(path) {
+    // Both names must fit before anything is looked at or replaced: the socket is bound under the
+    // temporary one, which is longer than the path it is published as.
+    const std::string temporary = TemporaryPathFor(path);
+    ThrowIfTooLong(path, path);
+    ThrowIfTooLong(temporary, path);
+
     // Who holds the name now? Never take it from a live server.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
@@ -180,7 +203,6 @@ Listener::Listener(const std::string& path, int backlog) : m_path(path) {
         // Refused: a socket left behind by a process that died; the rename below replaces it.
     }
 
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".new";
     ::unlink(temporary.c_str());
     UniqueFd fd = NewSocket();
     const sockaddr_un address = AddressOf(temporary);

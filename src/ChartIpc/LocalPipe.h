@@ -7,6 +7,8 @@
 //
 // Everything here blocks the calling thread; waits watch a cancellation event so that a stop
 // token ends them at once. Used by the pipe client and server only.
+#include "Common/Exceptions.h"
+
 #include <QString>
 
 #include <chrono>
@@ -60,13 +62,23 @@ private:
     std::optional<std::stop_callback<std::function<void()>>> m_onStop;
 };
 
+// A pipe path that can never be bound here: a socket address cannot hold a name the pipe needs.
+// Nothing that changes while the process runs mends it (the runtime folder and the pipe name are
+// fixed), so a listener gives up on it instead of retrying.
+class PipePathTooLongException : public IOException {
+public:
+    using IOException::IOException;
+    const char* TypeName() const noexcept override { return "PipePathTooLongException"; }
+};
+
 // The checked per-user runtime folder (from the standard runtime location, XDG_RUNTIME_DIR).
 // Throws UnauthorizedAccessException when it is a symbolic link, not a directory, owned by another
 // user or open to other users, and IOException when there is none.
 std::string RuntimeFolder();
 
 // The socket path of a pipe name in the runtime folder. Throws ArgumentException for an empty name
-// or one with a '/', IOException for a path too long for a socket address; see RuntimeFolder.
+// or one with a '/', PipePathTooLongException for a path too long for a socket address; see
+// RuntimeFolder.
 std::string PipePath(const QString& pipeName);
 
 // The user of the process at the other end of a connected socket. Throws IOException.
@@ -102,7 +114,8 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 // that refuses (left by a process that died), a plain file or a symbolic link is replaced. The
 // socket is bound under a temporary name, restricted to the owner (0600) and then renamed onto the
 // path, so the name never points at a socket with wider access. Only the holder of the
-// single-instance lock may create one.
+// single-instance lock may create one. Throws PipePathTooLongException, before touching anything,
+// when the temporary name does not fit a socket address.
 class Listener {
 public:
     explicit Listener(const std::string& path, int backlog = 16);
@@ -113,6 +126,8 @@ public:
     const std::string& Path() const { return m_path; }
     // Whether the path still names the socket bound here.
     bool StillBound() const;
+    // The name the socket is bound under before it is renamed onto `path`.
+    static std::string TemporaryPathFor(const std::string& path);
 
 private:
     std::string m_path;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -383,7 +384,7 @@ TEST_F(ChartRequestServerTest, HostilePeersAreDroppedWhileTheUiThreadStaysRespon
     SendRaw(QByteArray(500'000, '[') + QByteArray(500'000, ']'));
     ASSERT_TRUE(PumpUntil([&] { return CountLog("not a valid chart request envelope") == 3; }));
 
-    // Ten at once: every one is taken, one after the other.
+    // Ten at once: every one is taken.
     std::vector<std::thread> senders;
     std::atomic<int> delivered{0};
     for (int i = 0; i < 10; ++i)
@@ -490,9 +491,9 @@ TEST_F(ChartRequestServerTest, ASocketPathReplacedByAFileOrALinkIsNoticedAndBoun
 // ---------------------------------------------------------------- faults
 
 TEST_F(ChartRequestServerTest, AFailingPipeLogsWarningThenDebugThenOneErrorAtTheLongestDelay) {
-    // A name too long for a socket address: creating the pipe fails every time.
-    const QString unusable(200, u'p');
-    auto server = MakeServer({}, unusable);
+    // Another running instance of this user holds the name: creating the pipe fails every time.
+    RawTestServer other(m_runtime.PipePath(ServerTestPipe));
+    auto server = MakeServer();
     m_gate->Open();
     server->Start();
     ASSERT_TRUE(PumpUntil([&] { return m_logger->Entries().size() >= 10; }));
@@ -542,4 +543,148 @@ TEST_F(ChartRequestServerTest, AnotherUsersServerOnTheNameStartsTheSessionPipeOn
     EXPECT_EQ(usedFallback, QString::fromStdString(fallback));
     ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
     EXPECT_EQ(foreign.ReceivedBytes(), 0) << "nothing was written to the other user";
+}
+
+// ---------------------------------------------------------------- a pipe path that cannot be bound
+
+// Where the runtime folder leaves room for the socket's name but not for the temporary name it is
+// bound under first (or not even for the name), no retry can help: the reason is logged once and
+// the listener stops.
+TEST_F(ChartRequestServerTest, APipePathNoSocketAddressCanHoldIsReportedOnceAndNotRetried) {
+    constexpr std::size_t addressCapacity = sizeof(sockaddr_un{}.sun_path) - 1; // without the final zero
+    const std::size_t folder = m_runtime.Path().size() + 1;
+    ASSERT_LT(folder, addressCapacity);
+    struct Case {
+        const char* What;
+        std::size_t NameLength;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"the name fits, its temporary name does not", addressCapacity - folder, "is bound first as"},
+        {"not even the name fits", addressCapacity - folder + 1, "bytes long; a socket address holds at most 107"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        m_logger = std::make_shared<TestSupport::RecordingLogger>();
+        const QString name(static_cast<qsizetype>(c.NameLength), u'n');
+        auto server = MakeServer({}, name);
+        m_gate->Open();
+        server->Start();
+        ASSERT_TRUE(WaitForLog("Chart requests cannot be served"));
+        // With a 1 ms first retry delay, a retrying listener would have logged again by now.
+        std::this_thread::sleep_for(200ms);
+        const auto entries = m_logger->Entries();
+        ASSERT_EQ(entries.size(), 1u) << entries.back().Message;
+        EXPECT_EQ(entries[0].Level, LogLevel::Error);
+        EXPECT_EQ(entries[0].Message, "Chart requests cannot be served: the chart request pipe " + name.toStdString() +
+                                          " cannot be created in this runtime folder, so the listener has stopped");
+        ASSERT_TRUE(entries[0].Exception);
+        EXPECT_NE(Lumo::DescribeException(entries[0].Exception).find(c.Reason), std::string::npos)
+            << Lumo::DescribeException(entries[0].Exception);
+        EXPECT_FALSE(std::filesystem::exists(m_runtime.PipePath(name)));
+    }
+}
+
+// ---------------------------------------------------------------- stalled senders and floods
+
+TEST_F(ChartRequestServerTest, ASilentConnectionHoldsUpNoOtherSender) {
+    m_limits.ReadTimeout = 60s; // far longer than the test may take
+    auto server = MakeServer();
+    m_gate->Open();
+    server->Start();
+    auto silent = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
+    ASSERT_TRUE(silent);
+    auto trickling = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
+    ASSERT_TRUE(trickling);
+    ASSERT_TRUE(trickling->Write("{\"Schema"));
+    ASSERT_TRUE(Send(RequestNamed("behind the silent one")));
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
+    // The stalled ones are still being waited for; the one that finishes is served too.
+    EXPECT_FALSE(silent->ServerClosed(0ms));
+    ASSERT_TRUE(trickling->Write(QByteArray::fromStdString(RequestNamed("trickled").substr(8))));
+    trickling->Close();
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 2; }));
+    EXPECT_EQ(m_windows->Charts(), (std::vector<std::string>{"behind the silent one", "trickled"}));
+    EXPECT_TRUE(m_logger->Entries().empty()) << m_logger->Entries().front().Message;
+}
+
+TEST_F(ChartRequestServerTest, AtMostTheAllowedNumberOfConnectionsAreReadAtOnce) {
+    m_limits.ReadTimeout = 60s;
+    m_limits.MaxConnections = 2;
+    auto server = MakeServer();
+    m_gate->Open();
+    server->Start();
+    // Two silent peers take both places; the next sender waits in the socket's queue behind them.
+    auto first = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
+    auto second = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
+    ASSERT_TRUE(first && second);
+    auto waiting = ConnectWhenListening(m_runtime.PipePath(ServerTestPipe));
+    ASSERT_TRUE(waiting);
+    ASSERT_TRUE(waiting->Write(QByteArray::fromStdString(RequestNamed("queued"))));
+    waiting->Close();
+    EXPECT_FALSE(PumpUntil([&] { return m_windows->ChartCount() > 0; }, 300ms)) << "read beyond the bound";
+    // One place frees (an empty message), and the queued sender is read.
+    first->Close();
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 1; }));
+    EXPECT_EQ(CountLog("not a valid chart request envelope"), 1u);
+    EXPECT_FALSE(second->ServerClosed(0ms));
+}
+
+TEST_F(ChartRequestServerTest, AFloodOfRequestsOpensOnlyTheAllowedWindowsPerSpanAndLogsOncePerBurst) {
+    std::atomic<std::chrono::steady_clock::duration::rep> offset{0};
+    const auto origin = std::chrono::steady_clock::now();
+    m_limits.Now = [&] { return origin + std::chrono::steady_clock::duration(offset.load()); };
+    m_limits.MaxChartWindowsPerSpan = 4;
+    m_limits.ChartWindowSpan = 60s;
+    auto advance = [&](std::chrono::seconds by) {
+        offset += std::chrono::duration_cast<std::chrono::steady_clock::duration>(by).count();
+    };
+    int notices = 0;
+    auto server = MakeServer([&] { ++notices; });
+    m_gate->Open();
+    server->Start();
+    const std::string refused = "Chart requests refused: 4 chart windows were already opened for requests within "
+                                "00:01:00; requests beyond that are refused until they come more slowly";
+
+    // Requests are handled in the order they arrive: once an invalid one has been logged, every
+    // request sent before it has been handled, and the clock may move on.
+    std::size_t barriers = 0;
+    auto settle = [&] {
+        ASSERT_TRUE(Send("barrier"));
+        ++barriers;
+        ASSERT_TRUE(PumpUntil([&] { return CountLog("not a valid chart request envelope") == barriers; }));
+    };
+
+    // A burst of twelve, a newer-version notice among them: the first four windows open.
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(Send(RequestNamed("burst" + std::to_string(i))));
+        if (i == 6) {
+            ASSERT_TRUE(Send(R"({"SchemaVersion":2})"));
+        }
+    }
+    settle();
+    // The span has not passed since the first windows: still refused, still the same burst.
+    advance(59s);
+    ASSERT_TRUE(Send(RequestNamed("still too soon")));
+    settle();
+    // A minute after the first windows their places are free again.
+    advance(1s);
+    ASSERT_TRUE(Send(RequestNamed("after the burst")));
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->ChartCount() == 5; }));
+    EXPECT_EQ(m_windows->Charts(),
+              (std::vector<std::string>{"burst0", "burst1", "burst2", "burst3", "after the burst"}));
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(CountLog(refused), 1u);
+    EXPECT_EQ(CountLog("newer protocol schema"), 1u) << "every rejected envelope is still logged";
+
+    // A later flood, after a span without refusals, is a burst of its own and logged again.
+    advance(120s);
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(Send(RequestNamed("second burst" + std::to_string(i))));
+    settle();
+    advance(60s);
+    ASSERT_TRUE(Send(R"({"SchemaVersion":2})"));
+    ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+    EXPECT_EQ(m_windows->ChartCount(), 9u);
+    EXPECT_EQ(CountLog(refused), 2u);
+    for (const auto& e : m_logger->Entries()) EXPECT_EQ(e.Level, LogLevel::Warning) << e.Message;
 }
