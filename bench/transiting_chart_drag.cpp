@@ -176,8 +176,10 @@ void DragToPaintedWheel(benchmark::State& state, std::int32_t body, double step)
     const auto resting = [&] { return !chart->ActiveAspectDrag() || !chart->ActiveAspectDrag()->IsRunning; };
     SendPointer(wheel, QEvent::MouseButtonPress, start);
     // The first move past the start threshold begins the drag and its opening course: untimed.
-    angle += qDegreesToRadians(step);
-    SendPointer(wheel, QEvent::MouseMove, pointer());
+    for (int move = 0; move < 100 && !chart->ActiveAspectDrag(); ++move) {
+        angle += qDegreesToRadians(step);
+        SendPointer(wheel, QEvent::MouseMove, pointer());
+    }
     if (!chart->ActiveAspectDrag() || !SpinUntil(resting, 20000)) {
         state.SkipWithError("the aspect drag did not begin");
         CloseChartWindows(windows);
