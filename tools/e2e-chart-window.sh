@@ -16,6 +16,8 @@
 #      the file: the wheel comes back the same.
 #   5. A copy of that file whose place is null, opened with File > Open Chart, is reported in an error
 #      box; a chart request without a place, sent by a second start, is logged; the application lives.
+#   6. A transit chart request whose natal Moon and transiting Mars stand 20' apart: its window opens
+#      and its wheel is photographed (the two position labels must stand apart).
 # Then the natal, mundane and transit windows are photographed in the light and the dark theme.
 #
 # Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
@@ -292,10 +294,34 @@ PY
   check "the program is still running after the request" test -n "$(main_window)"
   check "no chart window was made for either" window_gone 'Mundane Chart'
 
+  # 6. A transit chart, requested by another program, whose natal Moon (7°Vir42') and transiting
+  # Mars (7°Vir22') stand 20' apart: the two position labels are spread apart, neither covers the
+  # other. (Look at transit-moon-mars-wheel.png.)
+  request="$out/e2e-request-moon-mars.json"
+  cat > "$request" <<'JSON'
+{"SchemaVersion":1,"RequestType":"transit","Transit":{"Params":{"LocalDateTime":"2026-12-18T13:00:00","DateTimeUtc":null,
+"Location":{"Name":"Lyon","TimeZoneId":"Europe/Paris","Latitude":45.764,"Longitude":4.8357,"Height":170},
+"ZodiacSystem":0,"CoordinateOrigin":0,"ReferencePlane":0,
+"NatalRecord":{"Name":"Lyon 1987","NatalDateTime":"1987-03-14T06:42:00","TimeZoneId":"Europe/Paris","LocationName":"Lyon",
+"Latitude":45.764,"Longitude":4.8357,"Height":170},"NatalDateTime":"1987-03-14T06:42:00"},
+"Bodies":[{"Nbr":4,"Name":"Mars","ShortName":"Mars","BodyType":0}],
+"NatalBodies":[{"Nbr":1,"Name":"Moon","ShortName":"Moon","BodyType":0}],
+"AspectAngles":[0],"ParallelAspectDisplay":0},"Mundane":null}
+JSON
+  "$exe" --chart-request "$request" >/dev/null 2>&1 || true
+  moonmars="$(window_titled 'Lyon 1987')" || moonmars=""
+  check "a transit chart request opens its window" test -n "$moonmars"
+  if [ -n "$moonmars" ]; then
+    xdotool mousemove 2 2
+    sleep 3
+    shoot "$moonmars" transit-moon-mars
+    wheel_region "$out/transit-moon-mars.png" "$out/transit-moon-mars-wheel.png"
+  fi
+
   echo "$failures" > "$out/failures"
   exit 0
 fi
 
 # --- Outside: start the application and let the steps run inside it -------------------------------
-e2e_options "$0" e2e-chart-window 19 "$@"
+e2e_options "$0" e2e-chart-window 21 "$@"
 e2e_steps_then_pictures "$0" 2 "$exe"

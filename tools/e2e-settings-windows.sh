@@ -15,6 +15,8 @@
 #      Sun takes it.
 #   4. Reset answered No changes nothing; closing the window with unsaved edits asks "Unsaved
 #      Changes"; No closes it and the Sun gets its saved colour back.
+#   5. The conjunction's orb typed without Enter and the aspect settings closed from the title bar:
+#      "Unsaved Changes" is asked, Yes saves the typed orb, the reopened window shows it.
 # Then both windows and each of their tabs are photographed in the light and the dark theme.
 #
 # Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
@@ -143,9 +145,42 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
   check "No puts the saved Sun colour back in the wheel" \
     test "$(pixels_near "$out/natal-after-discard-wheel.png" '#FF00FF')" -lt 20
 
+  # 5. The natal aspect settings (still open from step 2): the conjunction's orb typed without
+  # Enter, the window closed from its title bar at once: the question comes, Yes saves the typed
+  # orb, and the reopened window shows it.
+  click_at "$aspects" "$ASPECT_ROW_X" "$ASPECT_ROW0_Y"
+  click_at "$aspects" "$ASPECT_ORB_X" "$ASPECT_ORB_Y"
+  xdotool key ctrl+a; xdotool type --delay 30 7; sleep 0.3
+  shoot "$aspects" aspect-settings-orb-typed
+  close_window "$aspects"
+  prompt="$(window_titled 'Unsaved Changes')" || prompt=""
+  check "closing with an orb typed but not entered asks \"Unsaved Changes\"" test -n "$prompt"
+  if [ -n "$prompt" ]; then
+    shoot "$prompt" unsaved-changes-typed-orb
+    # Yes is the box's default button.
+    focus "$prompt"; xdotool key --window "$prompt" Return
+  fi
+  for _ in $(seq 50); do window_gone 'Natal Aspect Settings' && break; sleep 0.1; done
+  check "Yes saves and closes the aspect settings window" window_gone 'Natal Aspect Settings'
+  stored="$XDG_DATA_HOME/Orrivel/NatalChartAspectSettings.json"
+  check "the typed orb is in the saved aspect settings" python3 - "$stored" <<'PY'
+import json, sys
+settings = json.load(open(sys.argv[1], encoding="utf-8"))
+conjunct = next(s for s in settings if s["Name"] == "Conjunct")
+sys.exit(0 if conjunct["Orb"] == 7 else 1)
+PY
+  edit_menu a n
+  reopened="$(window_titled 'Natal Aspect Settings')" || reopened=""
+  check "the natal aspect settings open again" test -n "$reopened"
+  if [ -n "$reopened" ]; then
+    xdotool mousemove 2 2; sleep 1
+    shoot "$reopened" aspect-settings-reopened-orb
+    close_window "$reopened"
+  fi
+
   echo "$failures" > "$out/failures"
   exit 0
 fi
 
-e2e_options "$0" e2e-settings-windows 20 "$@"
+e2e_options "$0" e2e-settings-windows 22 "$@"
 e2e_steps_then_pictures "$0" 1

@@ -8,7 +8,8 @@
 #                       else the demo window <build>/bin/orrivel-screenshot-demo)
 #     --title TEXT      part of the window title to wait for (default: "Orrivel")
 #     --action CMD      a shell command run once the window is shown, with DISPLAY set (for example
-#                       "xdotool type 'Bern'; xdotool key Return"); the picture is taken after it
+#                       "xdotool type 'Bern'; xdotool key Return"), and ORRIVEL_APP_PID and ORRIVEL_APP_LOG
+#                       naming the application's process and its output; the picture is taken after it
 #     --settle SECONDS  wait after the window (and the action) before the picture (default: 1)
 #     --output FILE     where the picture goes (default: screenshot.png)
 #     --theme NAME      start Orrivel in the "Light" or "Dark" theme (its stored theme setting)
@@ -43,7 +44,7 @@ while [ $# -gt 0 ]; do
     --theme) theme="$2"; shift 2 ;;
     --main-window) set_dir="$2"; shift 2 ;;
     --) shift; break ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) echo "Unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -130,7 +131,8 @@ done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep "$settle"
 if [ -n "$action" ]; then
-  bash -c "$action"
+  # The action may watch the application itself: whether it still runs, and what it printed.
+  ORRIVEL_APP_PID="$app_pid" ORRIVEL_APP_LOG="$scratch/app.log" bash -c "$action"
   sleep "$settle"
 fi
 import -window root "$output"

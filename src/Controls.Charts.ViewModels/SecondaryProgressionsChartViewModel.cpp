@@ -169,16 +169,23 @@ DirectionDropResolution SecondaryProgressionsChartViewModel::ResolveDropTuple(co
     const auto& solver = SolverHost().Solver();
     if (!solver) return {};
     const double elapsed = ElapsedYears();
-    if (elapsed > solver->ScannedYears()) return {std::nullopt, std::string(StillScanningReason)};
+    const double scanned = solver->ScannedYears();
+    // Beyond a table that can still grow, the chart's preparation is growing it to the displayed
+    // moment. A table scanned to its limit grows no further: every pass it will ever hold lies
+    // before a moment beyond it, so the passes are counted over the whole table, and a next pass
+    // becomes a direction that the grid lists as having no perfection within the span.
+    if (elapsed > scanned && scanned < solver->ScanLimitYears())
+        return {std::nullopt, std::string(StillScanningReason)};
+    const double counted = elapsed > scanned ? scanned : elapsed;
     const Tuple tuple = drop.ToTuple(SwissEphemeris::DirectionMode::Direct, 1);
     if (drop.Wind == Interaction::DirectionDragWind::Backward) {
         // The last pass at or before the displayed moment.
-        const std::int32_t count = solver->CountAtOrBefore(tuple, elapsed);
+        const std::int32_t count = solver->CountAtOrBefore(tuple, counted);
         if (count <= 0) return {std::nullopt, std::string(NoneBeforeReason)};
         return {tuple.WithOccurrence(count), std::nullopt};
     }
     // The next pass after the displayed moment.
-    return {tuple.WithOccurrence(solver->OccurrenceAfter(tuple, elapsed)), std::nullopt};
+    return {tuple.WithOccurrence(solver->OccurrenceAfter(tuple, counted)), std::nullopt};
 }
 
 ChartContracts::SecondaryProgressionsChartParams SecondaryProgressionsChartViewModel::BuildParams() const {

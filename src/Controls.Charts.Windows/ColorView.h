@@ -36,12 +36,15 @@ public:
     // "#AARRGGBB" in upper case.
     static QString TextOf(const QColor& color);
 
+    // Takes the text field's colour as the user's choice, as Enter and leaving the field do; text
+    // that is no colour keeps the colour. Either way the field then shows the colour's text.
+    void CommitText();
+
 signals:
     void ColorChanged(const QColor& color);
 
 private:
     void ChangeByUser(const QColor& color);
-    void CommitText();
     void ShowColor();
 
     QColor m_color = QColor(0x80, 0x80, 0x80);

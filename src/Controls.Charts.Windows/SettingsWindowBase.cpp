@@ -2,7 +2,10 @@
 
 #include "PresentationServices/Binding/DescriptorUse.h"
 #include "Controls.Charts.Panels/SettingsPanelRows.h"
+#include "Controls.Charts.Windows/ColorView.h"
 #include "Controls.Charts.Windows/OwnedWindows.h"
+#include "Controls.Core/NumericTextBox.h"
+#include "Controls.Core/PositiveIntegerTextBox.h"
 #include "DialogServices/ThemedIcon.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 #include "PresentationServices/Theming/ThemeManager.h"
@@ -131,7 +134,9 @@ void SettingsWindowBase::closeEvent(QCloseEvent* event) {
         // request goes through, and so does a close the coordinator confirmed at shut-down. Qt
         // delivers every close as if the window system sent it, so our own is told by a flag.
         SettingsEditorViewModel* editor = m_editor.get();
-        if (m_closed || m_closingProgrammatically || m_isCloseConfirmed || !editor || !editor->IsDirty()) {
+        const bool asked = !m_closed && !m_closingProgrammatically && !m_isCloseConfirmed && editor;
+        if (asked) CommitOpenEdits();
+        if (!asked || !editor->IsDirty()) {
             event->accept();
             if (!m_closed) OnClosed();
             return;
@@ -143,6 +148,18 @@ void SettingsWindowBase::closeEvent(QCloseEvent* event) {
         event->ignore();
         Log("Closing a settings window failed", std::current_exception());
     }
+}
+
+void SettingsWindowBase::CommitOpenEdits() {
+    if (!m_editor || m_closed) return;
+    // Only a box the user typed into since it last showed its value holds an open edit; the others
+    // are left alone, so that a close never rewrites a stored value with its rounded text.
+    for (auto* box : findChildren<Controls::Core::NumericTextBox*>())
+        if (box->isModified()) box->CommitText();
+    for (auto* box : findChildren<Controls::Core::PositiveIntegerTextBox*>())
+        if (box->isModified()) box->CommitText();
+    for (auto* color : findChildren<ColorView*>())
+        if (color->HexTextBox()->isModified()) color->CommitText();
 }
 
 void SettingsWindowBase::CloseAfterViewModelRequest() {
@@ -171,6 +188,7 @@ void SettingsWindowBase::BringToFront() {
 
 QCoro::Task<UnsavedChangesResolution> SettingsWindowBase::TryResolveUnsavedChangesAsync() {
     if (m_isCloseConfirmed) co_return UnsavedChangesResolution::Discard;
+    CommitOpenEdits();
     SettingsEditorViewModel* editor = m_editor.get();
     if (!editor || !editor->IsDirty()) co_return UnsavedChangesResolution::Proceed;
     BringToFront();

@@ -47,6 +47,10 @@ public:
     // Brings the window to the front.
     void BringToFront();
 
+    // Turns what the user typed into a box without committing it (no Enter, the focus still in
+    // the box) into the editor's value, as leaving the box would: a close asks about it then.
+    void CommitOpenEdits();
+
     // Shows a new window modeless: owned by `owner` when there is one. When showing fails the window
     // is destroyed (disposing its editor) and the failure propagates.
     static void Present(SettingsWindowBase* window, QWidget* owner);

@@ -68,10 +68,16 @@ public:
 class FakeProgressionSolver final : public DS::ISecondaryProgressionSolver {
 public:
     double Scanned = 90.0;
+    double Limit = 360.0;
     std::map<std::tuple<int, int, double>, std::vector<double>> Perfections;
     int Extensions = 0;
 
-    DS::DirectionSolveOutcome Solve(const DirectionTuple&) override { return DS::DirectionSolveOutcomes::Omitted{}; }
+    // As the real table answers a pass it does not hold: once scanned to its limit, beyond the span.
+    DS::DirectionSolveOutcome Solve(const DirectionTuple& tuple) override {
+        if (Scanned >= Limit && tuple.Occurrence() > CountAtOrBefore(tuple, Scanned))
+            return DS::DirectionSolveOutcomes::Omitted{SE::DirectionOmissionReason::BeyondSpan};
+        return DS::DirectionSolveOutcomes::Omitted{};
+    }
     QCoro::Task<DS::DirectionSolveOutcome> CompleteAsync(DirectionTuple, DS::DirectionSolveOutcomes::Pending,
                                                          std::stop_token) override {
         co_return DS::DirectionSolveOutcomes::Omitted{};
@@ -88,9 +94,10 @@ public:
         co_return Lumo::EventFinders::ProgressedAngles{years, years + 90.0, SE::MotionState::Direct};
     }
     double ScannedYears() const override { return Scanned; }
+    double ScanLimitYears() const override { return Limit; }
     QCoro::Task<void> ExtendToAsync(double years, std::stop_token) override {
         ++Extensions;
-        Scanned = years;
+        Scanned = std::min(years, Limit);
         co_return;
     }
     std::int32_t CountAtOrBefore(const DirectionTuple& tuple, double years) const override {
@@ -343,6 +350,44 @@ TEST(SecondaryProgressionsChart, AMomentBeyondTheScannedSpanRefusesEveryDropAsSt
     EXPECT_NE(text->find("still scanning"), std::string::npos);
     f.Chart->DropDraggedPromissorCmd()->Execute(KindDrop(0, 1, 90.0, Wind::Forward));
     EXPECT_TRUE(f.Chart->Directions().Capture().empty());
+}
+
+// A table scanned to its limit grows no further, so a moment beyond it is no reason to wait: a drop
+// counts the passes of the whole table, and its preview says what the grid says of the direction.
+TEST(SecondaryProgressionsChart, AMomentBeyondACompleteTableResolvesDropsOverTheWholeTable) {
+    KindFixture<VM::SecondaryProgressionsChartViewModel> f;
+    f.Progression->Perfections[{0, 1, 90.0}] = {5.0, 8.0};
+    f.Adopt(MakeProgressions(f, std::vector<SE::Body>{KindBody(0), KindBody(1)}));
+    f.Env.Settle();
+    ASSERT_NE(f.Progression->Last, nullptr) << KindLog(f.Env);
+    ASSERT_EQ(f.Chart->SolverHost().Solver(), f.Progression->Last);
+    // Complete at ten years, short of the displayed moment.
+    f.Progression->Last->Scanned = 10.0;
+    f.Progression->Last->Limit = 10.0;
+    struct Case {
+        Wind wind;
+        int occurrence;
+        const char* preview;
+    };
+    for (const auto& c : {Case{Wind::Forward, 3, "no direction: no perfection within 360 years"},
+                          Case{Wind::Backward, 2, "Sun to Moon"}}) {
+        const auto text = f.Chart->Describe(KindDrop(0, 1, 90.0, c.wind));
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->find("still scanning"), std::string::npos) << *text;
+        EXPECT_NE(text->find(c.preview), std::string::npos) << *text;
+        // Dropped twice, listed once.
+        f.Chart->DropDraggedPromissorCmd()->Execute(KindDrop(0, 1, 90.0, c.wind));
+        f.Chart->DropDraggedPromissorCmd()->Execute(KindDrop(0, 1, 90.0, c.wind));
+        const auto rows = f.Chart->Directions().Capture();
+        const auto listed = std::count_if(rows.begin(), rows.end(),
+                                          [&](const auto& row) { return row.Occurrence() == c.occurrence; });
+        EXPECT_EQ(listed, 1) << "pass " << c.occurrence;
+    }
+    EXPECT_EQ(f.Chart->Directions().Capture().size(), 2u);
+    // Without a pass in the whole table, a backward drop has none before the moment.
+    const auto none = f.Chart->Describe(KindDrop(0, 0, 90.0, Wind::Backward));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_NE(none->find("none before this date"), std::string::npos) << *none;
 }
 
 TEST(SecondaryProgressionsChart, TheAngleMethodAppliesOnlyWhileADiurnalAngleIsProgressed) {

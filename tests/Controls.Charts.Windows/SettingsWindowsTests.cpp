@@ -8,7 +8,11 @@
 #include "Controls.Core/Dropdown.h"
 #include "Controls.Core/DropdownComboBox.h"
 #include "Controls.Core/NumericTextBox.h"
+#include "AppServices.SwissEph/ParallelAspectSettingsService.h"
+#include "Infrastructure/AppDataService.h"
+#include "Infrastructure/FileErrors.h"
 #include "SettingsEditorFakes.h"
+#include "TestSupport/Await.h"
 #include "TestSupport/FakeClock.h"
 #include "TestSupport/WindowTest.h"
 
@@ -26,6 +30,12 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -198,6 +208,119 @@ TEST_F(SettingsWindowTest, ClosingADirtyChartSettingsWindowAsksAndNoRestoresTheB
             EXPECT_FALSE(chartSettings->Current()->DefaultShowChartInformation);
         }
     }
+}
+
+// --- a value typed and not yet entered -------------------------------------------------------------
+
+// A number typed into a box and not yet entered (no Enter, the focus still in the box) is the user's
+// edit all the same: closing the window from its title bar, and the shut-down question, first take it
+// in, ask about it, and Yes saves it.
+TEST_F(SettingsWindowTest, ANumberTypedWithoutEnterIsAskedAboutAndSavedOnClose) {
+    using Lumo::Controls::Charts::Windows::SettingsWindowBase;
+    struct Case {
+        const char* Box;
+        bool ChartSettings; // else the natal aspect settings
+        int Tab;
+        const char* SubTab; // the page of the directions tab, when the box stands on one
+        const char* Typed;
+        double Expected;
+        std::function<double()> Stored;
+        std::function<int()> Saves;
+    };
+    const std::vector<Case> cases{
+        {"AspectSettingOrbTextBox", false, 0, nullptr, "9", 9.0, [this] { return (*aspects->Current())[0].Orb; },
+         [this] { return aspects->Saves; }},
+        {"ParallelEclipticOrbTextBox", false, 1, nullptr, "0.5", 0.5,
+         [this] { return parallels->Current()->ParallelEclipticOrb; }, [this] { return parallels->Saves; }},
+        {"DefaultProgressionMaxYearsTextBox", true, 1, "ChartSettingsSecondaryProgressionsTabItem", "120", 120.0,
+         [this] { return static_cast<double>(chartSettings->Current()->DefaultProgressionMaxYears); },
+         [this] { return chartSettings->Saves; }},
+    };
+    for (const bool shutDown : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Box) + (shutDown ? " at shut-down" : " closed from the title bar"));
+            dialogs->Shown.clear();
+            dialogs->YesNoCancelAnswer = MessageDialogResponse::Yes;
+            chartSettings = std::make_shared<ControlledChartSettings>();
+            SettingsWindowBase* window = c.ChartSettings ? static_cast<SettingsWindowBase*>(OpenChartSettings())
+                                                         : OpenAspectSettings(AS::ChartType::Natal);
+            QPointer<QWidget> alive(window);
+            Get<QTabWidget>(*window, c.ChartSettings ? "ChartSettingsTabControl" : "AspectSettingsTabControl")
+                .setCurrentIndex(c.Tab);
+            if (c.SubTab)
+                Get<QTabWidget>(*window, "ChartSettingsDirectionsTabControl").setCurrentWidget(&Get(*window, c.SubTab));
+            TestSupport::ProcessEvents();
+            auto& box = Get<QLineEdit>(*window, c.Box);
+            const double before = c.Stored();
+            ASSERT_NE(before, c.Expected);
+            TestSupport::Click(box);
+            TestSupport::PressKey(box, Qt::Key_A, Qt::ControlModifier);
+            TestSupport::TypeText(box, c.Typed);
+            ASSERT_TRUE(box.hasFocus());
+            ASSERT_EQ(box.text(), c.Typed);
+            ASSERT_FALSE(Get<QPushButton>(*window, c.ChartSettings ? "SaveChartSettingsButton" : "SaveAspectSettingsButton")
+                             .isEnabled())
+                << "nothing entered yet";
+            if (shutDown) {
+                EXPECT_EQ(TestSupport::Await(window->TryResolveUnsavedChangesAsync()),
+                          Lumo::Controls::Charts::UnsavedChangesResolution::Proceed);
+            } else {
+                window->close(); // the title bar's close
+                TestSupport::ProcessEvents();
+                EXPECT_TRUE(alive.isNull()) << "Yes saved and closed the window";
+            }
+            EXPECT_EQ(dialogs->OfKind("yesnocancel").size(), 1u);
+            EXPECT_EQ(c.Stored(), c.Expected);
+            EXPECT_EQ(c.Saves(), 1);
+            delete alive.data();
+            TestSupport::ProcessEvents();
+        }
+    }
+}
+
+// The real settings documents over a folder whose files cannot be written (made so through the file
+// fault hook, since a read-only folder stops no one running as root): Save says why in the error box
+// over the window, writes nothing, and stays available for another try.
+TEST_F(SettingsWindowTest, ASaveThatCannotWriteItsFileSaysWhyOverTheWindow) {
+    namespace Infra = Lumo::Infrastructure;
+    const std::filesystem::path folder = TestSupport::TestOutputDir() / "unwritable-aspect-settings";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Infra::AppDataService appData("Orrivel", std::string("LumoData"), folder);
+    auto stored = std::make_shared<AS::ChartAspectSettingsService>(AS::ChartType::Natal, appData);
+    auto storedParallels = std::make_shared<AS::ParallelAspectSettingsService>(AS::ChartType::Natal, appData);
+    TestSupport::Await(stored->LoadAsync());
+    TestSupport::Await(storedParallels->LoadAsync());
+    Infra::SetFileFaultHook([](Infra::FileOperation operation, const std::filesystem::path&) {
+        return operation == Infra::FileOperation::CreateTemporary ? EROFS : 0;
+    });
+    auto* window = new AspectSettingsWindow([&](QWidget* owner) {
+        return std::make_unique<VMs::AspectSettingsViewModel>(stored, storedParallels, With(owner));
+    });
+    TestSupport::ShowAndWait(*window);
+    auto& orb = Get<QLineEdit>(*window, "AspectSettingOrbTextBox");
+    TestSupport::Click(orb);
+    TestSupport::PressKey(orb, Qt::Key_A, Qt::ControlModifier);
+    TestSupport::TypeText(orb, "9");
+    TestSupport::PressKey(orb, Qt::Key_Return);
+    auto& save = Get<QPushButton>(*window, "SaveAspectSettingsButton");
+    ASSERT_TRUE(save.isEnabled());
+    TestSupport::Click(save);
+    // The write runs on a worker; its failure comes back to the window.
+    for (int i = 0; i < 500 && dialogs->OfKind("error").empty(); ++i) {
+        TestSupport::ProcessEvents();
+        QThread::msleep(20);
+    }
+    Infra::SetFileFaultHook(nullptr);
+    const auto errors = dialogs->OfKind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].Message.toStdString(), ::testing::StartsWith("The aspect settings could not be saved: "));
+    EXPECT_THAT(errors[0].Message.toStdString(), ::testing::HasSubstr("NatalChartAspectSettings.json"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Orrivel" / "NatalChartAspectSettings.json"));
+    TestSupport::ProcessEvents();
+    EXPECT_TRUE(save.isEnabled()) << "the edit is still unsaved, and Save can try again";
+    EXPECT_TRUE(window->ViewModel()->IsDirty());
+    delete window;
 }
 
 // --- aspect settings --------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // The chart control driven with real pointer, key and context-menu events on the offscreen screen.
-#include "App/Resources/AppTheme.h"
+#include "ControlAppearance.h"
 #include "Controls.Charts/ChartControl.h"
-#include "Controls.Charts/Layout/ChartAppearanceFactory.h"
 #include "Controls.Charts/Layout/ChartHitTester.h"
 #include "Controls.Charts/Layout/ChartWheelMath.h"
 #include "Controls.Charts/Rendering/ChartRenderLayer.h"
@@ -33,6 +32,7 @@ using namespace TestSupport;
 using namespace std::chrono_literals;
 using FakeHosts::FakeAspectHost;
 using FakeHosts::FakeDirectionHost;
+using ControlLooks::ControlAppearanceFor;
 using Lumo::PresentationServices::ThemeVariant;
 
 namespace {
@@ -50,15 +50,6 @@ ChartData Transit() {
     data.Aspects = MakeList<AspectHit>({Hit(Sun, NatalMoon, 60.0), Hit(Venus, NatalMoon, 0.0)});
     data.TransitPairing = true;
     return data;
-}
-
-AppearancePtr ControlAppearanceFor(ThemeVariant variant) {
-    Orrivel::AppTheme look(variant);
-    const auto colors = std::make_shared<const std::map<double, QRgb>>(
-        std::map<double, QRgb>{{60, 0xFF2E86DE}, {90, 0xFFD63031}, {120, 0xFF27AE60}, {180, 0xFFC0392B}});
-    return ChartAppearanceFactory::Create(Lumo::AppServices::SwissEph::ChartSettings(), colors,
-                                          Lumo::AppServices::SwissEph::ParallelAspectSettings(),
-                                          ChartThemePalette::Resolve(&look.Theme()));
 }
 
 ChartEntityMenuItems MakeMenu(const std::shared_ptr<ChartMenuCommand>& command) {

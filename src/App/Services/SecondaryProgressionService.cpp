@@ -161,6 +161,10 @@ double SecondaryProgressionService::SolverAdapter::ScannedYears() const {
     return m_solver->ScannedYears();
 }
 
+double SecondaryProgressionService::SolverAdapter::ScanLimitYears() const {
+    return m_solver->ScanLimitYears();
+}
+
 QCoro::Task<void> SecondaryProgressionService::SolverAdapter::ExtendToAsync(double years, std::stop_token token) {
     auto extend = m_solver->ExtendToAsync(years, std::move(token));
     co_await extend;

@@ -44,6 +44,7 @@ public:
         QCoro::Task<Lumo::EventFinders::ProgressedAngles> ResolveAnglesAtAsync(double years,
                                                                                std::stop_token token = {}) const override;
         double ScannedYears() const override;
+        double ScanLimitYears() const override;
         QCoro::Task<void> ExtendToAsync(double years, std::stop_token token = {}) override;
         std::int32_t OccurrenceAfter(const Lumo::ChartContracts::DirectionTuple& tuple,
                                      double elapsedYears) const override;

@@ -23,6 +23,9 @@ public:
 
     // The years of life the perfection table covers.
     virtual double ScannedYears() const = 0;
+    // The longest span the table can cover (360 years, or less for a birth near the last supported
+    // date). A table scanned this far holds every pass it ever will.
+    virtual double ScanLimitYears() const = 0;
     // Makes the table cover at least the years (at most 360).
     virtual QCoro::Task<void> ExtendToAsync(double years, std::stop_token token = {}) = 0;
     // The pass number of the tuple's combination that follows a moment of life: the perfections at or

@@ -38,10 +38,12 @@ bool SameBody(const Layout::EntityPtr& entity, const BodyEntity& body) {
 // rebuilds the ghost on every pointer move and the same few captions and colours come back.
 class BodyDragContext::GhostSource {
 public:
-    struct ChordSpec {
+    // A ghost's aspect chord without its start: the partner's dot it ends on and the pen of its
+    // aspect. The start follows the ghost (or stays pinned) and is set when the ghost is composed.
+    struct PartnerChordEnd {
         QPointF End;
         Layout::PenPtr Pen;
-        friend bool operator==(const ChordSpec&, const ChordSpec&) = default;
+        friend bool operator==(const PartnerChordEnd&, const PartnerChordEnd&) = default;
     };
 
     static std::unique_ptr<GhostSource> TryCapture(const Layout::ChartScene& scene,
@@ -108,7 +110,7 @@ public:
     double Rotation() const { return m_rotation; }
     ChartContracts::CoordinateDisplayFormat Format() const { return m_format; }
 
-    std::optional<ChordSpec> ChordTo(const ChartPoint& point, double angle) {
+    std::optional<PartnerChordEnd> ChordTo(const ChartPoint& point, double angle) {
         const QPointF* anchor = m_anchors.Find(point);
         if (anchor == nullptr) return std::nullopt;
         QRgb color = m_defaultAspectColor;
@@ -121,15 +123,15 @@ public:
             made->Thickness = m_aspectThickness;
             pen = std::move(made);
         }
-        return ChordSpec{*anchor, pen};
+        return PartnerChordEnd{*anchor, pen};
     }
 
-    std::vector<ChordSpec> ChordsTo(const std::vector<ChartPoint>& partners,
-                                    const ChartEngine::SharedList<ChartEngine::AspectDefinition>& definitions,
-                                    bool aspectDrag, const ChartEngine::ChartFrame& frame, double degree,
-                                    const ChartPoint& dragged, const std::optional<ChartPoint>& excluded,
-                                    const std::optional<ChordSpec>& primary) {
-        std::vector<ChordSpec> chords;
+    std::vector<PartnerChordEnd> ChordsTo(const std::vector<ChartPoint>& partners,
+                                          const ChartEngine::SharedList<ChartEngine::AspectDefinition>& definitions,
+                                          bool aspectDrag, const ChartEngine::ChartFrame& frame, double degree,
+                                          const ChartPoint& dragged, const std::optional<ChartPoint>& excluded,
+                                          const std::optional<PartnerChordEnd>& primary) {
+        std::vector<PartnerChordEnd> chords;
         if (primary) chords.push_back(*primary);
         if (!definitions || definitions->empty()) return chords;
         ChartPoint ghost = dragged;
@@ -152,7 +154,7 @@ public:
         return chords;
     }
 
-    BodyDragVisualState Compose(double degree, const std::vector<ChordSpec>& chords,
+    BodyDragVisualState Compose(double degree, const std::vector<PartnerChordEnd>& chords,
                                 const std::optional<GhostCaption>& caption, std::optional<QPointF> pinnedStart) {
         const double a = ZodiacMath::Norm360(degree + 180.0 - m_rotation);
         BodyDragVisualState state;
@@ -387,7 +389,7 @@ BodyDragVisualState BodyDragContext::BuildVisualState() {
     const double d = snap.Degree;
     const SnapTarget* t = snap.Target;
     std::optional<GhostCaption> caption;
-    std::optional<GhostSource::ChordSpec> primary;
+    std::optional<GhostSource::PartnerChordEnd> primary;
     const bool aspected = t != nullptr && t->Point && ZodiacMath::Norm360(t->Aspect) != 0.0;
     switch (m_mode) {
     case ChartBodyDragMode::AspectJump:
@@ -413,7 +415,7 @@ BodyDragVisualState BodyDragContext::BuildVisualState() {
         break;
     }
     const bool held = IsHeld();
-    std::vector<GhostSource::ChordSpec> chords;
+    std::vector<GhostSource::PartnerChordEnd> chords;
     if (!m_chordPartners.empty()) {
         const std::optional<ChartPoint> excluded = t != nullptr ? t->Point : std::nullopt;
         chords = m_ghost->ChordsTo(m_chordPartners, m_aspectDefinitions, m_mode == ChartBodyDragMode::AspectJump,
@@ -506,7 +508,7 @@ std::optional<BodyDragVisualState> BodyDragContext::BuildPinnedState(
     if (!ghost) return std::nullopt;
     const double s = significator->Longitude;
     const double degree = ZodiacMath::Norm360(aspectSense != 0 ? s - direction.Aspect() : s + direction.Aspect());
-    std::vector<GhostSource::ChordSpec> chords;
+    std::vector<GhostSource::PartnerChordEnd> chords;
     if (aspected) {
         if (auto chord = ghost->ChordTo(*significator, direction.Aspect())) chords.push_back(*chord);
     }

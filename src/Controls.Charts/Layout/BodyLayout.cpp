@@ -125,11 +125,26 @@ ChartLayoutEngine::BodyLayoutResult ChartLayoutEngine::LayoutBodies(const Layout
         const std::vector<double> glyphLongitudes =
             GlyphClusterer::Spread(longitudes, (g + 2) / rG * DegreesPerRadian, nullptr, 0, 0, unusedAnchors);
         std::vector<double> extents(n);
-        for (std::size_t i = 0; i < n; ++i) extents[i] = texts[i]->Width() / rL;
+        double widest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            extents[i] = texts[i]->Width() / rL;
+            widest = std::max(widest, texts[i]->Width());
+        }
+        // Neighbouring labels must stay apart along their whole length, not only where they start: a
+        // label runs inward from its ring, and labels turned towards their own longitudes (a crowd too
+        // wide to share one direction) close in on each other towards the centre, the more so the
+        // smaller the wheel. So the separation also keeps the backing boxes of two neighbours apart at
+        // the inner end of the longest label; where no such end remains, the ring is shared out evenly.
+        const double clearance = (H + 4.2) / rL * DegreesPerRadian;
+        const double innerEnd = rL - widest - 1.5;
+        const double innerSeparation =
+            innerEnd > 0 ? 2 * std::atan((H + 3) / (2 * innerEnd)) * DegreesPerRadian : 360.0;
+        // Between two crowds the edge labels lean towards their own crowds, and so towards each
+        // other; the crowds are pushed apart until that gap, at the labels' inner ends, is the full
+        // clearance of a label's height.
         std::vector<double> labelAnchors;
-        const std::vector<double> labelLongitudes =
-            GlyphClusterer::Spread(longitudes, (H + 4.2) / rL * DegreesPerRadian, &extents,
-                                   (H / 2 + 1.5 + 0.35 * t + 1) / rL * DegreesPerRadian, 0.5, labelAnchors);
+        const std::vector<double> labelLongitudes = GlyphClusterer::Spread(
+            longitudes, std::max(clearance, innerSeparation), &extents, clearance, 0.5, labelAnchors);
 
         for (std::size_t i = 0; i < n; ++i) {
             const ChartPoint& point = points[i];

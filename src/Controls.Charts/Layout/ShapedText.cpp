@@ -44,7 +44,7 @@ QFont ShapedText::MakeFont(const QStringList& families, double pixelSize) {
 }
 
 ShapedText::ShapedText(QString text, const QStringList& families, double pixelSize, BrushPtr foreground)
-    : m_text(std::move(text)), m_pixelSize(pixelSize), m_scale(std::max(0.0, pixelSize) / BaseSize),
+    : m_text(std::move(text)), m_owner(std::this_thread::get_id()), m_pixelSize(pixelSize), m_scale(std::max(0.0, pixelSize) / BaseSize),
       m_foreground(std::move(foreground)), m_font(MakeFont(families, BaseSize)) {
     QString shaped = m_text;
     shaped.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -73,10 +73,15 @@ ShapedText::ShapedText(QString text, const QStringList& families, double pixelSi
 
 ShapedText::~ShapedText() = default;
 
+bool ShapedText::OnOwnThread() const noexcept { return std::this_thread::get_id() == m_owner; }
+
 void ShapedText::Draw(QPainter& painter, QPointF origin) const {
     const QTransform device = painter.deviceTransform();
+    // A font engine shares its face with every engine made from it, and a face loaded by one thread is
+    // freed when that thread ends: off the owning thread only the prepared outline is used.
+    const bool ownFont = OnOwnThread() && !outlinesOnly;
     std::lock_guard lock(m_lock);
-    if (!outlinesOnly && device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
+    if (ownFont && device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
         m_pixelSize > 0) {
         // Upright and unstretched: drawn from the glyph cache at the final pixel size.
         if (!m_sizedRuns) m_sizedRuns = SizedRuns();
@@ -87,8 +92,8 @@ void ShapedText::Draw(QPainter& painter, QPointF origin) const {
         return;
     }
     if (!m_baseOutline) {
-        // Making it here would need the font engine of another thread.
-        if (outlinesOnly) return;
+        // Making it needs the font, which only the owning thread may use.
+        if (!OnOwnThread()) return;
         m_baseOutline = BaseOutline();
     }
     if (m_baseOutline->isEmpty()) return;
@@ -137,13 +142,16 @@ QList<QGlyphRun> ShapedText::SizedRuns() const {
 
 QPainterPath ShapedText::Outline() const {
     std::lock_guard lock(m_lock);
-    if (!m_baseOutline) m_baseOutline = BaseOutline();
+    if (!m_baseOutline) {
+        if (!OnOwnThread()) return {};
+        m_baseOutline = BaseOutline();
+    }
     return QTransform::fromScale(m_scale, m_scale).map(*m_baseOutline);
 }
 
 void ShapedText::PrepareOutline() const {
     std::lock_guard lock(m_lock);
-    if (!m_baseOutline) m_baseOutline = BaseOutline();
+    if (!m_baseOutline && OnOwnThread()) m_baseOutline = BaseOutline();
 }
 
 } // namespace Lumo::Controls::Charts::Layout

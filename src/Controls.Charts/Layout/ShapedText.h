@@ -1,7 +1,9 @@
 #pragma once
 // A text laid out once, with its typeface, pixel size and foreground brush, and drawn many times.
 // Shaping is the expensive step of a layout, so the layout engine caches these and scenes share them.
-// Pixel sizes may be fractional. Immutable once built; UI thread only.
+// Pixel sizes may be fractional. Immutable once built. The font, its layout and its glyph runs belong
+// to the thread that built the text (the UI thread): any other thread only ever fills the outline that
+// thread prepared, so that no font engine or font face is touched by two threads.
 #include "Controls.Charts/Layout/ChartBrush.h"
 
 #include <QFont>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 class QPainter;
 class QTextLayout;
@@ -39,18 +42,20 @@ public:
     double Baseline() const noexcept { return m_baseline; }
 
     // Draws the text with the top-left corner of its layout box at the origin, in its foreground.
-    // Upright text comes from the font engine's glyph cache, other text is filled from its outline; on
-    // a thread drawing in outlines only, all of it is filled from the outline made by PrepareOutline.
+    // On the thread that built it, upright text comes from the font engine's glyph cache and other
+    // text is filled from its outline. On any other thread, and on any thread drawing in outlines
+    // only, all of it is filled from the outline made by PrepareOutline; a text whose outline was not
+    // prepared is left out there, since making it would need the font.
     void Draw(QPainter& painter, QPointF origin) const;
-    // The outline of the glyphs with the layout box's top-left corner at (0, 0).
+    // The outline of the glyphs with the layout box's top-left corner at (0, 0). On a thread other than
+    // the one that built the text, empty unless the outline was prepared.
     QPainterPath Outline() const;
-    // Makes the outline that drawing in outlines only fills. Needs the font engine: call it on the
-    // thread that shaped the text, before the text is handed to a thread drawing in outlines only.
+    // Makes the outline that other threads fill. Needs the font: call it on the thread that built the
+    // text, before the text is handed to another thread; elsewhere it does nothing.
     void PrepareOutline() const;
 
-    // While an instance lives, texts drawn on this thread are filled from their prepared outlines and
-    // never touch a font engine, which belongs to one thread: such drawing may run beside the thread
-    // that draws text from glyph caches. A text whose outline was not prepared is left out.
+    // While an instance lives, texts drawn on this thread are filled from their prepared outlines, on
+    // the thread that built them too: a drawing that may run on any thread looks the same on each.
     class OutlinesOnly {
     public:
         OutlinesOnly();
@@ -71,7 +76,12 @@ private:
     QPainterPath BaseOutline() const;
     QList<QGlyphRun> SizedRuns() const;
 
+    // Whether this thread may use the font, its layout and its glyph runs.
+    bool OnOwnThread() const noexcept;
+
     QString m_text;
+    // The thread that built the text and owns its font objects.
+    std::thread::id m_owner;
     double m_pixelSize;
     // Texts are laid out at one base size and scaled to theirs: the font engine rounds pixel sizes to
     // whole pixels, and scaling keeps fractional sizes and widths exactly proportional.
@@ -83,8 +93,8 @@ private:
     // at many sizes, where the font engine's glyph caches (one per size and rotation) keep missing and
     // every glyph is loaded and rendered anew; filling the kept outline costs a fraction of that.
     mutable std::optional<QPainterPath> m_baseOutline;
-    // The glyph runs at the text's own pixel size, built on the first draw without rotation: those go
-    // through the font engine's glyph cache, which holds each glyph once per size.
+    // The glyph runs at the text's own pixel size, built on the first upright draw on the owning thread:
+    // those go through the font engine's glyph cache, which holds each glyph once per size.
     mutable std::optional<QList<QGlyphRun>> m_sizedRuns;
     // Guards the two above and the outline's drawing: one text may be drawn by two threads at once
     // (two layers, or two strips of one), and a path keeps caches of its own that its drawing fills in.

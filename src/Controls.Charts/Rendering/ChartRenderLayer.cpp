@@ -154,6 +154,10 @@ bool ChartRenderLayer::PrepareCache(qreal devicePixelRatio, CacheWork& work) {
     return true;
 }
 
+void ChartRenderLayer::PrepareOutline(const Layout::TextPtr& text) {
+    if (text) text->PrepareOutline();
+}
+
 void ChartRenderLayer::DrawCacheStrip(const CacheWork& work, int strip, int strips) {
     const int top = m_cache.height() * strip / strips;
     const int bottom = m_cache.height() * (strip + 1) / strips;
@@ -170,8 +174,9 @@ void ChartRenderLayer::DrawCacheStrip(const CacheWork& work, int strip, int stri
 }
 
 void ChartRenderLayer::DrawScene(QImage& image, QPoint origin, const CacheWork& work) {
-    std::optional<Layout::ShapedText::OutlinesOnly> outlinesOnly;
-    if (!DrawsText()) outlinesOnly.emplace();
+    // Texts are filled from the outlines prepared on the UI thread whichever thread draws, the UI
+    // thread included: a cache looks the same wherever it was drawn.
+    const Layout::ShapedText::OutlinesOnly outlinesOnly;
     const qreal ratio = image.devicePixelRatio();
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
@@ -208,16 +213,17 @@ void ChartRenderLayer::UpdateCaches(const std::vector<ChartRenderLayer*>& layers
     for (ChartRenderLayer* layer : layers) {
         CacheWork work;
         if (layer && layer->PrepareCache(devicePixelRatio, work)) {
-            if (work.Content && !layer->DrawsText()) layer->PrepareOutlines(*layer->m_scene);
+            if (work.Content) layer->PrepareOutlines(*layer->m_scene);
             stale.emplace_back(layer, std::move(work));
         }
     }
     if (stale.empty()) return;
-    // Text layers one after another on one thread; each strip of a layer without text on its own.
+    // The layers that fill glyph geometries one after another on one thread; each strip of another
+    // layer on its own.
     std::vector<std::function<void()>> groups(1);
     for (auto& [layer, work] : stale) {
-        const int strips = layer->DrawsText() ? 1 : std::max(1, layer->Strips());
-        if (layer->DrawsText()) {
+        const int strips = layer->FillsGlyphGeometries() ? 1 : std::max(1, layer->Strips());
+        if (layer->FillsGlyphGeometries()) {
             groups[0] = [previous = std::move(groups[0]), layer = layer, &work = work] {
                 if (previous) previous();
                 layer->DrawCache(work);
@@ -301,8 +307,34 @@ void LabelLayer::Render(QPainter& painter, const Layout::ChartScene& scene) cons
 void LabelLayer::PrepareOutlines(const Layout::ChartScene& scene) const {
     for (const auto* list : {&scene.Labels(), &scene.LatitudeLabels()})
         if (*list)
-            for (const auto& label : **list)
-                if (label.Text) label.Text->PrepareOutline();
+            for (const auto& label : **list) PrepareOutline(label.Text);
+}
+
+void WheelLayer::PrepareOutlines(const Layout::ChartScene& scene) const {
+    if (scene.Wheel() && scene.Wheel()->Texts)
+        for (const auto& text : *scene.Wheel()->Texts) PrepareOutline(text.Text);
+}
+
+void BodyLayer::PrepareOutlines(const Layout::ChartScene& scene) const {
+    if (scene.Bodies() && scene.Bodies()->TextGlyphs)
+        for (const auto& text : *scene.Bodies()->TextGlyphs) PrepareOutline(text.Text);
+}
+
+void ChartInfoLayer::PrepareOutlines(const Layout::ChartScene& scene) const {
+    if (scene.ChartInfo() && scene.ChartInfo()->Lines)
+        for (const auto& line : *scene.ChartInfo()->Lines) PrepareOutline(line.Text);
+}
+
+void DragLayer::PrepareOutlines(const Layout::ChartScene&) const {
+    for (const auto* state : {&DragState, &PinnedState}) {
+        if (!*state) continue;
+        if ((*state)->TextGlyph) PrepareOutline((*state)->TextGlyph->Text);
+        if ((*state)->Label) PrepareOutline((*state)->Label->Text);
+    }
+}
+
+void HoverLabelLayer::PrepareOutlines(const Layout::ChartScene&) const {
+    if (HoverLabel) PrepareOutline(HoverLabel->Text);
 }
 
 void BodyLayer::Render(QPainter& painter, const Layout::ChartScene& scene) const {

@@ -39,8 +39,8 @@ public:
     const QImage& UpdateCache(qreal devicePixelRatio);
     QPoint CacheOrigin() const noexcept { return m_cacheOrigin; }
     // Brings the caches of all the layers up to date at the pixel ratio in one go: the stale ones are
-    // drawn on threads of the application's shared pool while this thread waits, layers without text
-    // at the same time as those with text. Drawing on a pool thread also keeps the toolkit from
+    // drawn on threads of the application's shared pool while this thread waits, their texts filled
+    // from outlines made here first. Drawing on a pool thread also keeps the toolkit from
     // splitting every large fill over its pooled threads, whose hand-overs cost more than the fills.
     static void UpdateCaches(const std::vector<ChartRenderLayer*>& layers, qreal devicePixelRatio);
     // The layers (this one among them) whose stale caches a paint of this layer brings up to date
@@ -67,15 +67,18 @@ protected:
     // bounds which pixels must become transparent (what the last drawing touched and the next one
     // does not overwrite); false leaves the clearing to the bounds.
     virtual bool ClearLastDrawing(QImage&) { return false; }
-    // Whether the drawing needs fonts or shared outlines. Those are drawn on one thread at a time (the
-    // fonts' caches are not shared safely); a layer of plain lines, or one whose texts are filled from
-    // outlines prepared beforehand, may be drawn beside it.
-    virtual bool DrawsText() const { return true; }
-    // For a layer without text: makes, on the UI thread, the outlines its texts are filled from (its
-    // drawing runs with ShapedText::OutlinesOnly in force).
+    // Whether the drawing fills the shared sign and body glyph geometries. A path keeps caches of its
+    // own that drawing fills in, so the layers that fill them are drawn one after another on one
+    // thread; the others (plain lines, and texts, whose outlines are guarded by their own lock) may
+    // each be drawn beside them.
+    virtual bool FillsGlyphGeometries() const { return false; }
+    // Makes, on the UI thread, the outlines of every text the layer is about to draw. A cache is drawn
+    // on any thread from those outlines alone: no font is ever touched off the UI thread.
     virtual void PrepareOutlines(const Layout::ChartScene&) const {}
-    // Into how many strips of rows a layer without text may split its drawing, each strip drawn on a
-    // thread of its own into its rows of the image (clearing by the drawn bounds, not ClearLastDrawing).
+    static void PrepareOutline(const Layout::TextPtr& text);
+    // Into how many strips of rows a layer that fills no glyph geometry may split its drawing, each
+    // strip drawn on a thread of its own into its rows of the image (clearing by the drawn bounds, not
+    // ClearLastDrawing).
     virtual int Strips() const { return 1; }
     void paintEvent(QPaintEvent* event) override;
 
@@ -122,6 +125,8 @@ public:
 
 protected:
     bool DrawnAllOver() const override { return true; }
+    bool FillsGlyphGeometries() const override { return true; }
+    void PrepareOutlines(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     bool ClearLastDrawing(QImage& cache) override;
 };
@@ -135,7 +140,6 @@ public:
 
 protected:
     bool DrawnAllOver() const override { return true; }
-    bool DrawsText() const override { return false; }
     // A hundred smoothed chords across the wheel cost more than all the rest of a step's drawing;
     // each strip draws only the pieces of the chords that cross it.
     int Strips() const override { return 4; }
@@ -150,9 +154,7 @@ public:
 
 protected:
     bool DrawnAllOver() const override { return true; }
-    // The labels lie along the wheel's radii, rotated: their texts are filled from outlines anyway, so
-    // they are drawn beside the bodies, in two strips.
-    bool DrawsText() const override { return false; }
+    // Many labels along the wheel's radii: drawn beside the bodies, in two strips.
     void PrepareOutlines(const Layout::ChartScene& scene) const override;
     int Strips() const override { return 2; }
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
@@ -167,6 +169,8 @@ public:
 
 protected:
     bool DrawnAllOver() const override { return true; }
+    bool FillsGlyphGeometries() const override { return true; }
+    void PrepareOutlines(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
 };
 
@@ -176,6 +180,7 @@ public:
     using ChartRenderLayer::ChartRenderLayer;
 
 protected:
+    void PrepareOutlines(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     bool DrawsSomething(const Layout::ChartScene& scene) const override { return scene.ChartInfo() != nullptr; }
     std::optional<QRectF> DrawnBounds() const override;
@@ -190,6 +195,9 @@ public:
     std::optional<BodyDragVisualState> PinnedState;
 
 protected:
+    // The ghost fills the dragged body's glyph, which the body layer fills too.
+    bool FillsGlyphGeometries() const override { return true; }
+    void PrepareOutlines(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     void RenderIntoCache(QPainter& painter, const Layout::ChartScene& scene) override;
     bool ClearLastDrawing(QImage& cache) override;
@@ -209,6 +217,7 @@ public:
     std::optional<Layout::ChordLabelElement> HoverLabel;
 
 protected:
+    void PrepareOutlines(const Layout::ChartScene& scene) const override;
     void Render(QPainter& painter, const Layout::ChartScene& scene) const override;
     bool DrawsSomething(const Layout::ChartScene&) const override { return HoverLabel.has_value(); }
     std::optional<QRectF> DrawnBounds() const override;

@@ -1,6 +1,7 @@
 #include "Controls.Charts/Layout/ChartLayoutEngine.h"
 #include "Controls.Charts/Layout/ChartWheelMath.h"
 #include "HandBuiltCharts.h"
+#include "WheelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@ ScenePtr LayBodies(const ChartData& data, ChartDisplayOptions options = {}) {
 double AngleOf(const ScenePtr& scene, QPointF p) { return ChartWheelMath::CanvasAngleFromPoint(scene->Center(), p); }
 
 QPointF GlyphCentre(const GlyphElement& glyph) { return glyph.Transform.mapRect(glyph.Geometry->boundingRect()).center(); }
+
+// A position label's box as the wheel fills it (its backing), in wheel coordinates.
+QPolygonF DrawnLabelBox(const LabelElement& label) { return label.Transform.map(QPolygonF(label.BackingRect)); }
+
+// Every pair of position labels whose boxes intersect, named for the failure message.
+std::vector<std::string> OverlappingLabels(const ScenePtr& scene) {
+    std::vector<std::string> found;
+    const auto& labels = *scene->Labels();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            if (DrawnLabelBox(labels[i]).intersects(DrawnLabelBox(labels[j])))
+                found.push_back(labels[i].PlainText + " over " + labels[j].PlainText);
+    return found;
+}
 
 } // namespace
 
@@ -130,5 +145,44 @@ TEST(BodySection, PlaceAlongReadsLeftToRightOrUpward) {
         const QPointF middle = placement.Transform.map(QPointF(text.Width() / 2, 0));
         EXPECT_NEAR(middle.x(), 50, 1e-9);
         EXPECT_NEAR(middle.y(), 50, 1e-9);
+    }
+}
+
+// A natal and a transiting body 20' apart: one cluster of two labels, spread apart together. Their
+// labels run inward from the same ring and must not meet anywhere along it, on small wheels too
+// (the label text keeps its size while the ring shrinks) and with the latitude band, which moves the
+// ring inward.
+TEST(BodySection, TheLabelsOfTwoPointsTwentyMinutesApartDoNotOverlap) {
+    static ChartLayoutEngine engine;
+    for (const bool band : {false, true}) {
+        for (const int size : {400, 500, 800}) {
+            ChartDisplayOptions options;
+            options.ShowBodyLatitude = band;
+            for (const double at : {7.37, 97.37, 157.37, 187.37, 277.37}) {
+                SCOPED_TRACE("wheel " + std::to_string(size) + (band ? " with" : " without") +
+                             " the latitude band, transiting body at " + std::to_string(at));
+                const ChartData data =
+                    Chart({Point(1, at + 20.0 / 60, ChartPointGroup::Natal), Point(4, at, ChartPointGroup::Primary)});
+                const ScenePtr scene =
+                    engine.Layout(data, ChartAppearance::Default(), options, size, size, 1, nullptr, ChartSceneSections::All);
+                ASSERT_EQ(scene->Labels()->size(), 2u);
+                for (const auto& pair : OverlappingLabels(scene)) ADD_FAILURE() << pair;
+            }
+        }
+    }
+}
+
+// The crowded transit wheel (twenty natal and twenty transiting bodies, calculated): no position
+// label covers another.
+TEST(BodySection, NoPositionLabelOfACrowdedTransitWheelCoversAnother) {
+    WheelFixtures::StartPool();
+    const ChartData transit = WheelFixtures::Transit();
+    static ChartLayoutEngine engine;
+    for (const int size : {600, 800}) {
+        SCOPED_TRACE("wheel " + std::to_string(size));
+        const ScenePtr scene =
+            engine.Layout(transit, ChartAppearance::Default(), {}, size, size, 1, nullptr, ChartSceneSections::All);
+        ASSERT_EQ(scene->Labels()->size(), 40u);
+        for (const auto& pair : OverlappingLabels(scene)) ADD_FAILURE() << pair;
     }
 }

@@ -3,9 +3,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 using namespace Lumo::Controls::Charts;
@@ -131,28 +133,35 @@ int InkedPixels(const QImage& image) {
 
 } // namespace
 
-TEST(ShapedText, DrawingInOutlinesOnlyFillsThePreparedOutlineOnAnyThreadAndNothingElse) {
+TEST(ShapedText, OffItsOwnThreadATextOnlyEverFillsThePreparedOutline) {
     const auto families = ChartAppearance::Default()->FontFamily;
     const ShapedText text("12\u00B034'", families, 14, MakeBrush(0xFF000000));
     const QImage glyphs = DrawnText(text, 0);
-    {
-        // Another thread may not make the outline: it needs this thread's font engine.
+    for (const bool scoped : {true, false}) {
+        // Another thread may not make the outline, asked to or not: it needs this thread's font.
         QImage unprepared;
+        QPainterPath outline;
         std::thread([&] {
-            const ShapedText::OutlinesOnly outlinesOnly;
+            std::optional<ShapedText::OutlinesOnly> outlinesOnly;
+            if (scoped) outlinesOnly.emplace();
+            text.PrepareOutline();
+            outline = text.Outline();
             unprepared = DrawnText(text, 0);
         }).join();
-        EXPECT_EQ(InkedPixels(unprepared), 0) << "an outline not prepared is left out";
+        EXPECT_EQ(InkedPixels(unprepared), 0) << "an outline not prepared is left out, scoped " << scoped;
+        EXPECT_TRUE(outline.isEmpty()) << scoped;
     }
     EXPECT_GT(InkedPixels(glyphs), 50);
     text.PrepareOutline();
-    // Two threads drawing the same text at once get what this thread draws: the upright text from its
-    // outline comes close to the glyph cache's drawing, the rotated one is the same fill exactly.
+    // Two threads drawing the same text at once get what this thread draws in outlines only, whether
+    // they ask for outlines or not: the upright text from its outline comes close to the glyph cache's
+    // drawing, the rotated one is the same fill exactly.
     QImage upright[2], turned[2];
     std::thread others[2];
     for (int i = 0; i < 2; ++i)
         others[i] = std::thread([&, i] {
-            const ShapedText::OutlinesOnly outlinesOnly;
+            std::optional<ShapedText::OutlinesOnly> outlinesOnly;
+            if (i == 0) outlinesOnly.emplace();
             upright[i] = DrawnText(text, 0);
             turned[i] = DrawnText(text, 30);
         });
@@ -163,6 +172,10 @@ TEST(ShapedText, DrawingInOutlinesOnlyFillsThePreparedOutlineOnAnyThreadAndNothi
         EXPECT_EQ(upright[i], upright[0]);
         EXPECT_NEAR(InkedPixels(upright[i]), InkedPixels(glyphs), InkedPixels(glyphs) * 0.15);
         EXPECT_GT(InkedPixels(upright[i]), 50);
+    }
+    {
+        const ShapedText::OutlinesOnly outlinesOnly;
+        EXPECT_EQ(DrawnText(text, 0), upright[0]) << "on its own thread in outlines only";
     }
     // The scope ends with the thread's drawing back to the glyph cache.
     EXPECT_EQ(DrawnText(text, 0), glyphs);

@@ -394,6 +394,8 @@ TEST(RenderLayers, TheDragLayerDrawsTheGhostAsTheGroupImageWouldWithNoPixelOutsi
         group.setDevicePixelRatio(ratio);
         group.fill(Qt::transparent);
         {
+            // The layer's cache fills its texts from their outlines, whichever thread draws it.
+            const ShapedText::OutlinesOnly outlines;
             QPainter p(&group);
             p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
             LayerPainters::PaintDrag(p, ghost, std::nullopt);
