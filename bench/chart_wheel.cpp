@@ -2,6 +2,12 @@
 // aspects and the chart information) at 800 x 800 with a cold and a warm text cache, a chords-only
 // re-layout, spreading 40 crowded glyphs, hit testing, the notch geometries of a resize, repainting
 // the seven layer caches and compositing them.
+//
+// The layers are drawn on threads of the toolkit's pool while the UI thread waits, and the toolkit
+// may split large fills over threads of its own: every drawing benchmark therefore reports the wall
+// time as its time and the processor time of the whole process (all threads) as its CPU column, so
+// that CPU / Time says how many cores a repaint keeps busy. Pinned to two cores (taskset -c 0,1) the
+// wall time is what a machine with two free cores gets.
 #include "Common/HeapRelease.h"
 #include "ChartContracts/TransitChartParams.h"
 #include "ChartEngine/ChartCalculationRequest.h"
@@ -245,7 +251,7 @@ static void BM_RepaintAllSevenLayerCaches(benchmark::State& state) {
     }
     state.counters["aspects"] = static_cast<double>(Transit().Data.Aspects->size());
 }
-BENCHMARK(BM_RepaintAllSevenLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAllSevenLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One layer's cache drawn anew (first argument: 0 wheel, 1 aspect lines, 2 labels, 3 bodies, 4 chart
 // information; second: the device pixel ratio).
@@ -259,7 +265,7 @@ static void BM_RepaintOneLayerCache(benchmark::State& state) {
         benchmark::DoNotOptimize(layer->UpdateCache(ratio));
     }
 }
-BENCHMARK(BM_RepaintOneLayerCache)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintOneLayerCache)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The first repaint of a new window's layers: fresh layer images at the ratio given by the argument,
 // every layer drawn once. The process has drawn charts before (its glyph caches are warm), as when
@@ -281,7 +287,7 @@ static void BM_RepaintFreshLayerCaches(benchmark::State& state) {
         Rendering::ChartRenderLayer::UpdateCaches(layers.All(), ratio);
     }
 }
-BENCHMARK(BM_RepaintFreshLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintFreshLayerCaches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A time step: the transiting bodies and the aspects move while the wheel and its cusps stay, so
 // the aspect-line, label and body layers are drawn anew (ratio given by the argument).
@@ -310,7 +316,7 @@ static void BM_RepaintStepLayers(benchmark::State& state) {
     }
     state.counters["aspects"] = static_cast<double>(f.Stepped.Aspects->size());
 }
-BENCHMARK(BM_RepaintStepLayers)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintStepLayers)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Drawing the cached layer images over the background, as a repaint without stale layers does (the
 // blank drag and hover-label layers are left out, as the layers themselves do).
@@ -328,7 +334,7 @@ static void BM_CompositeCachedLayers(benchmark::State& state) {
             }
     }
 }
-BENCHMARK(BM_CompositeCachedLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeCachedLayers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One frame of a transit drag of the Sun: the pointer's rotation, the snap, the ghost matched against
 // the 20 natal points under 10 aspect definitions, composed, and the drag layer drawn anew at the
@@ -365,7 +371,7 @@ static void BM_TransitDragFrame(benchmark::State& state) {
     state.counters["partners"] = static_cast<double>(context->ChordPartners().size());
     state.counters["definitions"] = static_cast<double>(data.AspectDefinitions->size());
 }
-BENCHMARK(BM_TransitDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransitDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Snapping a pointer degree against 100 targets, one linear scan.
 static void BM_SnapResolve100Targets(benchmark::State& state) {

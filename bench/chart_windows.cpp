@@ -1,12 +1,14 @@
 // The chart windows of the running application as a user meets them: the real shell, the real
 // ephemeris and real chart windows on the offscreen platform. Measured:
-//   - opening a natal chart window until its wheel with the bodies has been painted;
+//   - opening a chart window of each kind until its wheel with the bodies has been painted, with the
+//     longest stretch the UI thread was kept from its event loop meanwhile;
 //   - a time-step key in a transit chart window until the stepped wheel has been painted;
 //   - a theme switch with three chart windows open until all three wheels are painted anew;
 //   - resident memory: the idle main window, ten chart windows open, and after closing them again,
 //     over repeated rounds.
-// Run it pinned (taskset -c 0,1) and unpinned to compare two cores with the whole machine
-// (tools/bench.sh does both).
+// Processor time is counted for the whole process (every thread) beside the wall time. Run it pinned
+// (taskset -c 0,1) and unpinned to compare two cores with the whole machine (tools/bench.sh
+// interleaves both).
 #include "App/App.h"
 #include "App/Resources/AppTheme.h"
 #include "App/Services/ChartWindowOpener.h"
@@ -21,7 +23,10 @@
 #include "PresentationServices/Theming/ThemeManager.h"
 
 #include "AppBenchMain.h"
+#include "AppShell.h"
+#include "TracingApplication.h"
 #include "BenchEventLoop.h"
+#include "ProcessCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,31 +53,7 @@
 namespace {
 
 using namespace BenchEventLoop;
-namespace CC = Lumo::Controls::Charts;
-using Lumo::AppServices::SwissEph::ChartType;
-
-// No box may stop the run: every question is answered No, and what was asked is counted.
-class AnswerNo final : public Lumo::MessageDialogs::IShowMessageDialogService {
-public:
-    int Shown = 0;
-    QCoro::Task<void> ShowErrorDialogAsync(QString, QString, QWidget*) override {
-        ++Shown;
-        co_return;
-    }
-    QCoro::Task<void> ShowInfoDialogAsync(QString, QString, QWidget*) override {
-        ++Shown;
-        co_return;
-    }
-    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoDialogAsync(QString, QString, QWidget*) override {
-        ++Shown;
-        co_return Lumo::MessageDialogs::MessageDialogResponse::No;
-    }
-    QCoro::Task<Lumo::MessageDialogs::MessageDialogResponse> ShowYesNoCancelDialogAsync(QString, QString,
-                                                                                        QWidget*) override {
-        ++Shown;
-        co_return Lumo::MessageDialogs::MessageDialogResponse::No;
-    }
-};
+using namespace BenchShell;
 
 double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");
@@ -109,181 +90,85 @@ double MappedBlocksMegabytes() {
     return static_cast<double>(mallinfo2().hblkhd) / (1024.0 * 1024.0);
 }
 
-// Notes the scene a layer had when it was last asked to paint: once that paint event has been
-// handled, the layer's pixels show that scene.
-class PaintWatch final : public QObject {
-public:
-    explicit PaintWatch(CC::Rendering::ChartRenderLayer* layer) : QObject(layer), m_layer(layer) {
-        layer->installEventFilter(this);
-    }
-    CC::Layout::ScenePtr Painted;
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            Painted = m_layer->Scene();
-            ++Paints;
-        }
-        return false;
-    }
-
-private:
-    CC::Rendering::ChartRenderLayer* m_layer;
-};
-
-struct Shell {
-    QTemporaryDir Data;
-    std::shared_ptr<AnswerNo> Boxes = std::make_shared<AnswerNo>();
-    std::unique_ptr<Orrivel::App> App;
-
-    bool Start() {
-        Orrivel::AppOptions options;
-        options.CreateLock = [] { return std::make_unique<HeldLock>(); };
-        options.DataBaseFolder = Data.path().toStdString();
-        options.PipeName = QStringLiteral("orrivel-bench-windows-%1").arg(QCoreApplication::applicationPid());
-        options.StartChartRequestServer = false;
-        options.UpdateCheck = std::make_shared<CurrentVersion>();
-        options.MessageDialogs = Boxes;
-        App = std::make_unique<Orrivel::App>(std::move(options));
-        if (!App->OnFrameworkInitializationCompleted()) return false;
-        App->MainWindow()->show();
-        return SpinUntil([&] { return App->StartupDataGate().IsOpened(); }, 20000);
-    }
-};
-
-// The shell lives from the first benchmark to the end of main(), and goes before the application
-// object does.
-std::unique_ptr<Shell>& ShellSlot() {
-    static std::unique_ptr<Shell> shell;
-    return shell;
-}
-
-Shell& TheShell() {
-    if (!ShellSlot()) ShellSlot() = std::make_unique<Shell>();
-    return *ShellSlot();
-}
-
-// A chart window the shell opened, with a watch on the layers whose paint shows a new chart.
-struct OpenWindow {
-    QPointer<CC::ChartWindow> Window;
-    PaintWatch* Wheel = nullptr;
-    PaintWatch* Bodies = nullptr;
-
-    bool ShowsBodies() const {
-        return Bodies && Bodies->Painted && Bodies->Painted->Bodies() && Bodies->Painted->Bodies()->Dots &&
-               !Bodies->Painted->Bodies()->Dots->empty();
-    }
-};
-
-std::set<QWidget*> ChartWindowsNow() {
-    std::set<QWidget*> found;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<CC::ChartWindow*>(widget) && widget->isVisible()) found.insert(widget);
-    return found;
-}
-
-// Opens a chart window of the kind and waits until its wheel shows the chart's bodies; the time taken
-// in milliseconds, or a negative number when it never did.
-double OpenChartWindow(ChartType kind, OpenWindow& opened) {
-    Shell& shell = TheShell();
-    const std::set<QWidget*> before = ChartWindowsNow();
-    QElapsedTimer timer;
-    timer.start();
-    shell.App->ChartWindows()->ShowNewChart(kind, shell.App->MainWindow());
-    const bool shown = SpinUntil([&] {
-        if (!opened.Window) {
-            for (QWidget* widget : ChartWindowsNow())
-                if (!before.count(widget)) opened.Window = qobject_cast<CC::ChartWindow*>(widget);
-            if (!opened.Window) return false;
-        }
-        if (!opened.Bodies) {
-            auto* wheel = opened.Window->findChild<CC::Rendering::WheelLayer*>();
-            auto* bodies = opened.Window->findChild<CC::Rendering::BodyLayer*>();
-            if (!wheel || !bodies) return false;
-            opened.Wheel = new PaintWatch(wheel);
-            opened.Bodies = new PaintWatch(bodies);
-        }
-        return opened.ShowsBodies();
-    });
-    return shown ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1.0;
-}
-
-// How long the last close waited for the freed heap (and caches) to be handed back.
-double LastReleaseMs = 0;
-
-bool CloseChartWindows(std::vector<OpenWindow>& windows) {
-    for (auto& opened : windows)
-        if (opened.Window) opened.Window->close();
-    const bool closed = SpinUntil([&] {
-        return std::all_of(windows.begin(), windows.end(), [](const OpenWindow& w) { return w.Window.isNull(); });
-    });
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    // Closing windows hands the freed heap back once they are gone; that is part of closing them.
-    QElapsedTimer release;
-    release.start();
-    SpinUntil([] { return !Lumo::HeapRelease::Process().IsPending(); });
-    LastReleaseMs = static_cast<double>(release.nsecsElapsed()) / 1e6;
-    windows.clear();
-    return closed;
-}
-
 // Does the action and runs the event loop until done: the time taken in milliseconds, recorded as
-// the iteration's time and kept among the samples; false when it never came to pass.
+// the iteration's time and kept among the samples, with the process's processor time meanwhile (every
+// thread) in `cpuSamples` when given; false when it never came to pass.
 bool TimeUntil(benchmark::State& state, std::vector<double>& samples, const std::function<void()>& act,
-               const std::function<bool()>& done) {
+               const std::function<bool()>& done, std::vector<double>* cpuSamples = nullptr) {
+    const double cpu = BenchCpu::ProcessMs();
     QElapsedTimer timer;
     timer.start();
     act();
     if (!SpinUntil(done)) return false;
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (cpuSamples) cpuSamples->push_back(BenchCpu::ProcessMs() - cpu);
     samples.push_back(ms);
     state.SetIterationTime(ms / 1000.0);
     return true;
 }
 
-void Report(benchmark::State& state, const std::vector<double>& samples) {
-    state.counters["cold_ms"] = samples.front();
-    const std::vector<double> warm(samples.begin() + 1, samples.end());
-    state.counters["warm_median_ms"] = Percentile(warm, 0.5);
-    state.counters["warm_p95_ms"] = Percentile(warm, 0.95);
+std::vector<double> Warm(const std::vector<double>& samples) {
+    return samples.size() > 1 ? std::vector<double>(samples.begin() + 1, samples.end()) : std::vector<double>{};
 }
 
-// From the Natal Chart command to the wheel showing the bodies of the default natal record. The first
-// window of the process (cold) is reported apart from the later ones.
-void BM_OpenNatalChartWindowToFirstWheel(benchmark::State& state) {
-    std::vector<double> samples;
+void Report(benchmark::State& state, const std::vector<double>& samples, const char* prefix = "") {
+    const std::string name(prefix);
+    state.counters[name + "cold_ms"] = samples.front();
+    state.counters[name + "warm_median_ms"] = Percentile(Warm(samples), 0.5);
+    state.counters[name + "warm_p95_ms"] = Percentile(Warm(samples), 0.95);
+}
+
+// From a New command to the wheel showing the bodies of the chart, for the kind given by the argument
+// (ChartType's value: 0 mundane, 1 natal, 2 transit, 3 primary directions, 4 solar arc, 5 secondary
+// progressions). The first window of the process (cold) is reported apart from the later ones. Beside
+// the time (which holds the chart's 150 ms recalculation delay): the longest stretch the UI thread
+// spent away from its event loop while the window was built, shown, laid out and painted (a user's
+// input waits that long), and the processor time of the whole process per window.
+void BM_OpenChartWindowToFirstWheel(benchmark::State& state) {
+    const auto kind = static_cast<ChartType>(state.range(0));
+    std::vector<double> samples, slices, cpu;
     for (auto _ : state) {
         std::vector<OpenWindow> windows(1);
-        const double ms = OpenChartWindow(ChartType::Natal, windows.front());
-        if (ms < 0) {
-            state.SkipWithError("the natal chart window never showed its wheel");
+        const Opening opening = OpenChartWindow(kind, windows.front());
+        if (opening.Ms < 0) {
+            state.SkipWithError("the chart window never showed its wheel");
             return;
         }
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
+        samples.push_back(opening.Ms);
+        slices.push_back(opening.LongestSliceMs);
+        cpu.push_back(opening.ProcessCpuMs);
+        state.SetIterationTime(opening.Ms / 1000.0);
         if (!CloseChartWindows(windows)) {
             state.SkipWithError("the chart window did not close");
             return;
         }
     }
     Report(state, samples);
+    state.counters["cold_longest_ui_slice_ms"] = slices.front();
+    state.counters["warm_longest_ui_slice_median_ms"] = Percentile(Warm(slices), 0.5);
+    state.counters["warm_longest_ui_slice_max_ms"] = Percentile(Warm(slices), 1.0);
+    state.counters["warm_process_cpu_median_ms"] = Percentile(Warm(cpu), 0.5);
 }
-BENCHMARK(BM_OpenNatalChartWindowToFirstWheel)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenChartWindowToFirstWheel)
+    ->DenseRange(0, 5)
+    ->Iterations(12)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The step key pressed in a transit chart window until the wheel with the stepped bodies has been
-// painted: the calculation, the publication, the layout and the repaint of the stale layers.
+// painted: the calculation, the publication, the layout and the repaint of the stale layers. Beside
+// the wall time: the processor time of the whole process per step (the calculation runs on the
+// ephemeris workers and the layers are drawn on the toolkit's pool).
 void BM_TransitTimeStepToPaintedWheel(benchmark::State& state) {
     std::vector<OpenWindow> windows(1);
-    if (OpenChartWindow(ChartType::Transit, windows.front()) < 0) {
+    if (OpenChartWindow(ChartType::Transit, windows.front()).Ms < 0) {
         state.SkipWithError("the transit chart window never showed its wheel");
         return;
     }
     OpenWindow& opened = windows.front();
     opened.Window->activateWindow();
-    auto* control = opened.Window->findChild<CC::ChartControl*>();
-    std::vector<double> samples;
+    auto* control = opened.Control();
+    std::vector<double> samples, cpu;
     for (auto _ : state) {
         const CC::Layout::ScenePtr before = opened.Bodies->Painted;
         const auto pressPlus = [&] {
@@ -293,22 +178,19 @@ void BM_TransitTimeStepToPaintedWheel(benchmark::State& state) {
             QCoreApplication::sendEvent(control, &release);
         };
         if (!TimeUntil(state, samples, pressPlus,
-                       [&] { return opened.Bodies->Painted != before && opened.ShowsBodies(); })) {
+                       [&] { return opened.Bodies->Painted != before && opened.ShowsBodies(); }, &cpu)) {
             state.SkipWithError("the step never reached the wheel");
             break;
         }
     }
-    if (!samples.empty()) Report(state, samples);
+    if (!samples.empty()) {
+        Report(state, samples);
+        state.counters["warm_process_cpu_median_ms"] = Percentile(Warm(cpu), 0.5);
+        state.counters["warm_process_cpu_p95_ms"] = Percentile(Warm(cpu), 0.95);
+    }
     CloseChartWindows(windows);
 }
 BENCHMARK(BM_TransitTimeStepToPaintedWheel)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// Processor time of the calling thread so far, in milliseconds.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // Counts the style changes each widget is told of: every polish of a widget under a new sheet ends in
 // one, so a widget that hears of one switch more than once was polished more than once.
@@ -332,12 +214,12 @@ void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
     std::vector<OpenWindow> windows(3);
     const ChartType kinds[] = {ChartType::Natal, ChartType::Transit, ChartType::Mundane};
     for (std::size_t i = 0; i < windows.size(); ++i)
-        if (OpenChartWindow(kinds[i], windows[i]) < 0) {
+        if (OpenChartWindow(kinds[i], windows[i]).Ms < 0) {
             state.SkipWithError("a chart window never showed its wheel");
             return;
         }
     auto& theme = TheShell().App->Theme()->Theme();
-    std::vector<double> samples, cpuSamples;
+    std::vector<double> samples, cpuSamples, processSamples;
     for (auto _ : state) {
         std::vector<CC::Layout::ScenePtr> before;
         for (const auto& opened : windows) before.push_back(opened.Wheel->Painted);
@@ -350,18 +232,20 @@ void BM_ThemeSwitchThreeChartWindows(benchmark::State& state) {
                 if (windows[i].Wheel->Painted == before[i]) return false;
             return true;
         };
-        const double cpuBefore = ThreadCpuMs();
-        if (!TimeUntil(state, samples, switchTheme, allRepainted)) {
+        const double cpuBefore = BenchCpu::ThreadMs();
+        if (!TimeUntil(state, samples, switchTheme, allRepainted, &processSamples)) {
             state.SkipWithError("a wheel was not painted in the new theme");
             break;
         }
-        cpuSamples.push_back(ThreadCpuMs() - cpuBefore);
+        cpuSamples.push_back(BenchCpu::ThreadMs() - cpuBefore);
     }
     if (!samples.empty()) {
         Report(state, samples);
         // The UI thread's own processor time: steadier than the wall clock on a busy machine.
         state.counters["warm_ui_cpu_median_ms"] =
-            Percentile(std::vector<double>(cpuSamples.begin() + 1, cpuSamples.end()), 0.5);
+            Percentile(Warm(cpuSamples), 0.5);
+        // Every thread's: the three windows' layers are drawn on the toolkit's pool.
+        state.counters["warm_process_cpu_median_ms"] = Percentile(Warm(processSamples), 0.5);
     }
     {
         StyleChangeCount count;
@@ -399,14 +283,14 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     const double idleAnonymous = AnonymousMegabytes();
     double lastKeptHeap = 0, lastKeptAnonymous = 0, firstKeptHeap = 0;
     double firstPerWindow = 0, lastPerWindow = 0, firstKept = 0, lastKept = 0, peak = idle;
-    double perWindowHeap = 0, perWindowMapped = 0;
+    double perWindowHeap = 0, perWindowMapped = 0, lastReleaseMs = 0;
     int round = 0;
     for (auto _ : state) {
         const double start = ResidentMegabytes();
         const double startHeap = HeapInUseMegabytes(), startMapped = MappedBlocksMegabytes();
         std::vector<OpenWindow> windows(10);
         for (auto& opened : windows)
-            if (OpenChartWindow(ChartType::Natal, opened) < 0) {
+            if (OpenChartWindow(ChartType::Natal, opened).Ms < 0) {
                 state.SkipWithError("a chart window never showed its wheel");
                 return;
             }
@@ -414,7 +298,7 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
         perWindowMapped = (MappedBlocksMegabytes() - startMapped) / 10.0;
         perWindowHeap = (HeapInUseMegabytes() - startHeap) / 10.0 - perWindowMapped;
         peak = std::max(peak, open);
-        if (!CloseChartWindows(windows)) {
+        if (!CloseChartWindows(windows, &lastReleaseMs)) {
             state.SkipWithError("the chart windows did not close");
             return;
         }
@@ -433,7 +317,7 @@ void BM_ChartWindowMemoryRounds(benchmark::State& state) {
     QElapsedTimer trimTimer;
     trimTimer.start();
     malloc_trim(0);
-    state.counters["last_release_ms"] = LastReleaseMs;
+    state.counters["last_release_ms"] = lastReleaseMs;
     state.counters["trim_ms"] = static_cast<double>(trimTimer.nsecsElapsed()) / 1e6;
     state.counters["kept_after_trim_MB"] = ResidentMegabytes() - idle;
     state.counters["idle_MB"] = idle;
@@ -461,6 +345,6 @@ BENCHMARK(BM_ChartWindowMemoryRounds)->Iterations(50)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
-    return BenchLoop::RunAppBenchmarks(
+    return BenchLoop::RunAppBenchmarks<BenchLoop::TracingApplication>(
         argc, argv, [] { return TheShell().Start(); }, [] { ShellSlot().reset(); });
 }

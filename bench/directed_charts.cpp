@@ -1,27 +1,31 @@
-// The three directed chart kinds opened as the main window's New commands open them (the default
-// record, the chart settings' default technique, promissors, significators and maximum years, with
-// the kind's default aspect angles checked), with a directions grid bound to the chart's list and
-// Calculate pressed at once: the time to the first published wheel, the time until the grid holds
-// every calculated direction, and the longest UI-thread slice meanwhile. Then stepping a solar arc chart's directed moment by one day: from the
-// step command to the published wheel. Real ephemeris, real direction services, real timers.
-#include "App/Services/PrimaryDirectionService.h"
-#include "App/Services/SecondaryProgressionService.h"
-#include "App/Services/SolarArcDirectionService.h"
-#include "ChartEngine/ChartCalculator.h"
+// The three directed chart kinds opened as the main window's New commands open them, in a real chart
+// window of the shell (the default record, the chart settings' default technique, promissors,
+// significators and maximum years, with the kind's default aspect angles checked), and the window's
+// Calculate button pressed as soon as the wheel shows: the time to the first painted wheel (which holds
+// the chart's 150 ms recalculation delay), the time until the window's directions grid holds every
+// calculated direction, the longest UI-thread slice while the window was built and shown and while the
+// grid filled, and the processor time of the whole process. Then stepping a solar arc chart's
+// directed moment by one day: from the step command to the painted wheel. Real ephemeris, real
+// direction services, real timers.
+//
+// With ORRIVEL_BENCH_TRACE_MS=N every event delivery and every UI-thread slice of N ms or more goes to
+// stderr, with the benchmark's own steps.
+#include "App/Services/ChartWindowFactory.h"
+#include "App/Services/ChartWindowOpener.h"
 #include "Controls.Charts.ViewModels/PrimaryDirectionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/SecondaryProgressionsChartViewModel.h"
 #include "Controls.Charts.ViewModels/SolarArcDirectionsChartViewModel.h"
+#include "Controls.Charts.Windows/ChartWindowLauncher.h"
 #include "Controls.Charts.Windows/DirectionsDataGrid.h"
 #include "Controls.Charts/TimeStepping/ChartPresentInstant.h"
-#include "PresentationServices/Styling/ApplicationFont.h"
-#include "PresentationServices/Styling/ApplicationStyleSheet.h"
-#include "SwissEphemeris/SwissEphemerisThreadPool.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QPushButton>
 
+#include "AppBenchMain.h"
+#include "AppShell.h"
 #include "ChartBenchServices.h"
-#include "EphemerisBenchMain.h"
+#include "ProcessCpu.h"
 #include "TracingApplication.h"
 #include "UiThreadProbe.h"
 
@@ -39,35 +43,8 @@ using namespace ChartBench;
 using BenchLoop::SpinUntil;
 namespace CC = Lumo::Controls::Charts;
 
-// Each chart kind's own default aspect and parallel settings.
-class KindCatalog final : public AS::Interfaces::IChartAspectSettingsCatalog {
-public:
-    std::shared_ptr<AS::Interfaces::IChartAspectSettingsService> GetAspectSettings(AS::ChartType kind) const override {
-        auto& settings = m_aspects[kind];
-        if (!settings) settings = std::make_shared<TestSupport::MemoryAspectSettings>(kind);
-        return settings;
-    }
-    std::shared_ptr<AS::Interfaces::IParallelAspectSettingsService> GetParallelSettings(AS::ChartType kind) const override {
-        auto& settings = m_parallels[kind];
-        if (!settings) settings = std::make_shared<TestSupport::MemoryParallelSettings>(kind);
-        return settings;
-    }
-    QCoro::Task<void> LoadAllAsync() override { co_return; }
-
-private:
-    mutable std::map<AS::ChartType, std::shared_ptr<TestSupport::MemoryAspectSettings>> m_aspects;
-    mutable std::map<AS::ChartType, std::shared_ptr<TestSupport::MemoryParallelSettings>> m_parallels;
-};
-
-VM::ChartWindowServices DirectedServices() {
-    // No timers given: the chart's real recalculation delay is part of what the user waits for.
-    auto services = Services(std::make_shared<CE::ChartCalculator>(), SE::NatalRecord::Default(), nullptr);
-    services.AspectSettingsCatalog = std::make_shared<KindCatalog>();
-    services.PrimaryDirectionService = std::make_shared<Orrivel::Services::PrimaryDirectionService>();
-    services.SolarArcDirectionService = std::make_shared<Orrivel::Services::SolarArcDirectionService>();
-    services.SecondaryProgressionService = std::make_shared<Orrivel::Services::SecondaryProgressionService>();
-    return services;
-}
+// The shell's own chart services: its settings, presets, records, calculator and direction services.
+const VM::ChartWindowServices& DirectedServices() { return BenchShell::TheShell().App->ChartWindows()->Services(); }
 
 // The directed moment a new chart opens at: now, on the record's clock.
 std::pair<SE::WallClockDateTime, std::optional<SE::DateTimeUTC>> Now(const SE::NatalRecord& record) {
@@ -124,44 +101,50 @@ std::unique_ptr<VM::ChartViewModelBase> OpenProgressions(const VM::ChartWindowSe
 
 using Opener = std::function<std::unique_ptr<VM::ChartViewModelBase>(const VM::ChartWindowServices&)>;
 
-// From the New command to the first published wheel and to the filled grid.
+// Shows the chart in a new chart window owned by the main window, as the shell's opener does.
+BenchShell::Opening ShowInWindow(const Opener& open, BenchShell::OpenWindow& opened) {
+    auto& shell = BenchShell::TheShell();
+    return BenchShell::OpenChartWindowWith(
+        [&] {
+            CC::ChartWindowLauncher(std::make_shared<Orrivel::Services::ChartWindowFactory>())
+                .Show(open(DirectedServices()), shell.App->MainWindow());
+        },
+        opened);
+}
+
+// From the New command to the first painted wheel and to the filled grid of the window.
 void OpenToFullGrid(benchmark::State& state, const Opener& open) {
-    const auto services = DirectedServices();
-    std::vector<double> firstWheel;
-    std::vector<double> fullGrid;
-    // The first iteration of the first benchmark a process runs opens its first directed chart and
-    // first grid (fonts, styles and the code itself cold); later iterations find all that warm. The
-    // longest slices of the first iteration and of the others are reported apart.
-    double coldSlice = 0.0;
-    double warmSlice = 0.0;
-    bool cold = true;
+    std::vector<double> firstWheel, fullGrid, openSlices, gridSlices, cpu;
     double rows = 0.0;
     for (auto _ : state) {
-        BenchLoop::LongestSlice probe;
+        std::vector<BenchShell::OpenWindow> windows(1);
+        auto& opened = windows.front();
         QElapsedTimer since;
         since.start();
-        auto chart = open(services);
-        BenchLoop::TraceStep("chart view model created", since);
+        const double cpuBefore = BenchCpu::ProcessMs();
+        const BenchShell::Opening opening = ShowInWindow(open, opened);
+        if (opening.Ms < 0) {
+            state.SkipWithError("the chart window never showed its wheel");
+            break;
+        }
+        firstWheel.push_back(opening.Ms);
+        openSlices.push_back(opening.LongestSliceMs);
+        BenchLoop::TraceStep("wheel painted", since);
+        auto* chart = opened.Window->DataContext();
         auto* list = chart->DirectionsList();
-        CC::Windows::DirectionsDataGrid grid;
-        BenchLoop::TraceStep("grid created", since);
-        grid.Bind(list);
-        grid.resize(420, 600);
-        grid.show();
-        BenchLoop::TraceStep("grid bound and shown", since);
+        auto* grid = opened.Window->findChild<CC::Windows::DirectionsDataGrid*>(QStringLiteral("ChartDirectionsDataGrid"));
+        auto* calculate = opened.Window->findChild<QPushButton*>(QStringLiteral("CalculateDirectionsButton"));
+        if (!list || !grid || !calculate) {
+            state.SkipWithError("the window has no directions grid");
+            break;
+        }
         bool populated = false;
         Lumo::EventSubscription<std::string> filled(list->PropertyChanged(), [&](const std::string& name) {
             if (name == "Capture" && !list->Rows().Empty()) populated = true;
         });
-        list->CalculateDirectionsCmd()->Execute();
+        BenchLoop::LongestSlice probe;
+        calculate->click();
         BenchLoop::TraceStep("calculation asked for", since);
-        if (!SpinUntil([&] { return chart->ChartData().has_value() || chart->HasCalculationError(); }, 20000) ||
-            chart->HasCalculationError()) {
-            state.SkipWithError("the chart did not publish its wheel");
-            break;
-        }
-        firstWheel.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
-        BenchLoop::TraceStep("wheel published", since);
         if (!SpinUntil([&] { return populated; }, 20000)) {
             const auto* directions = dynamic_cast<VM::ChartDirectionsList*>(list);
             const std::string why = "the directions did not arrive (rows " + std::to_string(list->Rows().Count()) +
@@ -172,19 +155,25 @@ void OpenToFullGrid(benchmark::State& state, const Opener& open) {
         fullGrid.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
         // Let the grid finish what the population posted before the probe stops.
         QCoreApplication::processEvents();
+        gridSlices.push_back(probe.Milliseconds());
+        cpu.push_back(BenchCpu::ProcessMs() - cpuBefore);
         BenchLoop::TraceStep("grid full", since);
-        (cold ? coldSlice : warmSlice) = std::max(cold ? coldSlice : warmSlice, probe.Milliseconds());
-        cold = false;
-        rows = static_cast<double>(grid.model()->rowCount());
-        if (grid.model()->rowCount() != static_cast<int>(list->Rows().Count())) state.SkipWithError("the grid missed rows");
-        grid.Bind(nullptr);
-        chart->Dispose();
+        rows = static_cast<double>(grid->model()->rowCount());
+        if (grid->model()->rowCount() != static_cast<int>(list->Rows().Count())) state.SkipWithError("the grid missed rows");
+        BenchShell::CloseChartWindows(windows);
     }
+    if (firstWheel.empty()) return;
+    // The first iteration of the first benchmark a process runs opens its first directed chart window
+    // and first grid (fonts, styles and the code itself cold); later iterations find all that warm.
+    const auto warm = [](const std::vector<double>& v) {
+        return v.size() > 1 ? std::vector<double>(v.begin() + 1, v.end()) : v;
+    };
     state.counters["first_wheel_ms"] = BenchLoop::Percentile(firstWheel, 0.5);
     state.counters["full_grid_ms"] = BenchLoop::Percentile(fullGrid, 0.5);
-    state.counters["longest_ui_slice_ms"] = std::max(coldSlice, warmSlice);
-    state.counters["cold_longest_ui_slice_ms"] = coldSlice;
-    state.counters["warm_longest_ui_slice_ms"] = warmSlice;
+    state.counters["cold_open_longest_ui_slice_ms"] = openSlices.front();
+    state.counters["warm_open_longest_ui_slice_ms"] = BenchLoop::Percentile(warm(openSlices), 1.0);
+    state.counters["grid_longest_ui_slice_ms"] = BenchLoop::Percentile(gridSlices, 1.0);
+    state.counters["process_cpu_median_ms"] = BenchLoop::Percentile(cpu, 0.5);
     state.counters["rows"] = rows;
 }
 
@@ -197,53 +186,41 @@ BENCHMARK(BM_OpenSolarArcDirectionsToFullGrid)->Unit(benchmark::kMillisecond)->I
 void BM_OpenSecondaryProgressionsToFullGrid(benchmark::State& state) { OpenToFullGrid(state, OpenProgressions); }
 BENCHMARK(BM_OpenSecondaryProgressionsToFullGrid)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// One day forward per iteration: from the step command to the wheel of the new moment.
-void BM_SolarArcStepOneDayToPublishedWheel(benchmark::State& state) {
-    const auto services = DirectedServices();
-    auto chart = OpenSolarArc(services);
-    if (!SpinUntil([&] { return chart->ChartData().has_value(); }, 20000)) {
-        state.SkipWithError("the chart did not publish its wheel");
+// One day forward per iteration in a solar arc chart window: from the step command to the painted wheel
+// of the new moment, with the processor time of the whole process per step.
+void BM_SolarArcStepOneDayToPaintedWheel(benchmark::State& state) {
+    std::vector<BenchShell::OpenWindow> windows(1);
+    auto& opened = windows.front();
+    if (ShowInWindow(OpenSolarArc, opened).Ms < 0) {
+        state.SkipWithError("the chart window never showed its wheel");
         return;
     }
+    auto* chart = opened.Window->DataContext();
     chart->SetTimeStepUnit(CC::TimeStepUnit::Days);
-    int publishes = 0;
-    Lumo::EventSubscription<std::string> published(chart->PropertyChanged(), [&](const std::string& name) {
-        if (name == "ChartData") ++publishes;
-    });
-    std::vector<double> samples;
+    std::vector<double> samples, cpu;
     for (auto _ : state) {
-        const int before = publishes;
+        const CC::Layout::ScenePtr before = opened.Bodies->Painted;
+        const double cpuBefore = BenchCpu::ProcessMs();
         QElapsedTimer since;
         since.start();
         chart->StepTimeForwardCmd()->Execute();
-        if (!SpinUntil([&] { return publishes > before; }, 10000)) {
-            state.SkipWithError("the step was not published");
+        if (!SpinUntil([&] { return opened.Bodies->Painted != before; }, 10000)) {
+            state.SkipWithError("the step was not painted");
             break;
         }
         samples.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
+        cpu.push_back(BenchCpu::ProcessMs() - cpuBefore);
     }
     state.counters["median_ms"] = BenchLoop::Percentile(samples, 0.5);
     state.counters["p95_ms"] = BenchLoop::Percentile(samples, 0.95);
-    chart->Dispose();
+    state.counters["process_cpu_median_ms"] = BenchLoop::Percentile(cpu, 0.5);
+    BenchShell::CloseChartWindows(windows);
 }
-BENCHMARK(BM_SolarArcStepOneDayToPublishedWheel)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+BENCHMARK(BM_SolarArcStepOneDayToPaintedWheel)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    BenchLoop::TracingApplication app(argc, argv);
-    // A user opens a chart from a main window that is already on screen: the application's font is
-    // set and the toolkit has loaded its font database to lay out and paint that window's text. One
-    // painted label gives the process that state; everything a directed chart and its grid use for
-    // the first time is still met cold by the first iteration.
-    Lumo::PresentationServices::ApplicationFont::Apply(
-        Lumo::PresentationServices::ApplicationStyleSheet::DefaultFontPixelSize);
-    {
-        QLabel shownText(QStringLiteral("Orrivel"));
-        shownText.show();
-        QApplication::processEvents();
-        shownText.repaint();
-    }
-    return BenchLoop::RunOnEphemerisPool(argc, argv);
+    return BenchLoop::RunAppBenchmarks<BenchLoop::TracingApplication>(
+        argc, argv, [] { return BenchShell::TheShell().Start(); }, [] { BenchShell::ShellSlot().reset(); });
 }

@@ -38,6 +38,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace Lumo::Controls::Charts {
 
@@ -141,6 +142,16 @@ void ChartWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ChartWindow::paintEvent(QPaintEvent*) {
+    if (std::exchange(m_panelAfterPaint, false))
+        RunInNextStep([this] {
+            m_panelQueued = false;
+            if (!m_viewModel || m_panel || m_closed) return;
+            try {
+                BuildSettingsPanel(*m_viewModel, /*bindLater*/ true);
+            } catch (...) {
+                Log("The chart's settings panel could not be built", std::current_exception());
+            }
+        });
     QPainter painter(this);
     QColor background = palette().color(QPalette::Window);
     if (auto* theme = PresentationServices::ThemeManager::Current()) {
@@ -280,6 +291,7 @@ void ChartWindow::OnClosed() {
         }
     }
     AttachBodyMetrics(nullptr);
+    m_bindPanel = nullptr;
     if (m_unbindPanel) m_unbindPanel();
     // The wheel holds the chart as its drag partners without owning it; it lets go now.
     if (m_wheel) {
@@ -308,12 +320,13 @@ bool ChartWindow::IsOwnKeyEvent(QObject* watched) const {
 
 bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Show && watched == m_settingsPanelHost && m_viewModel && !m_panel) {
-        try {
-            BuildSettingsPanel(*m_viewModel);
-        } catch (...) {
-            Log("The chart's settings panel could not be built", std::current_exception());
-        }
+    if (type == QEvent::Show && watched == m_settingsPanelHost && m_viewModel && !m_panel && !m_panelQueued) {
+        // The panel (dozens of editors, for the directed kinds a few hundred widgets) is built after
+        // the window's first paint, in steps of its own (see paintEvent): a new window then never
+        // keeps the UI thread busy for the whole of its making in one go.
+        m_panelQueued = true;
+        m_panelAfterPaint = true;
+        update();
         return false;
     }
     if (type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {

@@ -145,7 +145,11 @@ private:
     void BuildMomentEditor(ViewModels::ChartViewModelBase& viewModel);
     // The directions grid, its buttons and the find band over the chart's directions list, if any.
     void BindDirections(ViewModels::IDirectionsList* list);
-    void BuildSettingsPanel(ViewModels::ChartViewModelBase& viewModel);
+    // Builds the panel of the chart's kind; with `bindLater` the panel is given its chart in a step of
+    // its own after this one.
+    void BuildSettingsPanel(ViewModels::ChartViewModelBase& viewModel, bool bindLater = false);
+    // Runs the step on the UI thread once the event loop has had its turn, unless the window is gone.
+    void RunInNextStep(std::function<void()> step);
     void ApplyColumns(bool hasDirections);
     void SetSettingsColumnWidth(int width);
     int MaxSettingsColumnWidth() const;
@@ -231,6 +235,12 @@ private:
     const QEvent* m_seenKeyEvent = nullptr;
     QPointer<QWidget> m_panel;
     std::function<void()> m_unbindPanel;
+    // Gives the built panel its chart (when it was built without).
+    std::function<void()> m_bindPanel;
+    // The panel is wanted: its building is (or is about to be) scheduled.
+    bool m_panelQueued = false;
+    // The panel's building starts once the window has painted without it.
+    bool m_panelAfterPaint = false;
 };
 
 } // namespace Lumo::Controls::Charts

@@ -49,7 +49,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace Lumo::Controls::Charts {
 
@@ -408,6 +411,7 @@ void ChartWindow::Unbind() {
         delete m_panel.data();
     }
     m_unbindPanel = nullptr;
+    m_bindPanel = nullptr;
     for (const auto& binding : m_bindings) delete binding.data();
     m_bindings.clear();
     m_menuItemsSubscription = {};
@@ -726,15 +730,18 @@ void ChartWindow::BuildMomentEditor(ChartViewModelBase& viewModel) {
 namespace {
 
 // The panel of one kind for the chart, when the chart is of that kind.
+// `bind` receives what gives the panel its chart; the caller runs it.
 template <class Panel, class Chart>
 bool TryBuildPanel(ChartViewModelBase& viewModel, QWidget* host, ITimerFactory* timers, QPointer<QWidget>& built,
-                   std::function<void()>& unbind) {
+                   std::function<void()>& bind, std::function<void()>& unbind) {
     auto* chart = dynamic_cast<Chart*>(&viewModel);
     if (!chart) return false;
     auto* panel = new Panel(host, timers);
     panel->setObjectName(Panel::AutomationId);
     panel->setAccessibleName(Panel::AutomationId);
-    panel->SetDataContext(chart);
+    bind = [panel = QPointer<Panel>(panel), chart = QPointer<Chart>(chart)] {
+        if (panel && chart) panel->SetDataContext(chart);
+    };
     unbind = [panel = QPointer<Panel>(panel)] {
         if (panel) panel->SetDataContext(nullptr);
     };
@@ -744,25 +751,54 @@ bool TryBuildPanel(ChartViewModelBase& viewModel, QWidget* host, ITimerFactory* 
 
 } // namespace
 
-void ChartWindow::BuildSettingsPanel(ChartViewModelBase& viewModel) {
+void ChartWindow::BuildSettingsPanel(ChartViewModelBase& viewModel, bool bindLater) {
     // The panel of the chart's kind, chosen by the chart's own type, built once its host is first
     // shown and named after its type.
     if (m_panel) return;
     ITimerFactory* timers = viewModel.Services().Timers.get();
     const bool built =
         TryBuildPanel<Panels::NatalChartSettingsPanel, ViewModels::NatalChartViewModel>(
-            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+            viewModel, m_settingsPanelHost, timers, m_panel, m_bindPanel, m_unbindPanel) ||
         TryBuildPanel<Panels::MundaneChartSettingsPanel, ViewModels::MundaneChartViewModel>(
-            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+            viewModel, m_settingsPanelHost, timers, m_panel, m_bindPanel, m_unbindPanel) ||
         TryBuildPanel<Panels::TransitChartSettingsPanel, ViewModels::TransitChartViewModel>(
-            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+            viewModel, m_settingsPanelHost, timers, m_panel, m_bindPanel, m_unbindPanel) ||
         TryBuildPanel<Panels::PrimaryDirectionsChartSettingsPanel, ViewModels::PrimaryDirectionsChartViewModel>(
-            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+            viewModel, m_settingsPanelHost, timers, m_panel, m_bindPanel, m_unbindPanel) ||
         TryBuildPanel<Panels::SolarArcDirectionsChartSettingsPanel, ViewModels::SolarArcDirectionsChartViewModel>(
-            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel) ||
+            viewModel, m_settingsPanelHost, timers, m_panel, m_bindPanel, m_unbindPanel) ||
         TryBuildPanel<Panels::SecondaryProgressionsChartSettingsPanel, ViewModels::SecondaryProgressionsChartViewModel>(
-            viewModel, m_settingsPanelHost, timers, m_panel, m_unbindPanel);
-    if (built) m_settingsPanelHost->layout()->addWidget(m_panel);
+            viewModel, m_settingsPanelHost, timers, m_panel, m_bindPanel, m_unbindPanel);
+    if (!built) return;
+    m_settingsPanelHost->layout()->addWidget(m_panel);
+    if (!bindLater) {
+        std::exchange(m_bindPanel, nullptr)();
+        return;
+    }
+    // Filling the editors from the chart (body lists, aspect grids, choices) is the other half of a
+    // panel's cost: it follows in a step of its own. A window that changed its chart or closed
+    // meanwhile has dropped the panel, and the call finds nothing to do.
+    RunInNextStep([this, panel = m_panel] {
+        if (!panel || panel != m_panel || !m_bindPanel || m_closed) return;
+        try {
+            std::exchange(m_bindPanel, nullptr)();
+        } catch (...) {
+            Log("The chart's settings panel could not be bound", std::current_exception());
+        }
+    });
+}
+
+void ChartWindow::RunInNextStep(std::function<void()> step) {
+    // A timer rather than a posted call: posted calls run in the same pass as the events posted
+    // before them (the window's first paint among them), while a due timer lets the event loop take
+    // the user's input and paint between two steps. Gone with the window, the step never runs.
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, step = std::move(step)] {
+        timer->deleteLater();
+        step();
+    });
+    timer->start(0);
 }
 
 } // namespace Lumo::Controls::Charts
