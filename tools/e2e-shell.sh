@@ -9,7 +9,9 @@
 # The flow (tools/screenshot.sh starts the application with fresh data folders):
 #   1. Help > About Dialog, in the light and in the dark theme: the About box shows the application's
 #      icon image (the accent disc with the glyph) beside the name, and closes.
-#   2. View > Keep on Top: the main window stays on top; then File > Exit ends the application, as
+#   2. A second start whose data folder cannot be made (its parent is a file) says so in a
+#      "Startup Error" box instead of vanishing, and ends with exit code 1 once the box is closed.
+#   3. View > Keep on Top: the main window stays on top; then File > Exit ends the application, as
 #      closing the window does.
 #
 # Every check prints "ok" or "FAILED"; the script ends with exit code 1 when a check failed.
@@ -19,7 +21,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 
 # --- Inside the application's run (called by tools/screenshot.sh --action) ------------------------
 if [ "${1:-}" = "--steps" ]; then
-  out="$2"; theme="$3"
+  out="$2"; theme="$3"; exe="$4"
   lower="$(tr 'A-Z' 'a-z' <<<"$theme")"
   # 1. The About box.
   about="$(open_about_box)"
@@ -36,7 +38,27 @@ if [ "${1:-}" = "--steps" ]; then
   fi
 
   if [ "$theme" = "Light" ]; then
-    # 2. Keep on Top, then Exit.
+    # 2. A start that cannot make its data folder; its own runtime folder, so that it does not hand
+    # over to the running instance.
+    broken="$(mktemp -d /tmp/orrivel-broken-XXXXXX)"
+    mkdir -m 700 "$broken/runtime"
+    touch "$broken/data"
+    XDG_DATA_HOME="$broken/data" XDG_RUNTIME_DIR="$broken/runtime" XDG_CONFIG_HOME="$broken" \
+      ASAN_OPTIONS=detect_leaks=0 "$exe" >"$broken/out.log" 2>&1 &
+    broken_pid=$!
+    box="$(window_titled '^Startup Error$')" || box=""
+    check "a start whose data folder cannot be made shows the Startup Error box" test -n "$box"
+    if [ -n "$box" ]; then
+      shoot "$box" startup-error
+      focus "$box" || true; xdotool key Return || true
+    fi
+    code=0
+    wait "$broken_pid" || code=$?
+    check "and ends with exit code 1 once it is closed" test "$code" = 1
+    check "saying why on its output" grep -q 'could not start' "$broken/out.log"
+    rm -rf "$broken"
+
+    # 3. Keep on Top, then Exit.
     main="$(main_window)"
     focus "$main"
     xdotool key --window "$main" alt+v
@@ -76,13 +98,13 @@ if [ "${1:-}" = "--steps" ]; then
 fi
 
 # --- Outside: start the application and let the steps run inside it -------------------------------
-e2e_options "$0" e2e-shell 15 "$@"
+e2e_options "$0" e2e-shell 17 "$@"
 rm -f "$out"/failures-*
 command -v xprop >/dev/null || { echo "xprop is missing (x11-utils): run tools/setup.sh" >&2; exit 1; }
 
 for theme in Dark Light; do
   "$repo/tools/screenshot.sh" --exe "$exe" --theme "$theme" --settle 2 --output "$out/screen-$theme.png" \
-    --action "'$0' --steps '$out' $theme"
+    --action "'$0' --steps '$out' $theme '$exe'"
 done
 failures=0
 for theme in dark light; do failures=$((failures + $(failures_in "$out/failures-$theme"))); done
