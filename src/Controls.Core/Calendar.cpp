@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QStyleOptionToolButton>
 #include <QPainter>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -14,6 +15,12 @@
 namespace Lumo::Controls::Core {
 
 namespace {
+// QToolButton's own option set-up is protected; naming it through a class that makes it public gives
+// a pointer to QToolButton's member, which any tool button can be asked through.
+struct ToolButtonAccess : QToolButton {
+    using QToolButton::initStyleOption;
+};
+
 // The navigation chevrons: up for the previous month, down for the next, 18 wide and 9 high.
 const QPainterPath& PreviousMonthChevron() {
     static const QPainterPath path = PresentationServices::ParsePathGeometry("M 0,9 L 9,0 L 18,9");
@@ -68,7 +75,10 @@ void Calendar::ArrangeHeader() {
     if (layout->count() > 0 && layout->itemAt(0)->spacerItem()) delete layout->takeAt(0);
     layout->addWidget(previous);
     layout->addWidget(next);
-    for (QToolButton* b : {previous, next}) b->setFixedWidth(30);
+    for (QToolButton* b : {previous, next}) {
+        b->setFixedWidth(30);
+        b->installEventFilter(this);
+    }
 }
 
 void Calendar::SetSelectedDate(std::optional<QDate> date) {
@@ -119,7 +129,29 @@ void Calendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
     painter->restore();
 }
 
+bool Calendar::PaintNavigationButtonPressed(QToolButton* button) {
+    // The button as the style sheet draws it, drawn shrunk about its centre.
+    QStyleOptionToolButton option;
+    (button->*(&ToolButtonAccess::initStyleOption))(&option);
+    QPainter painter(button);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(button->rect()).center();
+    painter.translate(centre);
+    painter.scale(m_navigationPressedScale, m_navigationPressedScale);
+    painter.translate(-centre);
+    button->style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, button);
+    return true;
+}
+
 bool Calendar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && m_navigationPressedScale != 1.0) {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && button->isDown() &&
+            (button->objectName() == QLatin1String("qt_calendar_prevmonth") ||
+             button->objectName() == QLatin1String("qt_calendar_nextmonth"))) {
+            return PaintNavigationButtonPressed(button);
+        }
+    }
     if (watched == m_view) {
         if (event->type() == QEvent::MouseMove) {
             UpdateHover(static_cast<QMouseEvent*>(event)->position().toPoint());

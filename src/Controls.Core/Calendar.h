@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QRect>
 
+class QToolButton;
+
 #include <optional>
 
 namespace Lumo::Controls::Core {
@@ -23,6 +25,7 @@ class Calendar : public QCalendarWidget {
     Q_PROPERTY(QColor SelectedCellBorder READ SelectedCellBorder WRITE SetSelectedCellBorder)
     Q_PROPERTY(QColor CellSeparator READ CellSeparator WRITE SetCellSeparator)
     Q_PROPERTY(QColor ItemBackground READ ItemBackground WRITE SetItemBackground)
+    Q_PROPERTY(double NavigationPressedScale READ NavigationPressedScale WRITE SetNavigationPressedScale)
 public:
     static constexpr int MinimumCellSize = 28;
 
@@ -51,6 +54,9 @@ public:
     void SetCellSeparator(const QColor& c) { m_separator = c; Restyle(); }
     QColor ItemBackground() const { return m_itemBackground; }
     void SetItemBackground(const QColor& c) { m_itemBackground = c; Restyle(); }
+    // The size the previous and next buttons shrink to while pressed, about their centres (1: none).
+    double NavigationPressedScale() const { return m_navigationPressedScale; }
+    void SetNavigationPressedScale(double scale) { m_navigationPressedScale = scale; }
 
 signals:
     // The user picked a date (pointer or keyboard).
@@ -65,6 +71,7 @@ private:
     void OnPicked(QDate date);
     void Restyle();
     void UpdateHover(const QPoint& viewportPos);
+    bool PaintNavigationButtonPressed(QToolButton* button);
 
     std::optional<QDate> m_selected;
     std::optional<QDate> m_hovered;
@@ -78,6 +85,7 @@ private:
     QColor m_selectedBorder;
     QColor m_separator;
     QColor m_itemBackground;
+    double m_navigationPressedScale = 1.0;
 };
 
 } // namespace Lumo::Controls::Core

@@ -15,18 +15,6 @@
 
 namespace Lumo::Controls::Core {
 
-namespace {
-
-QColor Mix(const QColor& a, const QColor& b, double t) {
-    auto lerp = [t](float x, float y) { return x + static_cast<float>(t) * (y - x); };
-    QColor result;
-    result.setRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
-                   lerp(a.alphaF(), b.alphaF()));
-    return result;
-}
-
-} // namespace
-
 PickerDropDownButton::PickerDropDownButton(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(MaskedPickerBase::DropDownButtonName);
     setFocusPolicy(Qt::NoFocus);
@@ -83,16 +71,7 @@ MaskedPickerBase::MaskedPickerBase(QWidget* parent) : QWidget(parent) {
     m_focusBorder = p.color(QPalette::Link);
     m_disabledBackground = p.color(QPalette::Disabled, QPalette::Base);
     m_disabledBorder = p.color(QPalette::Disabled, QPalette::Mid);
-    m_fade.setDuration(100);
-    m_fade.setStartValue(0.0);
-    m_fade.setEndValue(1.0);
-    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const double t = v.toDouble();
-        m_shown = {Mix(m_from.background, m_to.background, t), Mix(m_from.border, m_to.border, t),
-                   m_from.thickness + t * (m_to.thickness - m_from.thickness)};
-        update();
-    });
-    m_shown = m_to = {m_background, m_borderBrush, m_borderThickness};
+    m_frame = std::make_unique<FadingLook>(this, 100, PaintedLook{{m_background, m_borderBrush}, {m_borderThickness}});
 }
 
 MaskedPickerBase::~MaskedPickerBase() {
@@ -223,30 +202,15 @@ double MaskedPickerBase::CurrentFrameThickness() const {
 }
 
 void MaskedPickerBase::RefreshFrame() {
-    const FrameLook target{CurrentFrameBackground(), CurrentFrameBorder(), CurrentFrameThickness()};
-    if (target.background == m_to.background && target.border == m_to.border && target.thickness == m_to.thickness) {
-        return;
-    }
-    m_fade.stop();
-    m_from = m_shown;
-    m_to = target;
-    if (!isVisible()) {
-        m_shown = target;
-        update();
-        return;
-    }
-    m_fade.start();
+    // Called from the property setters while the base is still being built.
+    if (!m_frame) return;
+    m_frame->MoveTo(PaintedLook{{CurrentFrameBackground(), CurrentFrameBorder()}, {CurrentFrameThickness()}});
 }
 
 void MaskedPickerBase::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double t = m_shown.thickness;
-    const QRectF r = QRectF(rect()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
-    QPen pen(m_shown.border, t);
-    painter.setPen(t > 0 ? pen : QPen(Qt::NoPen));
-    painter.setBrush(m_shown.background);
-    painter.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+    const PaintedLook& shown = m_frame->Shown();
+    PaintFramedFace(painter, QRectF(rect()), shown.Colors[0], shown.Colors[1], shown.Widths[0], m_cornerRadius);
 }
 
 void MaskedPickerBase::keyPressEvent(QKeyEvent* event) {

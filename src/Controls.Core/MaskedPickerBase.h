@@ -8,6 +8,7 @@
 // state are properties that the application style sheet sets ("qproperty-..."), so a theme switch
 // recolours it; the frame fades between states over 100 ms.
 #include "Common/Command.h"
+#include "Controls.Core/FadingLook.h"
 #include "Controls.Core/MaskedSegmentTextBox.h"
 #include "Controls.Core/Popup.h"
 
@@ -164,17 +165,8 @@ private:
     double m_focusBorderThickness = 1.5;
     double m_cornerRadius = 3;
 
-    // The frame as drawn, fading towards the state's look.
-    struct FrameLook {
-        QColor background;
-        QColor border;
-        double thickness = 1;
-    };
-    FrameLook m_shown;
-    FrameLook m_from;
-    FrameLook m_to;
-    // A child of the picker, so that it is found among the widget's animations (tests end it at once).
-    QVariantAnimation m_fade{this};
+    // The frame as drawn (background, border; thickness), fading towards the state's look.
+    std::unique_ptr<FadingLook> m_frame;
 };
 
 } // namespace Lumo::Controls::Core

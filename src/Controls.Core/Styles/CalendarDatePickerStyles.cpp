@@ -1,16 +1,21 @@
 #include "Controls.Core/Styles/CalendarDatePickerStyles.h"
 
 #include "Controls.Core/Calendar.h"
+#include "Controls.Core/CalendarDatePicker.h"
+#include "Controls.Core/Styles/CompactCalendarRules.h"
 #include "Controls.Core/Styles/StyleRuleHelpers.h"
+#include "PresentationServices/Styling/StyleClasses.h"
 
 namespace Lumo::Controls::Core {
 
+using PresentationServices::Selectors::WithClass;
 using PresentationServices::StyleRule;
 using StyleRules::Dynamic;
+using StyleRules::Literal;
 
 void CalendarDatePickerStyles::Populate(PresentationServices::StyleCollection& styles) {
     StyleRules::MergeControlResources(styles);
-    styles.Resources().Add(QStringLiteral("CalendarDatePickerCurrentDayFontSize"), 12.0);
+    styles.Resources().Add(CalendarDatePickerButton::CurrentDayFontSizeKey, 12.0);
 
     const QString calendar = StyleRules::TypeOf(Calendar::staticMetaObject);
     // Every calendar: the control colours, primary text, and cell outlines in the secondary stroke
@@ -21,6 +26,62 @@ void CalendarDatePickerStyles::Populate(PresentationServices::StyleCollection& s
                           Dynamic("qproperty-CellSeparator", "ControlStrokeColorDefault"),
                           Dynamic("qproperty-PointerOverCellBorder", "ControlStrokeColorSecondary"),
                           Dynamic("qproperty-SelectedCellBorder", "SystemAccentColor")}});
+
+    // Pickers with the class. The picker paints its frame itself: these are its colours and widths
+    // per state (resting, pointer over, pressed, focus within, disabled, then the error colour over
+    // all of them); it fades between them over 100 ms.
+    const QString anyPicker = StyleRules::TypeOf(CalendarDatePicker::staticMetaObject);
+    const QString picker = WithClass(anyPicker, CalendarDatePicker::StyleClass);
+    const QString textBox = picker + QStringLiteral(" > QLineEdit#") + CalendarDatePicker::TextBoxName;
+    const QString button = picker + QStringLiteral(" > #") + CalendarDatePicker::ButtonName;
+    styles.Add(StyleRule{picker,
+                         {Dynamic("min-height", "DataEntryControlHeight", "px"),
+                          Dynamic("max-height", "DataEntryControlHeight", "px"),
+                          Dynamic("qproperty-Background", "ControlFillColorDefault"),
+                          Dynamic("qproperty-BorderBrush", "ControlStrokeColorDefault"),
+                          Dynamic("qproperty-BorderThickness", "CalendarDatePickerBorderThemeThickness"),
+                          Literal("qproperty-CornerRadius", "3")}});
+    // The date text box: the picker's text colour and padding (7, 0, 5, 0), centred, and no box of
+    // its own in any state.
+    styles.Add(StyleRule{textBox, {Dynamic("color", "TextFillColorPrimary"), Literal("padding", "0px 5px 0px 7px")}});
+    for (const QString& state : {QString(), QStringLiteral(":hover"), QStringLiteral(":focus"), QStringLiteral(":disabled")}) {
+        styles.Add(StyleRule{textBox + state, {Literal("background-color", "transparent"), Literal("border", "0px none")}});
+    }
+    for (const QString& state : {QStringLiteral(":hover"), QStringLiteral(":focus")}) {
+        styles.Add(StyleRule{textBox + state, {Dynamic("color", "TextFillColorPrimary")}});
+    }
+    styles.Add(StyleRule{picker, {Dynamic("qproperty-DisabledPlaceholderForeground", "TextFillColorDisabled")}});
+    styles.Add(StyleRule{textBox + QStringLiteral(":disabled"), {Dynamic("color", "TextFillColorDisabled")}});
+    styles.Add(StyleRule{picker,
+                         {Dynamic("qproperty-PointerOverBackground", "ControlFillColorSecondary"),
+                          Dynamic("qproperty-PointerOverBorderBrush", "ControlStrokeColorSecondary")}});
+    styles.Add(StyleRule{picker,
+                         {Dynamic("qproperty-PressedBackground", "CalendarDatePickerBackgroundPressed"),
+                          Dynamic("qproperty-PressedBorderBrush", "CalendarDatePickerBorderBrushPressed")}});
+    styles.Add(StyleRule{picker,
+                         {Dynamic("qproperty-FocusBackground", "ControlFillColorSecondary"),
+                          Dynamic("qproperty-FocusBorderBrush", "SystemAccentColor"),
+                          Literal("qproperty-FocusBorderThickness", "1.5")}});
+    styles.Add(StyleRule{picker,
+                         {Dynamic("qproperty-DisabledBackground", "ControlFillColorDisabled"),
+                          Dynamic("qproperty-DisabledBorderBrush", "ControlStrokeColorDisabled")}});
+    styles.Add(StyleRule{picker, {Dynamic("qproperty-ErrorBorderBrush", "SystemControlErrorTextForegroundBrush")}});
+    // The drop-down button shows only the chevron (at 0.85, 0.7 of that while disabled), never takes
+    // the focus, and turns the chevron while the calendar is open.
+    styles.Add(StyleRule{button,
+                         {Literal("qproperty-ShowsChevron", "true"), Dynamic("qproperty-GlyphColor", "TextFillColorPrimary")}});
+
+    // Every picker: its date text and placeholder in the disabled text colour while disabled.
+    styles.Add(StyleRule{anyPicker + QStringLiteral(" > QLineEdit#") + CalendarDatePicker::TextBoxName +
+                             QStringLiteral(":disabled"),
+                         {Dynamic("color", "TextFillColorDisabled")}});
+    styles.Add(StyleRule{anyPicker, {Dynamic("qproperty-DisabledPlaceholderForeground", "TextFillColorDisabled")}});
+
+    // The pop-up's calendar of a picker with the class: compact, and its previous and next buttons
+    // shrink to 0.95 while pressed.
+    const QString popupCalendar = picker + QStringLiteral(" ") + calendar;
+    CompactCalendarRules::Add(styles, popupCalendar);
+    styles.Add(StyleRule{popupCalendar, {Literal("qproperty-NavigationPressedScale", "0.95")}});
 }
 
 } // namespace Lumo::Controls::Core

@@ -16,6 +16,7 @@
 #include "Controls.Core/Styles/MaskedTimePickerStyles.h"
 #include "Controls.Core/Styles/MenuItemButtonStyles.h"
 #include "Controls.Core/Styles/PanelListBoxStyles.h"
+#include "Controls.Core/Styles/PathIconStyles.h"
 #include "Controls.Core/Styles/PresetButtonStyles.h"
 #include "Controls.Core/Styles/RegularButtonStyles.h"
 #include "Controls.Core/Styles/RegularListBoxStyles.h"
@@ -26,6 +27,7 @@
 #include "Controls.Core/Styles/TextBoxStyles.h"
 #include "Controls.Core/Styles/ThemeSwitchStyles.h"
 #include "Controls.Core/Styles/TitleLabelStyles.h"
+#include "Controls.Core/Styles/ToggleSwitchStyles.h"
 #include "Controls.Core/Styles/ToolbarButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
@@ -85,6 +87,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {MenuItemStyles::Name, &MenuItemStyles::Populate},
         {NumericDataGridStyles::Name, &NumericDataGridStyles::Populate},
         {PanelListBoxStyles::Name, &PanelListBoxStyles::Populate},
+        {PathIconStyles::Name, &PathIconStyles::Populate},
         {PresetButtonStyles::Name, &PresetButtonStyles::Populate},
         {RegularButtonStyles::Name, &RegularButtonStyles::Populate},
         {RepeatButtonStyles::Name, &RepeatButtonStyles::Populate},
@@ -95,6 +98,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {TextBoxStyles::Name, &TextBoxStyles::Populate},
         {ThemeSwitchStyles::Name, &ThemeSwitchStyles::Populate},
         {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
+        {ToggleSwitchStyles::Name, &ToggleSwitchStyles::Populate},
         {ToolbarButtonStyles::Name, &ToolbarButtonStyles::Populate},
     };
     return files;
