@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
-#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -88,20 +87,7 @@ struct ClassedLookTest : ::testing::TestWithParam<ThemeVariant> {
         ProcessEvents();
         ShowAndWait(window);
         window.other->setFocus();
-        EndFades();
-    }
-    // Runs every running fade and turn to its end, so the look is checked in its final state
-    // without waiting for it on the wall clock.
-    static void EndFades() {
-        ProcessEvents();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (QVariantAnimation* animation : top->findChildren<QVariantAnimation*>()) {
-                if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
-                    animation->setCurrentTime(animation->totalDuration());
-            }
-        }
-        FinishEntranceFades();
-        ProcessEvents();
+        FinishStateAnimations();
     }
     // Leaves the pointer far off the window and tells the widget that it left.
     void PointerAway(QWidget& widget) {
@@ -109,7 +95,7 @@ struct ClassedLookTest : ::testing::TestWithParam<ThemeVariant> {
         widget.setAttribute(Qt::WA_UnderMouse, false);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(&widget, &leave);
-        EndFades();
+        FinishStateAnimations();
     }
     QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
     std::string Describe(const QColor& actual, const char* key) {
@@ -146,16 +132,16 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerFrameFollowsEveryState) {
     };
     check({"resting", "ControlStrokeColorDefault", "ControlFillColorDefault", 1});
     MoveTo(picker, QPoint(FaceX, 12));
-    EndFades();
+    FinishStateAnimations();
     check({"pointer over", "ControlStrokeColorSecondary", "ControlFillColorSecondary", 1});
     Press(picker, QPoint(FaceX, 12));
-    EndFades();
+    FinishStateAnimations();
     EXPECT_TRUE(picker.IsPressed());
     check({"pressed", "ControlStrokeColorDefault", "ControlFillColorTertiary", 1});
     Release(picker, QPoint(FaceX, 12));
     // The date text box takes the focus: the focus look, also under the pointer.
     Click(*picker.TextBox());
-    EndFades();
+    FinishStateAnimations();
     EXPECT_FALSE(picker.IsPressed());
     check({"focus within", "SystemAccentColor", "ControlFillColorSecondary", 1.5});
     // The 1.5 frame covers the second pixel row half: a blend of the accent and the fill.
@@ -164,11 +150,11 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerFrameFollowsEveryState) {
     // Disabled wins over pointer and focus, with the frame's resting width.
     picker.setEnabled(false);
     MoveTo(picker, QPoint(FaceX, 10));
-    EndFades();
+    FinishStateAnimations();
     check({"disabled", "ControlStrokeColorDisabled", "ControlFillColorDisabled", 1});
     // An error colours only the frame, over every other look.
     picker.SetHasErrors(true);
-    EndFades();
+    FinishStateAnimations();
     const QColor errorFrame = PixelAt(picker, border);
     EXPECT_TRUE(ColorNear(errorFrame, Key("SystemFillColorCritical"), 3)) << Describe(errorFrame, "SystemFillColorCritical");
     EXPECT_TRUE(ColorNear(PixelAt(picker, face), Key("ControlFillColorDisabled"), 3));
@@ -176,11 +162,11 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerFrameFollowsEveryState) {
     picker.setEnabled(true);
     PointerAway(picker);
     window.other->setFocus();
-    EndFades();
+    FinishStateAnimations();
     EXPECT_TRUE(ColorNear(PixelAt(picker, border), Key("SystemFillColorCritical"), 3));
     EXPECT_TRUE(ColorNear(PixelAt(picker, face), Key("ControlFillColorDefault"), 3));
     picker.SetHasErrors(false);
-    EndFades();
+    FinishStateAnimations();
     EXPECT_TRUE(ColorNear(PixelAt(picker, border), Key("ControlStrokeColorDefault"), 3));
 }
 
@@ -200,19 +186,19 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerHasABorderlessTextBoxAndAChevro
     EXPECT_TRUE(ShowsInk(picture, QRect(8, 1, 40, 22), Key("TextFillColorPrimary")));
     MoveTo(text, QPoint(20, 10));
     Click(text);
-    EndFades();
+    FinishStateAnimations();
     EXPECT_TRUE(ColorNear(PixelAt(picker, QPoint(8, 3)), Key("ControlFillColorSecondary"), 3)) << "no box of its own with the focus";
     EXPECT_EQ(text.palette().color(QPalette::Active, QPalette::Text), Key("TextFillColorPrimary"));
     window.other->setFocus();
     picker.setEnabled(false);
-    EndFades();
+    FinishStateAnimations();
     EXPECT_EQ(text.palette().color(QPalette::Disabled, QPalette::Text), Key("TextFillColorDisabled"));
     EXPECT_EQ(text.palette().color(QPalette::Disabled, QPalette::PlaceholderText), Key("TextFillColorDisabled"));
     EXPECT_TRUE(ShowsInk(Grab(picker), QRect(8, 1, 40, 22), Key("TextFillColorDisabled")));
     picker.setEnabled(true);
     // A picker without the class shows its disabled text in the same colour.
     window.plainPicker->setEnabled(false);
-    EndFades();
+    FinishStateAnimations();
     EXPECT_EQ(window.plainPicker->TextBox()->palette().color(QPalette::Disabled, QPalette::Text),
               Key("TextFillColorDisabled"));
     EXPECT_EQ(window.plainPicker->TextBox()->palette().color(QPalette::Disabled, QPalette::PlaceholderText),
@@ -252,7 +238,7 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerOpensACompactCalendarAndTakesTh
     CalendarDatePicker& picker = *window.picker;
     picker.SetSelectedDate(QDate(2024, 7, 19));
     Click(*picker.Button());
-    EndFades();
+    FinishStateAnimations();
     ASSERT_TRUE(picker.IsDropDownOpen());
     EXPECT_DOUBLE_EQ(picker.Button()->GlyphAngle(), 180.0);
     Calendar& calendar = *picker.CalendarPart();
@@ -310,7 +296,7 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerOpensACompactCalendarAndTakesTh
     const QRect pick = calendar.CellRect(QDate(2024, 7, 23));
     ASSERT_FALSE(pick.isEmpty());
     Click(*view->viewport(), view->viewport()->mapFrom(&calendar, pick.center()));
-    EndFades();
+    FinishStateAnimations();
     EXPECT_FALSE(picker.IsDropDownOpen());
     EXPECT_EQ(picker.SelectedDate(), QDate(2024, 7, 23));
     EXPECT_EQ(picker.TextBox()->text(), "07/23/2024");
@@ -358,12 +344,12 @@ TEST_P(ClassedLookTest, ToggleSwitchTrackAndKnobFollowTheirStates) {
     EXPECT_LT(knobCentre().x(), track.center().x());
     GrabToPng(window, "toggle-switch-off-" + Suffix());
     MoveTo(toggle, inside);
-    EndFades();
+    FinishStateAnimations();
     check({"off, pointer over", "ControlStrokeColorSecondary", "ControlFillColorSecondary", "TextFillColorTertiary"});
     // A click toggles it and gives it the focus: the accent frame 1.5 wide over the resting fill,
     // also under the pointer.
     Click(toggle, inside);
-    EndFades();
+    FinishStateAnimations();
     EXPECT_TRUE(toggle.isChecked());
     EXPECT_GT(knobCentre().x(), track.center().x());
     check({"on, focused, pointer over", "SystemAccentColor", "ControlFillColorDefault", "TextFillColorSecondary"});
@@ -382,7 +368,7 @@ TEST_P(ClassedLookTest, ToggleSwitchTrackAndKnobFollowTheirStates) {
         toggle.setChecked(on);
         toggle.setEnabled(false);
         MoveTo(toggle, inside);
-        EndFades();
+        FinishStateAnimations();
         check({on ? "on, disabled" : "off, disabled", "ControlStrokeColorDisabled", "ControlFillColorDisabled",
                "GlyphDisabledColor"});
         EXPECT_DOUBLE_EQ(toggle.CurrentTrackThickness(), 1.0);
@@ -431,9 +417,9 @@ TEST(ClassedLookThemeSwitchTest, ASwitchRecoloursPickerCalendarSwitchAndIcons) {
     ShowAndWait(window);
     window.other->setFocus();
     window.picker->OpenDropDown();
-    ClassedLookTest::EndFades();
+    FinishStateAnimations();
     SetTheme(look.Theme(), ThemeVariant::Dark);
-    ClassedLookTest::EndFades();
+    FinishStateAnimations();
     auto key = [&](const char* k) { return look.Theme().Color(QString::fromLatin1(k)); };
     // The open calendar holds the focus, so the picker shows its focus frame.
     EXPECT_TRUE(ColorNear(PixelAt(*window.picker, QPoint(window.picker->width() / 2, 0)), key("SystemAccentColor"), 3));

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -55,19 +54,8 @@ struct PickerLookTest : ::testing::TestWithParam<ThemeVariant> {
         window.other->setFocus();
         Settle();
     }
-    // Runs the animations of every shown window to their end (the pickers' 100 ms frame fade and
-    // chevron turn, a pop-up's entrance fade), so that the look is checked in its final state
-    // without waiting for it on the wall clock.
-    static void Settle() {
-        ProcessEvents();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (QVariantAnimation* animation : top->findChildren<QVariantAnimation*>()) {
-                if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
-                    animation->setCurrentTime(animation->totalDuration());
-            }
-        }
-        ProcessEvents();
-    }
+    // The pickers' 100 ms frame fade and chevron turn and a pop-up's entrance fade run to their end.
+    static void Settle() { FinishStateAnimations(); }
     QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
 };
 

@@ -3,6 +3,7 @@
 #include "Controls.Core/Calendar.h"
 #include "Controls.Core/CalendarDatePicker.h"
 #include "Controls.Core/Styles/CompactCalendarRules.h"
+#include "Controls.Core/Styles/MaskedPickerFrameRules.h"
 #include "Controls.Core/Styles/StyleRuleHelpers.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
@@ -52,19 +53,12 @@ void CalendarDatePickerStyles::Populate(PresentationServices::StyleCollection& s
     }
     styles.Add(StyleRule{picker, {Dynamic("qproperty-DisabledPlaceholderForeground", "TextFillColorDisabled")}});
     styles.Add(StyleRule{textBox + QStringLiteral(":disabled"), {Dynamic("color", "TextFillColorDisabled")}});
-    styles.Add(StyleRule{picker,
-                         {Dynamic("qproperty-PointerOverBackground", "ControlFillColorSecondary"),
-                          Dynamic("qproperty-PointerOverBorderBrush", "ControlStrokeColorSecondary")}});
+    // Pointer over, focus within and disabled as for the masked pickers; then pressed, and the error
+    // colour, which the picker puts over every other look's frame colour.
+    MaskedPickerFrameRules::AddStateFrames(styles, picker);
     styles.Add(StyleRule{picker,
                          {Dynamic("qproperty-PressedBackground", "CalendarDatePickerBackgroundPressed"),
                           Dynamic("qproperty-PressedBorderBrush", "CalendarDatePickerBorderBrushPressed")}});
-    styles.Add(StyleRule{picker,
-                         {Dynamic("qproperty-FocusBackground", "ControlFillColorSecondary"),
-                          Dynamic("qproperty-FocusBorderBrush", "SystemAccentColor"),
-                          Literal("qproperty-FocusBorderThickness", "1.5")}});
-    styles.Add(StyleRule{picker,
-                         {Dynamic("qproperty-DisabledBackground", "ControlFillColorDisabled"),
-                          Dynamic("qproperty-DisabledBorderBrush", "ControlStrokeColorDisabled")}});
     styles.Add(StyleRule{picker, {Dynamic("qproperty-ErrorBorderBrush", "SystemControlErrorTextForegroundBrush")}});
     // The drop-down button shows only the chevron (at 0.85, 0.7 of that while disabled), never takes
     // the focus, and turns the chevron while the calendar is open.

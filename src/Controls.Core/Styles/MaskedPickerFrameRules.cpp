@@ -8,6 +8,19 @@ using PresentationServices::StyleRule;
 using StyleRules::Dynamic;
 using StyleRules::Literal;
 
+void AddStateFrames(PresentationServices::StyleCollection& styles, const QString& picker) {
+    styles.Add(StyleRule{picker,
+                         {Dynamic("qproperty-PointerOverBackground", "ControlFillColorSecondary"),
+                          Dynamic("qproperty-PointerOverBorderBrush", "ControlStrokeColorSecondary")}});
+    styles.Add(StyleRule{picker,
+                         {Dynamic("qproperty-FocusBackground", "ControlFillColorSecondary"),
+                          Dynamic("qproperty-FocusBorderBrush", "SystemAccentColor"),
+                          Literal("qproperty-FocusBorderThickness", "1.5")}});
+    styles.Add(StyleRule{picker,
+                         {Dynamic("qproperty-DisabledBackground", "ControlFillColorDisabled"),
+                          Dynamic("qproperty-DisabledBorderBrush", "ControlStrokeColorDisabled")}});
+}
+
 void Add(PresentationServices::StyleCollection& styles, const QString& picker) {
     const QString text = picker + QStringLiteral(" > QLineEdit#PART_MaskedTextBox");
     const QString button = picker + QStringLiteral(" > #PART_DropDownButton");
@@ -31,16 +44,7 @@ void Add(PresentationServices::StyleCollection& styles, const QString& picker) {
         styles.Add(StyleRule{text + state, {Dynamic("color", "TextFillColorPrimary")}});
     }
     // Pointer over, focus within and disabled frames; the picker fades between them over 100 ms.
-    styles.Add(StyleRule{picker,
-                         {Dynamic("qproperty-PointerOverBackground", "ControlFillColorSecondary"),
-                          Dynamic("qproperty-PointerOverBorderBrush", "ControlStrokeColorSecondary")}});
-    styles.Add(StyleRule{picker,
-                         {Dynamic("qproperty-FocusBackground", "ControlFillColorSecondary"),
-                          Dynamic("qproperty-FocusBorderBrush", "SystemAccentColor"),
-                          Literal("qproperty-FocusBorderThickness", "1.5")}});
-    styles.Add(StyleRule{picker,
-                         {Dynamic("qproperty-DisabledBackground", "ControlFillColorDisabled"),
-                          Dynamic("qproperty-DisabledBorderBrush", "ControlStrokeColorDisabled")}});
+    AddStateFrames(styles, picker);
     styles.Add(StyleRule{text + QStringLiteral(":disabled"), {Dynamic("color", "TextFillColorDisabled")}});
     // The chevron; the button itself draws it at 0.85 (0.7 of that while disabled) and turns it.
     styles.Add(StyleRule{button, {Dynamic("qproperty-GlyphColor", "TextFillColorPrimary")}});
