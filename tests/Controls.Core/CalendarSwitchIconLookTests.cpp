@@ -7,12 +7,14 @@
 #include "PresentationServices/PathGeometry.h"
 #include "PresentationServices/Styling/StyleClasses.h"
 
+#include "CalendarTestSupport.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCursor>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
@@ -312,6 +314,28 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerOpensACompactCalendarAndTakesTh
     PressKey(*picker.TextBox(), Qt::Key_Return);
     EXPECT_EQ(picker.SelectedDate(), QDate(2024, 8, 1));
     EXPECT_EQ(picker.TextBox()->text(), "08/01/2024");
+}
+
+TEST_P(ClassedLookTest, RegularCalendarDatePickerCalendarClimbsToYearAndDecadeViews) {
+    CalendarDatePicker& picker = *window.picker;
+    picker.SetSelectedDate(QDate(2024, 7, 19));
+    Click(*picker.Button());
+    FinishStateAnimations();
+    ASSERT_TRUE(picker.IsDropDownOpen());
+    Calendar& calendar = *picker.CalendarPart();
+    CalendarTestSupport::CheckYearAndDecadeViews(calendar, [&](const char* k) { return Key(k); },
+                                                 "calendar-picker-views-" + Suffix());
+    EXPECT_TRUE(picker.IsDropDownOpen()) << "moving between the views keeps the pop-up open";
+    // The pop-up opens again on the month of the picker's date, in the month view.
+    Click(Require<QPushButton>(calendar, Calendar::HeaderButtonName));
+    picker.CloseDropDown();
+    FinishStateAnimations();
+    Click(*picker.Button());
+    FinishStateAnimations();
+    EXPECT_EQ(calendar.Mode(), Calendar::DisplayMode::Month);
+    EXPECT_EQ(calendar.monthShown(), 7);
+    EXPECT_EQ(calendar.yearShown(), 2024);
+    picker.CloseDropDown();
 }
 
 TEST_P(ClassedLookTest, ToggleSwitchTrackAndKnobFollowTheirStates) {

@@ -3,6 +3,7 @@
 #include "Controls.Core/MaskedTimePicker.h"
 #include "Controls.Core/Styles/CoreStyleSheet.h"
 
+#include "CalendarTestSupport.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QApplication>
@@ -144,6 +145,19 @@ TEST_P(PickerLookTest, OtherMonthDaysShowTheirOwnFill) {
     Click(previous);
     Click(previous);
     EXPECT_EQ(calendar.monthShown(), 6);
+    picker.ClosePopup();
+}
+
+TEST_P(PickerLookTest, TheCalendarClimbsToYearAndDecadeViews) {
+    MaskedDatePicker& picker = *window.date;
+    picker.SetDateTime(QDateTime(QDate(2024, 7, 19), QTime(0, 0), Qt::UTC));
+    Click(*picker.DropDownButton());
+    Settle();
+    ASSERT_TRUE(picker.IsDropDownOpen());
+    CalendarTestSupport::CheckYearAndDecadeViews(*picker.CalendarPart(), [&](const char* k) { return Key(k); },
+                                                 "masked-picker-views-" + Suffix());
+    EXPECT_TRUE(picker.IsDropDownOpen()) << "moving between the views keeps the pop-up open";
+    EXPECT_EQ(picker.DateTime(), std::optional(QDateTime(QDate(2024, 7, 19), QTime(0, 0), Qt::UTC)));
     picker.ClosePopup();
 }
 

@@ -1,5 +1,6 @@
 #include "Controls.Core/Styles/CompactCalendarRules.h"
 
+#include "Controls.Core/Calendar.h"
 #include "Controls.Core/Styles/StyleRuleHelpers.h"
 
 namespace Lumo::Controls::Core::CompactCalendarRules {
@@ -20,13 +21,14 @@ void Add(PresentationServices::StyleCollection& styles, const QString& calendar)
     styles.Add(StyleRule{calendar + QStringLiteral(" QWidget#qt_calendar_navigationbar"),
                          {Literal("min-height", "32px"), Literal("max-height", "32px"),
                           Dynamic("background-color", "ControlFillColorDefault")}});
-    const QString header = calendar + QStringLiteral(" QToolButton#qt_calendar_monthbutton, ") + calendar +
-                           QStringLiteral(" QToolButton#qt_calendar_yearbutton");
-    styles.Add(StyleRule{header,
+    // The header button: its text at the left in the primary text colour, under the pointer and
+    // while pressed too, on no fill of its own.
+    const QString header = calendar + QStringLiteral(" QPushButton#") + Calendar::HeaderButtonName;
+    styles.Add(StyleRule{header + QStringLiteral(", ") + header + QStringLiteral(":hover, ") + header +
+                             QStringLiteral(":pressed"),
                          {Dynamic("color", "TextFillColorPrimary"), Literal("background-color", "transparent"),
-                          Literal("border", "0px none"), Literal("padding", "0px 0px 0px 12px")}});
-    styles.Add(StyleRule{calendar + QStringLiteral(" QToolButton#qt_calendar_monthbutton::menu-indicator"),
-                         {Literal("image", "none"), Literal("width", "0px")}});
+                          Literal("border", "0px none"), Literal("padding", "0px 0px 0px 12px"),
+                          Literal("text-align", "left"), Literal("min-width", "0px"), Literal("min-height", "0px")}});
     const QString previous = calendar + QStringLiteral(" QToolButton#qt_calendar_prevmonth");
     const QString next = calendar + QStringLiteral(" QToolButton#qt_calendar_nextmonth");
     auto both = [&](const QString& state) { return previous + state + QStringLiteral(", ") + next + state; };
