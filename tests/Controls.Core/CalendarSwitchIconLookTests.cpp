@@ -272,24 +272,9 @@ TEST_P(ClassedLookTest, RegularCalendarDatePickerOpensACompactCalendarAndTakesTh
     MoveTo(*view->viewport(), view->viewport()->mapFrom(&calendar, own.center()));
     EXPECT_TRUE(ColorNear(PixelAt(calendar, own.topLeft() + QPoint(2, own.height() / 2)),
                           Key("ControlStrokeColorSecondary"), 3));
-    // The next button: a rounded fill under the pointer, the pressed fill and 0.95 of its size while
-    // pressed (its corner pixels then show the header behind it).
-    auto& next = Require<QToolButton>(calendar, "qt_calendar_nextmonth");
-    EXPECT_DOUBLE_EQ(calendar.NavigationPressedScale(), 0.95);
-    MoveTo(next, QPoint(15, 16));
-    const QPoint middleLeft(1, next.height() / 2);
-    EXPECT_TRUE(ColorNear(PixelAt(next, middleLeft), Key("ControlFillColorSecondary"), 3));
-    Press(next, QPoint(15, 16));
-    EXPECT_TRUE(ColorNear(PixelAt(next, QPoint(4, next.height() / 2)), Key("ControlFillColorTertiary"), 3));
-    // Shrunk to 0.95, its face leaves 0.75 of the header showing at its left edge: seen at scale 4.
-    Popup& popup = *picker.PopupPart();
-    const QPoint leftEdge = next.mapTo(&popup, QPoint(0, next.height() / 2));
-    EXPECT_TRUE(ColorNear(PixelAt(popup, leftEdge, 4.0), Key("ControlFillColorDefault"), 3))
-        << "shrunk off its edge: " << PixelAt(popup, leftEdge, 4.0).name().toStdString();
-    GrabToPng(*picker.PopupPart(), "calendar-picker-popup-pressed-" + Suffix());
-    Release(next, QPoint(15, 16));
-    EXPECT_EQ(calendar.monthShown(), 8);
-    EXPECT_TRUE(ColorNear(PixelAt(popup, leftEdge, 4.0), Key("ControlFillColorSecondary"), 3)) << "full size again";
+    CalendarTestSupport::CheckNextButtonShrinksWhilePressed(calendar, *picker.PopupPart(),
+                                                            [&](const char* k) { return Key(k); },
+                                                            "calendar-picker-popup-pressed-" + Suffix());
     Click(Require<QToolButton>(calendar, "qt_calendar_prevmonth"));
     GrabToPng(*picker.PopupPart(), "calendar-picker-popup-" + Suffix());
     GrabToPng(*picker.PopupPart(), "calendar-picker-popup-" + Suffix() + "-x2", 2.0);

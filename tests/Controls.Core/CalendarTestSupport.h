@@ -48,6 +48,29 @@ inline void ExpectYearViewCell(Calendar& calendar, int index, const char* outlin
     }
 }
 
+// Presses and releases the next button of the calendar, open on July 2024 in `popup`: a rounded fill
+// under the pointer, the pressed fill and 0.95 of its size while pressed (its edge pixels then show
+// the header behind it), full size again and the next month once released.
+inline void CheckNextButtonShrinksWhilePressed(Calendar& calendar, QWidget& popup, const KeyColour& key,
+                                               const QString& pressedPng) {
+    using namespace TestSupport;
+    auto& next = Require<QWidget>(calendar, "qt_calendar_nextmonth");
+    EXPECT_DOUBLE_EQ(calendar.NavigationPressedScale(), 0.95);
+    const QPoint inside(15, 16);
+    MoveTo(next, inside);
+    EXPECT_TRUE(ColorNear(PixelAt(next, QPoint(1, next.height() / 2)), key("ControlFillColorSecondary"), 3));
+    Press(next, inside);
+    EXPECT_TRUE(ColorNear(PixelAt(next, QPoint(4, next.height() / 2)), key("ControlFillColorTertiary"), 3));
+    // Shrunk to 0.95, its face leaves 0.75 of the header showing at its left edge: seen at scale 4.
+    const QPoint leftEdge = next.mapTo(&popup, QPoint(0, next.height() / 2));
+    EXPECT_TRUE(ColorNear(PixelAt(popup, leftEdge, 4.0), key("ControlFillColorDefault"), 3))
+        << "shrunk off its edge: " << PixelAt(popup, leftEdge, 4.0).name().toStdString();
+    GrabToPng(popup, pressedPng);
+    Release(next, inside);
+    EXPECT_EQ(calendar.monthShown(), 8);
+    EXPECT_TRUE(ColorNear(PixelAt(popup, leftEdge, 4.0), key("ControlFillColorSecondary"), 3)) << "full size again";
+}
+
 // Runs the calendar, open on July 2024 with 19 July 2024 selected, through its views with real clicks
 // on the header, the cells and the previous and next buttons, and grabs each view to PNG.
 inline void CheckYearAndDecadeViews(Calendar& calendar, const KeyColour& key, const QString& pngPrefix) {

@@ -1,6 +1,7 @@
 #include "App/Resources/AppTheme.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
+#include "Controls.Core/Popup.h"
 #include "Controls.Core/Styles/CoreStyleSheet.h"
 
 #include "CalendarTestSupport.h"
@@ -145,6 +146,18 @@ TEST_P(PickerLookTest, OtherMonthDaysShowTheirOwnFill) {
     Click(previous);
     Click(previous);
     EXPECT_EQ(calendar.monthShown(), 6);
+    picker.ClosePopup();
+}
+
+TEST_P(PickerLookTest, TheCalendarsNextButtonShrinksWhilePressed) {
+    MaskedDatePicker& picker = *window.date;
+    picker.SetDateTime(QDateTime(QDate(2024, 7, 19), QTime(0, 0), Qt::UTC));
+    Click(*picker.DropDownButton());
+    Settle();
+    ASSERT_TRUE(picker.IsDropDownOpen());
+    CalendarTestSupport::CheckNextButtonShrinksWhilePressed(*picker.CalendarPart(), *picker.PopupPart(),
+                                                            [&](const char* k) { return Key(k); },
+                                                            "masked-picker-popup-pressed-" + Suffix());
     picker.ClosePopup();
 }
 

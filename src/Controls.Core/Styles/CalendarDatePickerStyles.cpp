@@ -71,11 +71,8 @@ void CalendarDatePickerStyles::Populate(PresentationServices::StyleCollection& s
                          {Dynamic("color", "TextFillColorDisabled")}});
     styles.Add(StyleRule{anyPicker, {Dynamic("qproperty-DisabledPlaceholderForeground", "TextFillColorDisabled")}});
 
-    // The pop-up's calendar of a picker with the class: compact, and its previous and next buttons
-    // shrink to 0.95 while pressed.
-    const QString popupCalendar = picker + QStringLiteral(" ") + calendar;
-    CompactCalendarRules::Add(styles, popupCalendar);
-    styles.Add(StyleRule{popupCalendar, {Literal("qproperty-NavigationPressedScale", "0.95")}});
+    // The pop-up's calendar of a picker with the class: compact.
+    CompactCalendarRules::Add(styles, picker + QStringLiteral(" ") + calendar);
 }
 
 } // namespace Lumo::Controls::Core

@@ -38,6 +38,8 @@ void Add(PresentationServices::StyleCollection& styles, const QString& calendar)
                           Literal("qproperty-iconSize", "18px 9px")}});
     styles.Add(StyleRule{both(QStringLiteral(":hover")), {Dynamic("background-color", "ControlFillColorSecondary")}});
     styles.Add(StyleRule{both(QStringLiteral(":pressed")), {Dynamic("background-color", "ControlFillColorTertiary")}});
+    // While pressed they shrink to 0.95 of their size (the calendar draws them so).
+    styles.Add(StyleRule{calendar, {Literal("qproperty-NavigationPressedScale", "0.95")}});
 }
 
 } // namespace Lumo::Controls::Core::CompactCalendarRules
