@@ -66,22 +66,11 @@ void CalendarDatePickerButton::paintEvent(QPaintEvent* event) {
 }
 
 CalendarDatePicker::CalendarDatePicker(QWidget* parent)
-    : QWidget(parent), m_dateFormat(QString::fromStdString(Library::Localization::DatePattern())) {
-    setAttribute(Qt::WA_Hover);
-    // The picker takes no focus itself: its text box does.
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    : FramedPicker(parent, false), m_dateFormat(QString::fromStdString(Library::Localization::DatePattern())) {
+    // The standard focus look keeps the base fill and the resting width.
     const QPalette p = palette();
-    m_background = p.color(QPalette::Base);
-    m_borderBrush = p.color(QPalette::Mid);
-    m_pointerOverBackground = p.color(QPalette::Midlight);
-    m_pointerOverBorder = p.color(QPalette::Dark);
-    m_pressedBackground = p.color(QPalette::Button);
-    m_pressedBorder = p.color(QPalette::Mid);
-    m_focusBackground = p.color(QPalette::Base);
-    m_focusBorder = p.color(QPalette::Link);
-    m_disabledBackground = p.color(QPalette::Disabled, QPalette::Base);
-    m_disabledBorder = p.color(QPalette::Disabled, QPalette::Mid);
+    SetFocusBackground(p.color(QPalette::Base));
+    SetFocusBorderThickness(1.0);
     m_disabledPlaceholder = p.color(QPalette::Disabled, QPalette::PlaceholderText);
     // The standard error colour; the library's look sets its own.
     m_errorBorder = p.color(QPalette::Link);
@@ -122,7 +111,6 @@ CalendarDatePicker::CalendarDatePicker(QWidget* parent)
         }
     });
     Watch(this);
-    m_frame = std::make_unique<FadingLook>(this, 100, PaintedLook{{m_background, m_borderBrush}, {m_borderThickness}});
 }
 
 CalendarDatePicker::~CalendarDatePicker() {
@@ -141,14 +129,6 @@ QSize CalendarDatePicker::sizeHint() const {
 
 QSize CalendarDatePicker::minimumSizeHint() const {
     return QSize(m_button->sizeHint().width() + 16, 0);
-}
-
-void CalendarDatePicker::SetBorderThickness(double t) {
-    m_borderThickness = t;
-    // The text box lies inside the resting frame, so the thicker focus frame does not move the text.
-    const int inset = static_cast<int>(std::lround(std::max(0.0, t)));
-    layout()->setContentsMargins(inset, inset, inset, inset);
-    RefreshFrame();
 }
 
 void CalendarDatePicker::SetDisabledPlaceholderForeground(const QColor& c) {
@@ -266,32 +246,10 @@ bool CalendarDatePicker::IsFocusWithin() const {
     return false;
 }
 
-QColor CalendarDatePicker::CurrentFrameBackground() const {
-    if (!isEnabled()) return m_disabledBackground;
-    if (IsFocusWithin()) return m_focusBackground;
-    if (m_pressed) return m_pressedBackground;
-    if (underMouse()) return m_pointerOverBackground;
-    return m_background;
-}
-
-QColor CalendarDatePicker::CurrentFrameBorder() const {
+std::optional<QColor> CalendarDatePicker::OverridingFrameBorder() const {
     // An error colours the frame in every state.
     if (m_hasErrors) return m_errorBorder;
-    if (!isEnabled()) return m_disabledBorder;
-    if (IsFocusWithin()) return m_focusBorder;
-    if (m_pressed) return m_pressedBorder;
-    if (underMouse()) return m_pointerOverBorder;
-    return m_borderBrush;
-}
-
-double CalendarDatePicker::CurrentFrameThickness() const {
-    return isEnabled() && IsFocusWithin() ? m_focusBorderThickness : m_borderThickness;
-}
-
-void CalendarDatePicker::RefreshFrame() {
-    // Called from the property setters while the picker is still being built.
-    if (!m_frame) return;
-    m_frame->MoveTo(PaintedLook{{CurrentFrameBackground(), CurrentFrameBorder()}, {CurrentFrameThickness()}});
+    return std::nullopt;
 }
 
 void CalendarDatePicker::SetPressed(bool pressed) {
@@ -303,12 +261,6 @@ void CalendarDatePicker::SetPressed(bool pressed) {
 void CalendarDatePicker::Watch(QWidget* widget) {
     widget->installEventFilter(this);
     for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(this);
-}
-
-void CalendarDatePicker::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const PaintedLook& shown = m_frame->Shown();
-    PaintFramedFace(painter, QRectF(rect()), shown.Colors[0], shown.Colors[1], shown.Widths[0], m_cornerRadius);
 }
 
 bool CalendarDatePicker::eventFilter(QObject* watched, QEvent* event) {

@@ -15,7 +15,7 @@
 // Without a style class the picker shows the standard look: the button draws a small calendar that
 // shows the current day's number. The class "regularCalendarDatePicker" gives it the library's look.
 #include "Controls.Core/Calendar.h"
-#include "Controls.Core/FadingLook.h"
+#include "Controls.Core/FramedPicker.h"
 #include "Controls.Core/MaskedPickerBase.h"
 
 #include <QColor>
@@ -53,21 +53,8 @@ private:
     bool m_showsChevron = false;
 };
 
-class CalendarDatePicker : public QWidget {
+class CalendarDatePicker : public FramedPicker {
     Q_OBJECT
-    Q_PROPERTY(QColor Background READ Background WRITE SetBackground)
-    Q_PROPERTY(QColor BorderBrush READ BorderBrush WRITE SetBorderBrush)
-    Q_PROPERTY(double BorderThickness READ BorderThickness WRITE SetBorderThickness)
-    Q_PROPERTY(double CornerRadius READ CornerRadius WRITE SetCornerRadius)
-    Q_PROPERTY(QColor PointerOverBackground READ PointerOverBackground WRITE SetPointerOverBackground)
-    Q_PROPERTY(QColor PointerOverBorderBrush READ PointerOverBorderBrush WRITE SetPointerOverBorderBrush)
-    Q_PROPERTY(QColor PressedBackground READ PressedBackground WRITE SetPressedBackground)
-    Q_PROPERTY(QColor PressedBorderBrush READ PressedBorderBrush WRITE SetPressedBorderBrush)
-    Q_PROPERTY(QColor FocusBackground READ FocusBackground WRITE SetFocusBackground)
-    Q_PROPERTY(QColor FocusBorderBrush READ FocusBorderBrush WRITE SetFocusBorderBrush)
-    Q_PROPERTY(double FocusBorderThickness READ FocusBorderThickness WRITE SetFocusBorderThickness)
-    Q_PROPERTY(QColor DisabledBackground READ DisabledBackground WRITE SetDisabledBackground)
-    Q_PROPERTY(QColor DisabledBorderBrush READ DisabledBorderBrush WRITE SetDisabledBorderBrush)
     Q_PROPERTY(QColor ErrorBorderBrush READ ErrorBorderBrush WRITE SetErrorBorderBrush)
     Q_PROPERTY(QColor DisabledPlaceholderForeground READ DisabledPlaceholderForeground WRITE
                    SetDisabledPlaceholderForeground)
@@ -102,38 +89,8 @@ public:
     void CommitText();
 
     bool IsPressed() const { return m_pressed; }
-    bool IsFocusWithin() const;
-    // The frame's colours and width in the present state.
-    QColor CurrentFrameBackground() const;
-    QColor CurrentFrameBorder() const;
-    double CurrentFrameThickness() const;
+    bool IsFocusWithin() const override;
 
-    QColor Background() const { return m_background; }
-    void SetBackground(const QColor& c) { m_background = c; RefreshFrame(); }
-    QColor BorderBrush() const { return m_borderBrush; }
-    void SetBorderBrush(const QColor& c) { m_borderBrush = c; RefreshFrame(); }
-    double BorderThickness() const { return m_borderThickness; }
-    void SetBorderThickness(double t);
-    double CornerRadius() const { return m_cornerRadius; }
-    void SetCornerRadius(double r) { m_cornerRadius = r; update(); }
-    QColor PointerOverBackground() const { return m_pointerOverBackground; }
-    void SetPointerOverBackground(const QColor& c) { m_pointerOverBackground = c; RefreshFrame(); }
-    QColor PointerOverBorderBrush() const { return m_pointerOverBorder; }
-    void SetPointerOverBorderBrush(const QColor& c) { m_pointerOverBorder = c; RefreshFrame(); }
-    QColor PressedBackground() const { return m_pressedBackground; }
-    void SetPressedBackground(const QColor& c) { m_pressedBackground = c; RefreshFrame(); }
-    QColor PressedBorderBrush() const { return m_pressedBorder; }
-    void SetPressedBorderBrush(const QColor& c) { m_pressedBorder = c; RefreshFrame(); }
-    QColor FocusBackground() const { return m_focusBackground; }
-    void SetFocusBackground(const QColor& c) { m_focusBackground = c; RefreshFrame(); }
-    QColor FocusBorderBrush() const { return m_focusBorder; }
-    void SetFocusBorderBrush(const QColor& c) { m_focusBorder = c; RefreshFrame(); }
-    double FocusBorderThickness() const { return m_focusBorderThickness; }
-    void SetFocusBorderThickness(double t) { m_focusBorderThickness = t; RefreshFrame(); }
-    QColor DisabledBackground() const { return m_disabledBackground; }
-    void SetDisabledBackground(const QColor& c) { m_disabledBackground = c; RefreshFrame(); }
-    QColor DisabledBorderBrush() const { return m_disabledBorder; }
-    void SetDisabledBorderBrush(const QColor& c) { m_disabledBorder = c; RefreshFrame(); }
     QColor ErrorBorderBrush() const { return m_errorBorder; }
     void SetErrorBorderBrush(const QColor& c) { m_errorBorder = c; RefreshFrame(); }
     // The text box's placeholder colour while disabled (a style sheet has no property for it).
@@ -147,7 +104,8 @@ signals:
     void SelectedDateChanged(std::optional<QDate> date);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool IsFramePressed() const override { return m_pressed; }
+    std::optional<QColor> OverridingFrameBorder() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -156,7 +114,6 @@ protected:
 private:
     void ShowDateText();
     void OnDayPicked();
-    void RefreshFrame();
     void SetPressed(bool pressed);
     void Watch(QWidget* widget);
     void ApplyPlaceholderColour();
@@ -171,24 +128,9 @@ private:
     Popup* m_popup = nullptr;
     Calendar* m_calendar = nullptr;
 
-    QColor m_background;
-    QColor m_borderBrush;
-    double m_borderThickness = 1;
-    double m_cornerRadius = 3;
-    QColor m_pointerOverBackground;
-    QColor m_pointerOverBorder;
-    QColor m_pressedBackground;
-    QColor m_pressedBorder;
-    QColor m_focusBackground;
-    QColor m_focusBorder;
-    double m_focusBorderThickness = 1;
-    QColor m_disabledBackground;
-    QColor m_disabledBorder;
     QColor m_errorBorder;
     QColor m_disabledPlaceholder;
     bool m_applyingPlaceholder = false;
-    // The frame as drawn (background, border; thickness), fading towards the state's look.
-    std::unique_ptr<FadingLook> m_frame;
 };
 
 } // namespace Lumo::Controls::Core

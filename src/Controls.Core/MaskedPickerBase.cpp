@@ -57,22 +57,7 @@ void PickerDropDownButton::paintEvent(QPaintEvent*) {
     ChevronIcon::PaintUniform(painter, ChevronIcon::DownGeometry(), box.translated(-box.center()), m_glyphColor);
 }
 
-MaskedPickerBase::MaskedPickerBase(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
-    setFixedHeight(24);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    const QPalette p = palette();
-    m_background = p.color(QPalette::Base);
-    m_borderBrush = p.color(QPalette::Mid);
-    m_pointerOverBackground = p.color(QPalette::Midlight);
-    m_pointerOverBorder = p.color(QPalette::Dark);
-    m_focusBackground = p.color(QPalette::Midlight);
-    m_focusBorder = p.color(QPalette::Link);
-    m_disabledBackground = p.color(QPalette::Disabled, QPalette::Base);
-    m_disabledBorder = p.color(QPalette::Disabled, QPalette::Mid);
-    m_frame = std::make_unique<FadingLook>(this, 100, PaintedLook{{m_background, m_borderBrush}, {m_borderThickness}});
-}
+MaskedPickerBase::MaskedPickerBase(QWidget* parent) : FramedPicker(parent, true) { setFixedHeight(24); }
 
 MaskedPickerBase::~MaskedPickerBase() {
     // The parts go in ~QWidget, after this destructor: stop hearing them (and the focus moving off
@@ -180,37 +165,6 @@ bool MaskedPickerBase::IsFocusWithin() const {
         if (w == this) return true;
     }
     return false;
-}
-
-QColor MaskedPickerBase::CurrentFrameBackground() const {
-    if (!isEnabled()) return m_disabledBackground;
-    if (IsFocusWithin()) return m_focusBackground;
-    if (underMouse()) return m_pointerOverBackground;
-    return m_background;
-}
-
-QColor MaskedPickerBase::CurrentFrameBorder() const {
-    if (!isEnabled()) return m_disabledBorder;
-    if (IsFocusWithin()) return m_focusBorder;
-    if (underMouse()) return m_pointerOverBorder;
-    return m_borderBrush;
-}
-
-double MaskedPickerBase::CurrentFrameThickness() const {
-    // The disabled look sets no width: a picker disabled with the focus inside keeps the focus width.
-    return IsFocusWithin() ? m_focusBorderThickness : m_borderThickness;
-}
-
-void MaskedPickerBase::RefreshFrame() {
-    // Called from the property setters while the base is still being built.
-    if (!m_frame) return;
-    m_frame->MoveTo(PaintedLook{{CurrentFrameBackground(), CurrentFrameBorder()}, {CurrentFrameThickness()}});
-}
-
-void MaskedPickerBase::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const PaintedLook& shown = m_frame->Shown();
-    PaintFramedFace(painter, QRectF(rect()), shown.Colors[0], shown.Colors[1], shown.Widths[0], m_cornerRadius);
 }
 
 void MaskedPickerBase::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include "PresentationServices/Styling/StyleClasses.h"
 
 #include "CalendarTestSupport.h"
+#include "ThemedWindowLookTest.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QApplication>
@@ -79,18 +80,7 @@ public:
     QLineEdit* other;
 };
 
-struct ClassedLookTest : ::testing::TestWithParam<ThemeVariant> {
-    Orrivel::AppTheme look{GetParam()};
-    ClassedControlsWindow window;
-    QColor Key(const char* key) { return look.Theme().Color(QString::fromLatin1(key)); }
-    void SetUp() override {
-        // The pointer rests far from the window, so nothing starts under it.
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-        ProcessEvents();
-        ShowAndWait(window);
-        window.other->setFocus();
-        FinishStateAnimations();
-    }
+struct ClassedLookTest : ThemedWindowLook::Test<ClassedControlsWindow> {
     // Leaves the pointer far off the window and tells the widget that it left.
     void PointerAway(QWidget& widget) {
         MoveTo(window, QPoint(window.width() - 2, window.height() - 2));
@@ -99,7 +89,6 @@ struct ClassedLookTest : ::testing::TestWithParam<ThemeVariant> {
         QApplication::sendEvent(&widget, &leave);
         FinishStateAnimations();
     }
-    QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
     std::string Describe(const QColor& actual, const char* key) {
         return actual.name(QColor::HexArgb).toStdString() + " where " + key + " is " +
                Key(key).name(QColor::HexArgb).toStdString();
@@ -421,10 +410,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, ClassedLookTest, ::testing::Values(ThemeVariant
 
 TEST(ClassedLookThemeSwitchTest, ASwitchRecoloursPickerCalendarSwitchAndIcons) {
     Orrivel::AppTheme look{ThemeVariant::Light};
-    QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
     ClassedControlsWindow window;
-    ShowAndWait(window);
-    window.other->setFocus();
+    ThemedWindowLook::ShowWithFocusElsewhere(window);
     window.picker->OpenDropDown();
     FinishStateAnimations();
     SetTheme(look.Theme(), ThemeVariant::Dark);

@@ -5,6 +5,7 @@
 #include "Controls.Core/Styles/CoreStyleSheet.h"
 
 #include "CalendarTestSupport.h"
+#include "ThemedWindowLookTest.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QApplication>
@@ -44,21 +45,9 @@ public:
     QLineEdit* other;
 };
 
-struct PickerLookTest : ::testing::TestWithParam<ThemeVariant> {
-    Orrivel::AppTheme look{GetParam()};
-    PickerLookWindow window;
-    QColor Key(const char* key) { return look.Theme().Color(QString::fromLatin1(key)); }
-    void SetUp() override {
-        // The pointer rests far from the window, so no picker starts under it.
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-        ProcessEvents();
-        ShowAndWait(window);
-        window.other->setFocus();
-        Settle();
-    }
+struct PickerLookTest : ThemedWindowLook::Test<PickerLookWindow> {
     // The pickers' 100 ms frame fade and chevron turn and a pop-up's entrance fade run to their end.
     static void Settle() { FinishStateAnimations(); }
-    QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
 };
 
 } // namespace
@@ -211,11 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, PickerLookTest, ::testing::Values(ThemeVariant:
 
 TEST(PickerThemeSwitchTest, ASwitchRecoloursFrameCalendarAndPresenter) {
     Orrivel::AppTheme look{ThemeVariant::Light};
-    QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
     PickerLookWindow window;
-    ShowAndWait(window);
-    window.other->setFocus();
-    PickerLookTest::Settle();
+    ThemedWindowLook::ShowWithFocusElsewhere(window);
     SetTheme(look.Theme(), ThemeVariant::Dark);
     PickerLookTest::Settle();
     auto key = [&](const char* k) { return look.Theme().Color(QString::fromLatin1(k)); };
