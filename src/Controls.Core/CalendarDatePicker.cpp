@@ -265,11 +265,6 @@ void CalendarDatePicker::Watch(QWidget* widget) {
 
 bool CalendarDatePicker::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        // Qt has already moved the focus when either is heard, so the frame reads the new state.
-        RefreshFrame();
-        break;
     case QEvent::PaletteChange:
     case QEvent::Polish:
         if (watched == m_textBox) ApplyPlaceholderColour();
@@ -289,28 +284,15 @@ bool CalendarDatePicker::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return FramedPicker::eventFilter(watched, event);
 }
 
 void CalendarDatePicker::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        if (!isEnabled()) {
-            m_pressed = false;
-            CloseDropDown();
-        }
-        RefreshFrame();
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        m_pressed = false;
+        CloseDropDown();
     }
-}
-
-void CalendarDatePicker::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
-    RefreshFrame();
-}
-
-void CalendarDatePicker::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
-    RefreshFrame();
+    FramedPicker::changeEvent(event);
 }
 
 } // namespace Lumo::Controls::Core

@@ -108,8 +108,6 @@ protected:
     std::optional<QColor> OverridingFrameBorder() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void ShowDateText();

@@ -1,5 +1,6 @@
 #include "Controls.Core/FramedPicker.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -73,6 +74,26 @@ void FramedPicker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const PaintedLook& shown = m_frame->Shown();
     PaintFramedFace(painter, QRectF(rect()), shown.Colors[0], shown.Colors[1], shown.Widths[0], m_cornerRadius);
+}
+
+bool FramedPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) RefreshFrame();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FramedPicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) RefreshFrame();
+}
+
+void FramedPicker::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    RefreshFrame();
+}
+
+void FramedPicker::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    RefreshFrame();
 }
 
 } // namespace Lumo::Controls::Core

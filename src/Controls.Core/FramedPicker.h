@@ -77,6 +77,13 @@ protected:
     // Moves the frame towards the present state's look (called on every change of state).
     void RefreshFrame();
     void paintEvent(QPaintEvent* event) override;
+    // The picker hears the focus events of its parts through this filter (Qt has already moved the
+    // focus when either is heard, so the frame reads the new state); derived filters end here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Entering, leaving and enabling or disabling change the state.
+    void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     bool m_disabledKeepsFocusWidth;

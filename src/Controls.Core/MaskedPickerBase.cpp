@@ -190,11 +190,6 @@ void MaskedPickerBase::keyPressEvent(QKeyEvent* event) {
 
 bool MaskedPickerBase::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        // Qt has already moved the focus when either is heard, so the frame reads the new state.
-        RefreshFrame();
-        break;
     case QEvent::ChildAdded:
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
             WatchFocusOf(child);
@@ -241,22 +236,7 @@ bool MaskedPickerBase::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void MaskedPickerBase::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) RefreshFrame();
-}
-
-void MaskedPickerBase::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
-    RefreshFrame();
-}
-
-void MaskedPickerBase::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
-    RefreshFrame();
+    return FramedPicker::eventFilter(watched, event);
 }
 
 } // namespace Lumo::Controls::Core

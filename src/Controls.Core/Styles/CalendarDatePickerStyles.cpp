@@ -35,22 +35,12 @@ void CalendarDatePickerStyles::Populate(PresentationServices::StyleCollection& s
     const QString picker = WithClass(anyPicker, CalendarDatePicker::StyleClass);
     const QString textBox = picker + QStringLiteral(" > QLineEdit#") + CalendarDatePicker::TextBoxName;
     const QString button = picker + QStringLiteral(" > #") + CalendarDatePicker::ButtonName;
-    styles.Add(StyleRule{picker,
-                         {Dynamic("min-height", "DataEntryControlHeight", "px"),
-                          Dynamic("max-height", "DataEntryControlHeight", "px"),
-                          Dynamic("qproperty-Background", "ControlFillColorDefault"),
-                          Dynamic("qproperty-BorderBrush", "ControlStrokeColorDefault"),
-                          Dynamic("qproperty-BorderThickness", "CalendarDatePickerBorderThemeThickness"),
-                          Literal("qproperty-CornerRadius", "3")}});
+    MaskedPickerFrameRules::AddRestingFrame(
+        styles, picker, Dynamic("qproperty-BorderThickness", "CalendarDatePickerBorderThemeThickness"));
     // The date text box: the picker's text colour and padding (7, 0, 5, 0), centred, and no box of
     // its own in any state.
-    styles.Add(StyleRule{textBox, {Dynamic("color", "TextFillColorPrimary"), Literal("padding", "0px 5px 0px 7px")}});
-    for (const QString& state : {QString(), QStringLiteral(":hover"), QStringLiteral(":focus"), QStringLiteral(":disabled")}) {
-        styles.Add(StyleRule{textBox + state, {Literal("background-color", "transparent"), Literal("border", "0px none")}});
-    }
-    for (const QString& state : {QStringLiteral(":hover"), QStringLiteral(":focus")}) {
-        styles.Add(StyleRule{textBox + state, {Dynamic("color", "TextFillColorPrimary")}});
-    }
+    styles.Add(StyleRule{textBox, {Literal("padding", "0px 5px 0px 7px")}});
+    MaskedPickerFrameRules::AddBorderlessText(styles, textBox);
     styles.Add(StyleRule{picker, {Dynamic("qproperty-DisabledPlaceholderForeground", "TextFillColorDisabled")}});
     styles.Add(StyleRule{textBox + QStringLiteral(":disabled"), {Dynamic("color", "TextFillColorDisabled")}});
     // Pointer over, focus within and disabled as for the masked pickers; then pressed, and the error
