@@ -184,15 +184,9 @@ void CalendarDatePicker::CommitText() {
 
 Popup* CalendarDatePicker::PopupPart() {
     if (m_popup) return m_popup;
-    m_popup = new Popup(this);
-    m_popup->setObjectName(PopupName);
-    m_popup->SetDismissTarget(m_button);
-    auto* popupLayout = new QVBoxLayout(m_popup);
-    popupLayout->setContentsMargins(0, 0, 0, 0);
-    popupLayout->setSizeConstraint(QLayout::SetFixedSize);
-    m_calendar = new Calendar(m_popup);
+    m_calendar = new Calendar();
     m_calendar->setObjectName(CalendarName);
-    popupLayout->addWidget(m_calendar);
+    m_popup = Popup::ForDropDown(this, PopupName, m_button, m_calendar);
     connect(m_calendar, &Calendar::SelectedDatesChanged, this, &CalendarDatePicker::OnDayPicked);
     connect(m_popup, &Popup::Opened, this, [this] { m_button->SetOpen(true); });
     connect(m_popup, &Popup::Closed, this, [this] {

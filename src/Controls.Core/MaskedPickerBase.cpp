@@ -103,14 +103,7 @@ void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, std::function<
 
 Popup* MaskedPickerBase::PopupPart() {
     if (m_popup || !m_createPopupContent) return m_popup;
-    m_popup = new Popup(this);
-    m_popup->setObjectName(PopupName);
-    m_popup->SetDismissTarget(m_button);
-    auto* popupLayout = new QVBoxLayout(m_popup);
-    popupLayout->setContentsMargins(0, 0, 0, 0);
-    // The pop-up window is exactly as large as its content.
-    popupLayout->setSizeConstraint(QLayout::SetFixedSize);
-    popupLayout->addWidget(m_createPopupContent());
+    m_popup = Popup::ForDropDown(this, PopupName, m_button, m_createPopupContent());
     connect(m_popup, &Popup::Opened, this, [this] {
         setProperty(DropDownOpenProperty, true);
         m_button->SetOpen(true);
