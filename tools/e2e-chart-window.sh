@@ -12,6 +12,8 @@
 #      View > Toggle Theme recolours the open window at once; the drop-down still works where it was.
 #   3. Charts > Transit Chart; the Moon is dragged with Shift (to a degree) a quarter turn: the chart's
 #      moment moves forward.
+#      The moment editor's date picker opens its calendar; the calendar's header climbs to the year
+#      and the decade view; Escape closes it.
 #   4. Ctrl+Shift+S, a path typed into the file dialog; the window is closed; File > Open Chart reopens
 #      the file: the wheel comes back the same.
 #   5. A copy of that file whose place is null, opened with File > Open Chart, is reported in an error
@@ -252,6 +254,35 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
   echo "        the moment moved by $days days ($(title_of "$transit"))"
   check "Shift-dragging the Moon a quarter turn forward moves the moment forward 5 to 9 days" \
     awk -v d="$days" -v m="$moved" 'BEGIN { exit !(m == "yes" && d >= 5 && d <= 9) }'
+
+  # 3b. The moment editor's date picker: its drop-down button (at (728, 28) in the window) opens the
+  #     calendar below it; its header (the month and year at the calendar's top left) climbs to the
+  #     year view and on to the decade view; Escape closes it and leaves the moment as it was.
+  #     The calendar is a window of its own, so these pictures are of the screen.
+  focus "$transit"
+  moment="$(moment_of "$transit")"
+  xdotool mousemove --window "$transit" 728 28 click 1
+  sleep 1
+  import -window root "$out/transit-date-month.png"
+  xdotool mousemove --window "$transit" 650 57 click 1
+  sleep 0.5
+  xdotool mousemove --window "$transit" 640 300
+  sleep 0.5
+  import -window root "$out/transit-date-year.png"
+  xdotool mousemove --window "$transit" 650 57 click 1
+  sleep 0.5
+  xdotool mousemove --window "$transit" 640 300
+  sleep 0.5
+  import -window root "$out/transit-date-decade.png"
+  check "the date picker's header turns its calendar to the year view" \
+    at_least "$(pixels_differing "$out/transit-date-month.png" "$out/transit-date-year.png")" 500
+  check "and the year view's header turns it to the decade view" \
+    at_least "$(pixels_differing "$out/transit-date-year.png" "$out/transit-date-decade.png")" 100
+  xdotool key Escape
+  sleep 0.5
+  xdotool mousemove 2 2
+  sleep 0.5
+  check "Escape closes the calendar and the moment stays" test "$(moment_of "$transit")" = "$moment"
 
   # 4. Save as (Ctrl+Shift+S, a path typed into the file dialog), close, reopen from the main window.
   saved="$out/e2e-transit.orrivel"

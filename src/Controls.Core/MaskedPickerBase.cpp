@@ -15,18 +15,6 @@
 
 namespace Lumo::Controls::Core {
 
-namespace {
-
-QColor Mix(const QColor& a, const QColor& b, double t) {
-    auto lerp = [t](float x, float y) { return x + static_cast<float>(t) * (y - x); };
-    QColor result;
-    result.setRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
-                   lerp(a.alphaF(), b.alphaF()));
-    return result;
-}
-
-} // namespace
-
 PickerDropDownButton::PickerDropDownButton(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(MaskedPickerBase::DropDownButtonName);
     setFocusPolicy(Qt::NoFocus);
@@ -69,31 +57,7 @@ void PickerDropDownButton::paintEvent(QPaintEvent*) {
     ChevronIcon::PaintUniform(painter, ChevronIcon::DownGeometry(), box.translated(-box.center()), m_glyphColor);
 }
 
-MaskedPickerBase::MaskedPickerBase(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
-    setFixedHeight(24);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    const QPalette p = palette();
-    m_background = p.color(QPalette::Base);
-    m_borderBrush = p.color(QPalette::Mid);
-    m_pointerOverBackground = p.color(QPalette::Midlight);
-    m_pointerOverBorder = p.color(QPalette::Dark);
-    m_focusBackground = p.color(QPalette::Midlight);
-    m_focusBorder = p.color(QPalette::Link);
-    m_disabledBackground = p.color(QPalette::Disabled, QPalette::Base);
-    m_disabledBorder = p.color(QPalette::Disabled, QPalette::Mid);
-    m_fade.setDuration(100);
-    m_fade.setStartValue(0.0);
-    m_fade.setEndValue(1.0);
-    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const double t = v.toDouble();
-        m_shown = {Mix(m_from.background, m_to.background, t), Mix(m_from.border, m_to.border, t),
-                   m_from.thickness + t * (m_to.thickness - m_from.thickness)};
-        update();
-    });
-    m_shown = m_to = {m_background, m_borderBrush, m_borderThickness};
-}
+MaskedPickerBase::MaskedPickerBase(QWidget* parent) : FramedPicker(parent, true) { setFixedHeight(24); }
 
 MaskedPickerBase::~MaskedPickerBase() {
     // The parts go in ~QWidget, after this destructor: stop hearing them (and the focus moving off
@@ -139,14 +103,7 @@ void MaskedPickerBase::BuildParts(MaskedSegmentTextBox* textPart, std::function<
 
 Popup* MaskedPickerBase::PopupPart() {
     if (m_popup || !m_createPopupContent) return m_popup;
-    m_popup = new Popup(this);
-    m_popup->setObjectName(PopupName);
-    m_popup->SetDismissTarget(m_button);
-    auto* popupLayout = new QVBoxLayout(m_popup);
-    popupLayout->setContentsMargins(0, 0, 0, 0);
-    // The pop-up window is exactly as large as its content.
-    popupLayout->setSizeConstraint(QLayout::SetFixedSize);
-    popupLayout->addWidget(m_createPopupContent());
+    m_popup = Popup::ForDropDown(this, PopupName, m_button, m_createPopupContent());
     connect(m_popup, &Popup::Opened, this, [this] {
         setProperty(DropDownOpenProperty, true);
         m_button->SetOpen(true);
@@ -203,52 +160,6 @@ bool MaskedPickerBase::IsFocusWithin() const {
     return false;
 }
 
-QColor MaskedPickerBase::CurrentFrameBackground() const {
-    if (!isEnabled()) return m_disabledBackground;
-    if (IsFocusWithin()) return m_focusBackground;
-    if (underMouse()) return m_pointerOverBackground;
-    return m_background;
-}
-
-QColor MaskedPickerBase::CurrentFrameBorder() const {
-    if (!isEnabled()) return m_disabledBorder;
-    if (IsFocusWithin()) return m_focusBorder;
-    if (underMouse()) return m_pointerOverBorder;
-    return m_borderBrush;
-}
-
-double MaskedPickerBase::CurrentFrameThickness() const {
-    // The disabled look sets no width: a picker disabled with the focus inside keeps the focus width.
-    return IsFocusWithin() ? m_focusBorderThickness : m_borderThickness;
-}
-
-void MaskedPickerBase::RefreshFrame() {
-    const FrameLook target{CurrentFrameBackground(), CurrentFrameBorder(), CurrentFrameThickness()};
-    if (target.background == m_to.background && target.border == m_to.border && target.thickness == m_to.thickness) {
-        return;
-    }
-    m_fade.stop();
-    m_from = m_shown;
-    m_to = target;
-    if (!isVisible()) {
-        m_shown = target;
-        update();
-        return;
-    }
-    m_fade.start();
-}
-
-void MaskedPickerBase::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double t = m_shown.thickness;
-    const QRectF r = QRectF(rect()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
-    QPen pen(m_shown.border, t);
-    painter.setPen(t > 0 ? pen : QPen(Qt::NoPen));
-    painter.setBrush(m_shown.background);
-    painter.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
-}
-
 void MaskedPickerBase::keyPressEvent(QKeyEvent* event) {
     try {
         const int key = event->key();
@@ -272,11 +183,6 @@ void MaskedPickerBase::keyPressEvent(QKeyEvent* event) {
 
 bool MaskedPickerBase::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        // Qt has already moved the focus when either is heard, so the frame reads the new state.
-        RefreshFrame();
-        break;
     case QEvent::ChildAdded:
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
             WatchFocusOf(child);
@@ -323,22 +229,7 @@ bool MaskedPickerBase::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void MaskedPickerBase::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) RefreshFrame();
-}
-
-void MaskedPickerBase::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
-    RefreshFrame();
-}
-
-void MaskedPickerBase::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
-    RefreshFrame();
+    return FramedPicker::eventFilter(watched, event);
 }
 
 } // namespace Lumo::Controls::Core

@@ -3,11 +3,10 @@
 // and a 32-wide drop-down button whose chevron turns upside down while the pop-up is open; commit of
 // the typed text on focus loss and Enter; select-all on the first click or on tabbing in; Alt+Down,
 // Escape and the button for the pop-up; IsLocked and EnterCommand.
-//
-// The frame is painted here, since a style sheet cannot draw a 1.5-wide border. Its colours per
-// state are properties that the application style sheet sets ("qproperty-..."), so a theme switch
-// recolours it; the frame fades between states over 100 ms.
+// The frame and its colours per state are the framed picker's; a picker disabled with the focus
+// still inside keeps the focus width.
 #include "Common/Command.h"
+#include "Controls.Core/FramedPicker.h"
 #include "Controls.Core/MaskedSegmentTextBox.h"
 #include "Controls.Core/Popup.h"
 
@@ -49,19 +48,8 @@ private:
     QVariantAnimation m_turn{this};
 };
 
-class MaskedPickerBase : public QWidget {
+class MaskedPickerBase : public FramedPicker {
     Q_OBJECT
-    Q_PROPERTY(QColor Background READ Background WRITE SetBackground)
-    Q_PROPERTY(QColor BorderBrush READ BorderBrush WRITE SetBorderBrush)
-    Q_PROPERTY(QColor PointerOverBackground READ PointerOverBackground WRITE SetPointerOverBackground)
-    Q_PROPERTY(QColor PointerOverBorderBrush READ PointerOverBorderBrush WRITE SetPointerOverBorderBrush)
-    Q_PROPERTY(QColor FocusBackground READ FocusBackground WRITE SetFocusBackground)
-    Q_PROPERTY(QColor FocusBorderBrush READ FocusBorderBrush WRITE SetFocusBorderBrush)
-    Q_PROPERTY(QColor DisabledBackground READ DisabledBackground WRITE SetDisabledBackground)
-    Q_PROPERTY(QColor DisabledBorderBrush READ DisabledBorderBrush WRITE SetDisabledBorderBrush)
-    Q_PROPERTY(double BorderThickness READ BorderThickness WRITE SetBorderThickness)
-    Q_PROPERTY(double FocusBorderThickness READ FocusBorderThickness WRITE SetFocusBorderThickness)
-    Q_PROPERTY(double CornerRadius READ CornerRadius WRITE SetCornerRadius)
 public:
     static inline const QString TextPartName = QStringLiteral("PART_MaskedTextBox");
     static inline const QString DropDownButtonName = QStringLiteral("PART_DropDownButton");
@@ -89,34 +77,8 @@ public:
     virtual void OpenPopup() = 0;
     void ClosePopup();
 
-    // The frame's colours and width in the picker's present state.
-    QColor CurrentFrameBackground() const;
-    QColor CurrentFrameBorder() const;
-    double CurrentFrameThickness() const;
-    bool IsFocusWithin() const;
+    bool IsFocusWithin() const override;
 
-    QColor Background() const { return m_background; }
-    void SetBackground(const QColor& c) { m_background = c; RefreshFrame(); }
-    QColor BorderBrush() const { return m_borderBrush; }
-    void SetBorderBrush(const QColor& c) { m_borderBrush = c; RefreshFrame(); }
-    QColor PointerOverBackground() const { return m_pointerOverBackground; }
-    void SetPointerOverBackground(const QColor& c) { m_pointerOverBackground = c; RefreshFrame(); }
-    QColor PointerOverBorderBrush() const { return m_pointerOverBorder; }
-    void SetPointerOverBorderBrush(const QColor& c) { m_pointerOverBorder = c; RefreshFrame(); }
-    QColor FocusBackground() const { return m_focusBackground; }
-    void SetFocusBackground(const QColor& c) { m_focusBackground = c; RefreshFrame(); }
-    QColor FocusBorderBrush() const { return m_focusBorder; }
-    void SetFocusBorderBrush(const QColor& c) { m_focusBorder = c; RefreshFrame(); }
-    QColor DisabledBackground() const { return m_disabledBackground; }
-    void SetDisabledBackground(const QColor& c) { m_disabledBackground = c; RefreshFrame(); }
-    QColor DisabledBorderBrush() const { return m_disabledBorder; }
-    void SetDisabledBorderBrush(const QColor& c) { m_disabledBorder = c; RefreshFrame(); }
-    double BorderThickness() const { return m_borderThickness; }
-    void SetBorderThickness(double t) { m_borderThickness = t; RefreshFrame(); }
-    double FocusBorderThickness() const { return m_focusBorderThickness; }
-    void SetFocusBorderThickness(double t) { m_focusBorderThickness = t; RefreshFrame(); }
-    double CornerRadius() const { return m_cornerRadius; }
-    void SetCornerRadius(double r) { m_cornerRadius = r; RefreshFrame(); }
 
 protected:
     explicit MaskedPickerBase(QWidget* parent);
@@ -129,16 +91,11 @@ protected:
     void SelectAllDeferred();
     bool m_updating = false;
 
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void OnDropDownButtonClick();
-    void RefreshFrame();
     // The frame follows the focus through the focus events of the picker and every part of it (the
     // pop-up's content included), each heard through this object's event filter.
     void WatchFocusOf(QWidget* widget);
@@ -151,30 +108,6 @@ private:
     std::shared_ptr<ICommand<>> m_enterCommand;
     bool m_pointerDown = false;
     bool m_selectOnRelease = false;
-
-    QColor m_background;
-    QColor m_borderBrush;
-    QColor m_pointerOverBackground;
-    QColor m_pointerOverBorder;
-    QColor m_focusBackground;
-    QColor m_focusBorder;
-    QColor m_disabledBackground;
-    QColor m_disabledBorder;
-    double m_borderThickness = 1;
-    double m_focusBorderThickness = 1.5;
-    double m_cornerRadius = 3;
-
-    // The frame as drawn, fading towards the state's look.
-    struct FrameLook {
-        QColor background;
-        QColor border;
-        double thickness = 1;
-    };
-    FrameLook m_shown;
-    FrameLook m_from;
-    FrameLook m_to;
-    // A child of the picker, so that it is found among the widget's animations (tests end it at once).
-    QVariantAnimation m_fade{this};
 };
 
 } // namespace Lumo::Controls::Core

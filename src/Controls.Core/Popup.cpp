@@ -4,8 +4,20 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace Lumo::Controls::Core {
+
+Popup* Popup::ForDropDown(QWidget* owner, const QString& name, QWidget* toggle, QWidget* content) {
+    auto* popup = new Popup(owner);
+    popup->setObjectName(name);
+    popup->SetDismissTarget(toggle);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content);
+    return popup;
+}
 
 Popup::Popup(QWidget* placementTarget) : QFrame(placementTarget, Qt::Popup | Qt::FramelessWindowHint), m_target(placementTarget) {
     setFrameShape(QFrame::NoFrame);

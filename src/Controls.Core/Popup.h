@@ -17,6 +17,9 @@ public:
     // A press on this widget that dismisses the pop-up is not passed on to it, so a button that
     // toggles the pop-up does not open it again at once.
     void SetDismissTarget(QWidget* widget) { m_dismissTarget = widget; }
+    // The pop-up of a picker's drop-down: below `owner`, named `name`, holding `content` and always
+    // exactly as large as it, and not reopened by a press on `toggle`, the button that opens it.
+    static Popup* ForDropDown(QWidget* owner, const QString& name, QWidget* toggle, QWidget* content);
 
 signals:
     void Opened();

@@ -1,8 +1,11 @@
 #include "App/Resources/AppTheme.h"
 #include "Controls.Core/MaskedDatePicker.h"
 #include "Controls.Core/MaskedTimePicker.h"
+#include "Controls.Core/Popup.h"
 #include "Controls.Core/Styles/CoreStyleSheet.h"
 
+#include "CalendarTestSupport.h"
+#include "ThemedWindowLookTest.h"
 #include "TestSupport/WindowTest.h"
 
 #include <QApplication>
@@ -10,7 +13,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -43,32 +45,9 @@ public:
     QLineEdit* other;
 };
 
-struct PickerLookTest : ::testing::TestWithParam<ThemeVariant> {
-    Orrivel::AppTheme look{GetParam()};
-    PickerLookWindow window;
-    QColor Key(const char* key) { return look.Theme().Color(QString::fromLatin1(key)); }
-    void SetUp() override {
-        // The pointer rests far from the window, so no picker starts under it.
-        QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
-        ProcessEvents();
-        ShowAndWait(window);
-        window.other->setFocus();
-        Settle();
-    }
-    // Runs the animations of every shown window to their end (the pickers' 100 ms frame fade and
-    // chevron turn, a pop-up's entrance fade), so that the look is checked in its final state
-    // without waiting for it on the wall clock.
-    static void Settle() {
-        ProcessEvents();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (QVariantAnimation* animation : top->findChildren<QVariantAnimation*>()) {
-                if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
-                    animation->setCurrentTime(animation->totalDuration());
-            }
-        }
-        ProcessEvents();
-    }
-    QString Suffix() const { return GetParam() == ThemeVariant::Dark ? "dark" : "light"; }
+struct PickerLookTest : ThemedWindowLook::Test<PickerLookWindow> {
+    // The pickers' 100 ms frame fade and chevron turn and a pop-up's entrance fade run to their end.
+    static void Settle() { FinishStateAnimations(); }
 };
 
 } // namespace
@@ -159,6 +138,31 @@ TEST_P(PickerLookTest, OtherMonthDaysShowTheirOwnFill) {
     picker.ClosePopup();
 }
 
+TEST_P(PickerLookTest, TheCalendarsNextButtonShrinksWhilePressed) {
+    MaskedDatePicker& picker = *window.date;
+    picker.SetDateTime(QDateTime(QDate(2024, 7, 19), QTime(0, 0), Qt::UTC));
+    Click(*picker.DropDownButton());
+    Settle();
+    ASSERT_TRUE(picker.IsDropDownOpen());
+    CalendarTestSupport::CheckNextButtonShrinksWhilePressed(*picker.CalendarPart(), *picker.PopupPart(),
+                                                            [&](const char* k) { return Key(k); },
+                                                            "masked-picker-popup-pressed-" + Suffix());
+    picker.ClosePopup();
+}
+
+TEST_P(PickerLookTest, TheCalendarClimbsToYearAndDecadeViews) {
+    MaskedDatePicker& picker = *window.date;
+    picker.SetDateTime(QDateTime(QDate(2024, 7, 19), QTime(0, 0), Qt::UTC));
+    Click(*picker.DropDownButton());
+    Settle();
+    ASSERT_TRUE(picker.IsDropDownOpen());
+    CalendarTestSupport::CheckYearAndDecadeViews(*picker.CalendarPart(), [&](const char* k) { return Key(k); },
+                                                 "masked-picker-views-" + Suffix());
+    EXPECT_TRUE(picker.IsDropDownOpen()) << "moving between the views keeps the pop-up open";
+    EXPECT_EQ(picker.DateTime(), std::optional(QDateTime(QDate(2024, 7, 19), QTime(0, 0), Qt::UTC)));
+    picker.ClosePopup();
+}
+
 TEST_P(PickerLookTest, ThePresenterIs145WideWith23HighRows) {
     MaskedTimePicker& picker = *window.time;
     picker.SetSelectedTime(QTime(13, 45, 30));
@@ -196,11 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, PickerLookTest, ::testing::Values(ThemeVariant:
 
 TEST(PickerThemeSwitchTest, ASwitchRecoloursFrameCalendarAndPresenter) {
     Orrivel::AppTheme look{ThemeVariant::Light};
-    QCursor::setPos(TestScreenSize.width() - 10, TestScreenSize.height() - 10);
     PickerLookWindow window;
-    ShowAndWait(window);
-    window.other->setFocus();
-    PickerLookTest::Settle();
+    ThemedWindowLook::ShowWithFocusElsewhere(window);
     SetTheme(look.Theme(), ThemeVariant::Dark);
     PickerLookTest::Settle();
     auto key = [&](const char* k) { return look.Theme().Color(QString::fromLatin1(k)); };

@@ -40,7 +40,8 @@ TEST(CoreStyleSheetTest, TheDataEntryStyleFilesAreIncludedInTheirPlaces) {
                              "Styles/EditButtonStyles", "Styles/InlineButtonStyles", "Styles/MaskedDatePickerStyles",
                              "Styles/MaskedTimePickerStyles", "Styles/TextBoxButtonStyles", "Styles/DataGridCellStyles",
                              "Styles/DataGridStyles", "Styles/DisplayDataGridStyles", "Styles/EditorDataGridStyles",
-                             "Styles/NumericDataGridStyles", "Styles/TabControlStyles"}) {
+                             "Styles/NumericDataGridStyles", "Styles/TabControlStyles", "Styles/PathIconStyles",
+                             "Styles/ToggleSwitchStyles"}) {
         EXPECT_TRUE(included.contains(QString::fromLatin1(file))) << file;
     }
     // Every file present comes in the include order, each once.

@@ -1,8 +1,9 @@
 #pragma once
 // Styles/CalendarDatePickerStyles: the look of every month calendar of the application (its colours,
-// the primary text of its day and month cells and their outline under the pointer and when
-// selected). The application shows no calendar date picker of its own, so only the calendar rules
-// that reach a widget are built here.
+// the primary text of its day cells and their outline under the pointer and when selected), of every
+// calendar date picker's disabled text, and the class "regularCalendarDatePicker": a picker as high
+// as the other data-entry controls, framed in the control colours per state, with a borderless date
+// text box, a drop-down button that shows only a small chevron, and a compact calendar in its pop-up.
 #include "PresentationServices/Styling/StyleCollection.h"
 
 namespace Lumo::Controls::Core {

@@ -17,6 +17,7 @@
 #include "Controls.Core/Styles/MenuItemButtonStyles.h"
 #include "Controls.Core/Styles/MenuItemStyles.h"
 #include "Controls.Core/Styles/PanelListBoxStyles.h"
+#include "Controls.Core/Styles/PathIconStyles.h"
 #include "Controls.Core/Styles/PresetButtonStyles.h"
 #include "Controls.Core/Styles/RegularButtonStyles.h"
 #include "Controls.Core/Styles/RegularListBoxStyles.h"
@@ -27,6 +28,7 @@
 #include "Controls.Core/Styles/TextBoxStyles.h"
 #include "Controls.Core/Styles/ThemeSwitchStyles.h"
 #include "Controls.Core/Styles/TitleLabelStyles.h"
+#include "Controls.Core/Styles/ToggleSwitchStyles.h"
 #include "Controls.Core/Styles/ToolbarButtonStyles.h"
 #include "PresentationServices/Styling/ToolkitTheme.h"
 
@@ -86,6 +88,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {MenuItemStyles::Name, &MenuItemStyles::Populate},
         {NumericDataGridStyles::Name, &NumericDataGridStyles::Populate},
         {PanelListBoxStyles::Name, &PanelListBoxStyles::Populate},
+        {PathIconStyles::Name, &PathIconStyles::Populate},
         {PresetButtonStyles::Name, &PresetButtonStyles::Populate},
         {RegularButtonStyles::Name, &RegularButtonStyles::Populate},
         {RepeatButtonStyles::Name, &RepeatButtonStyles::Populate},
@@ -96,6 +99,7 @@ const std::vector<std::pair<QString, std::function<void(StyleCollection&)>>>& St
         {TextBoxStyles::Name, &TextBoxStyles::Populate},
         {ThemeSwitchStyles::Name, &ThemeSwitchStyles::Populate},
         {TitleLabelStyles::Name, &TitleLabelStyles::Populate},
+        {ToggleSwitchStyles::Name, &ToggleSwitchStyles::Populate},
         {ToolbarButtonStyles::Name, &ToolbarButtonStyles::Populate},
     };
     return files;

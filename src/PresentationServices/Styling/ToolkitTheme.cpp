@@ -7,6 +7,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <memory>
+#include <utility>
+
 namespace Lumo::PresentationServices {
 
 ToolkitStyle::ToolkitStyle(const ThemeManager* theme)
@@ -80,6 +83,17 @@ QPalette ToolkitTheme::BuildPalette(const ThemeManager& theme) {
 }
 
 void ToolkitTheme::Populate(StyleCollection& styles) {
+    // The calendar date picker's frame width and pressed colours, and the error colour of data
+    // validation, under the toolkit's own keys.
+    ResourceDictionary& resources = styles.Resources();
+    resources.Add(QStringLiteral("CalendarDatePickerBorderThemeThickness"), 1.0);
+    for (const auto& [key, colorKey] : {std::pair{"CalendarDatePickerBackgroundPressed", "ControlFillColorTertiary"},
+                                        std::pair{"CalendarDatePickerBorderBrushPressed", "ControlStrokeColorDefault"},
+                                        std::pair{"SystemControlErrorTextForegroundBrush", "SystemFillColorCritical"}}) {
+        resources.AddDeferred(QString::fromLatin1(key), [colorKey = QString::fromLatin1(colorKey)] {
+            return QVariant::fromValue(std::shared_ptr<const ThemeBrush>(new ThemeBrush{colorKey}));
+        });
+    }
     styles.Add(StyleRule{QStringLiteral("QMenu"),
                          {{QStringLiteral("background-color"), DynamicResource{QStringLiteral("MenuFlyoutPresenterBackground"), {}}},
                           {QStringLiteral("border"), QStringLiteral("1px solid")},

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -102,6 +103,17 @@ void FinishEntranceFades() {
             fade->setCurrentTime(fade->totalDuration());
     }
     ProcessEvents();
+}
+
+void FinishStateAnimations() {
+    ProcessEvents();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QVariantAnimation* animation : top->findChildren<QVariantAnimation*>()) {
+            if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
+                animation->setCurrentTime(animation->totalDuration());
+        }
+    }
+    FinishEntranceFades();
 }
 
 void PressKey(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifiers) {

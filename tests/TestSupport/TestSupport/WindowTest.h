@@ -83,6 +83,9 @@ void ProcessEvents();
 // Ends every entrance fade now running as if its time had passed, so that a grab shows windows at
 // full opacity without waiting for their fades on the wall clock.
 void FinishEntranceFades();
+// Runs every running animation of every top-level window to its end (state fades, chevron turns),
+// then the entrance fades, so that a look is checked in its final state without waiting for it.
+void FinishStateAnimations();
 
 // --- Keys -----------------------------------------------------------------------------------
 
