@@ -384,5 +384,5 @@ JSON
 fi
 
 # --- Outside: start the application and let the steps run inside it -------------------------------
-e2e_options "$0" e2e-chart-window 24 "$@"
+e2e_options "$0" e2e-chart-window 26 "$@"
 e2e_steps_then_pictures "$0" 2 "$exe"
