@@ -36,7 +36,7 @@ private:
 
 // The file operations that the storage code performs, for the test seam below.
 enum class FileOperation {
-    OpenForRead,      // a JSON store opening its file
+    OpenForRead,      // opening a file to read it whole (a JSON store's file, a chart file, a CSV import)
     Read,             // reading the opened file
     CreateFolder,     // creating the folder of a file
     CopyBackup,       // copying a file to its ".bak"
