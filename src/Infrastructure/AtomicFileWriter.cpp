@@ -86,19 +86,8 @@ bool Exists(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void FailIfInjected(FileOperation operation, const std::filesystem::path& path) {
-    if (int error = detail::InjectedFileError(operation, path)) ThrowFileError(error, path);
-}
-
-// A failure on the temporary file is reported under the target's name: the temporary name is ours,
-// and the user knows only the file they chose.
-void FailIfInjectedOnTemporary(FileOperation operation, const std::filesystem::path& temporary,
-                               const std::filesystem::path& target) {
-    if (int error = detail::InjectedFileError(operation, temporary)) ThrowFileError(error, target);
-}
-
 void ReplaceTarget(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-    FailIfInjected(FileOperation::Replace, target);
+    detail::ThrowIfInjected(FileOperation::Replace, target);
     if (::rename(temporary.c_str(), target.c_str()) != 0) ThrowFileError(errno, target);
 }
 
@@ -163,7 +152,7 @@ void RemoveStrayTemporaryFiles(const std::filesystem::path& target) {
 int CreateLockedTemporaryFile(std::filesystem::path& temporary, const std::filesystem::path& path, mode_t mode) {
     for (;;) {
         temporary = path.string() + "." + RandomFileName() + ".tmp";
-        FailIfInjectedOnTemporary(FileOperation::CreateTemporary, temporary, path);
+        detail::ThrowIfInjected(FileOperation::CreateTemporary, temporary, path);
         const int fd = ::open(temporary.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd < 0) ThrowFileError(errno, path);
         struct stat st {};
@@ -209,7 +198,7 @@ void WriteOnceCore(const std::filesystem::path& path, const AtomicFileWriter::Co
             writer(stream);
             if (!stream.FlushBuffer()) ThrowFileError(stream.Error(), path);
         }
-        FailIfInjectedOnTemporary(FileOperation::FlushTemporary, temporary, path);
+        detail::ThrowIfInjected(FileOperation::FlushTemporary, temporary, path);
         if (::fsync(fd) != 0) ThrowFileError(errno, path);
 
         if (Exists(path)) ReplaceTarget(temporary, path);

@@ -20,10 +20,6 @@ const char* KindOf(mode_t mode) {
     return "not a file";
 }
 
-void FailIfInjected(FileOperation operation, const std::filesystem::path& path) {
-    if (int error = detail::InjectedFileError(operation, path)) ThrowFileError(error, path);
-}
-
 [[noreturn]] void ThrowTooLarge(const std::filesystem::path& path, std::int64_t length, std::int64_t cap) {
     throw FileTooLargeException("'" + path.string() + "' holds more than " + std::to_string(cap) +
                                     " bytes, more than a file of its kind can hold; it was not read.",
@@ -79,11 +75,11 @@ BoundedRead ReadAtMost(int fd, std::int64_t cap, const std::filesystem::path& pa
 }
 
 std::string ReadRegularFile(const std::filesystem::path& path, std::int64_t cap) {
-    FailIfInjected(FileOperation::OpenForRead, path);
+    detail::ThrowIfInjected(FileOperation::OpenForRead, path);
     RegularFile file = OpenRegularFile(path);
     const auto size = static_cast<std::int64_t>(file.Status().st_size);
     if (size > cap) ThrowTooLarge(path, size, cap);
-    FailIfInjected(FileOperation::Read, path);
+    detail::ThrowIfInjected(FileOperation::Read, path);
     BoundedRead read = ReadAtMost(file.Fd(), cap, path);
     if (read.OverCap) ThrowTooLarge(path, std::max(size, static_cast<std::int64_t>(read.Bytes.size())), cap);
     return std::move(read.Bytes);

@@ -27,17 +27,13 @@ bool FileExists(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void FailIfInjected(FileOperation operation, const std::filesystem::path& path) {
-    if (int error = InjectedFileError(operation, path)) ThrowFileError(error, path);
-}
-
 // The backup goes through the atomic writer like every other write: to a temporary file, synced,
 // then renamed over the backup's name. A backup name that is a link is replaced, never followed, so
 // whatever the link points to is left alone; the copy keeps the permissions of the damaged file.
 // The damaged file is copied in pieces, whatever its size: it is the user's data, kept whole. Only a
 // regular file is copied; a pipe or a device in its place fails the backup, and so the save.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    FailIfInjected(FileOperation::CopyBackup, to);
+    detail::ThrowIfInjected(FileOperation::CopyBackup, to);
     RegularFile source = OpenRegularFile(from);
     AtomicFileWriter::WriteOnce(
         to,
@@ -57,7 +53,7 @@ void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
 }
 
 void CreateFolders(const std::filesystem::path& folder) {
-    FailIfInjected(FileOperation::CreateFolder, folder);
+    detail::ThrowIfInjected(FileOperation::CreateFolder, folder);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) ThrowFileError(error.value(), folder);

@@ -306,6 +306,7 @@ TEST_F(EditorVmFixture, AnImportReadAsWindows1252SaysSo) {
     auto vm = Records({});
     recordsCsv->ToRead = {MakeRecord("Z\xC3\xBCrich")};
     recordsCsv->ReadAsWindows1252 = true;
+    picker->OpenAnswer = "/tmp/latin1.csv";
     Run(vm->ImportNatalRecordsCmd());
     EXPECT_EQ(RowNames(*vm), (std::vector<std::string>{"Z\xC3\xBCrich"}));
     ASSERT_EQ(dialogs->Boxes.size(), 1u);

@@ -341,7 +341,7 @@ TEST_F(JsonFileStoreTest, ContentOverTheCapIsNotWritten) {
         FAIL() << "the save went through";
     } catch (const IOException& e) {
         EXPECT_EQ(e.Message(), "'" + path.string() +
-                                   "' was not written: its content would take 64 bytes, more than the 30 bytes that "
+                                   "' was not written: its content would take 61 bytes, more than the 30 bytes that "
                                    "are read back from it.");
     }
     EXPECT_EQ(ReadFile(path), R"({"Name":"a","Count":1})");

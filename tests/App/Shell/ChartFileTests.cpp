@@ -137,30 +137,47 @@ std::size_t FileBytes(const Orrivel::ChartFiles::ChartDocument& document) {
     return Orrivel::ChartFiles::ChartFileSerializer::Serialize(document).size();
 }
 
-// The most rows a chart file may hold, found from the size of one row.
-std::size_t MostRows() {
+// How the file of such a chart grows: its bytes with one row, and the bytes each further row adds.
+struct RowBytes {
+    std::size_t One;
+    std::size_t Row;
+    std::size_t BytesFor(std::size_t rows) const { return One + (rows - 1) * Row; }
+    // The most rows a chart file may hold.
+    std::size_t MostRows() const { return (static_cast<std::size_t>(ChartFileStore::MaxBytes) - One) / Row + 1; }
+};
+
+RowBytes MeasureRows() {
     const std::size_t one = FileBytes(ProgressionsWithRows(1));
-    const std::size_t row = FileBytes(ProgressionsWithRows(2)) - one;
-    return (static_cast<std::size_t>(ChartFileStore::MaxBytes) - (one - row)) / row;
+    return RowBytes{one, FileBytes(ProgressionsWithRows(2)) - one};
+}
+
+// The document as a file holds it, its directions list left out (compared on its own): the natal
+// record is compared by identity in memory, so a document read back is compared as text.
+std::string WithoutDirections(Orrivel::ChartFiles::ChartDocument document) {
+    document.SecondaryProgressions->Directions.reset();
+    return Orrivel::ChartFiles::ChartFileSerializer::Serialize(document);
 }
 
 // Regression: a tertiary-progressions chart of 6,074 rows was written as 2,189,174 bytes without a
 // word, and File > Open then called it not a chart file (over a 1,000,000-byte cap). The largest
 // list the writer takes is read back whole.
 TEST_F(ChartFileStoreTest, TheLargestChartTheWriterTakesIsReadBackEqual) {
-    const std::size_t rows = MostRows();
+    const RowBytes bytes = MeasureRows();
+    const std::size_t rows = bytes.MostRows();
     // Far more than the longest tertiary list.
     EXPECT_GT(rows, 150'000u);
     const auto document = ProgressionsWithRows(rows);
     const auto path = dir / "largest.orrivel";
     Await(store.WriteAsync(path.string(), document));
-    EXPECT_LE(std::filesystem::file_size(path), static_cast<std::uintmax_t>(ChartFileStore::MaxBytes));
+    EXPECT_EQ(std::filesystem::file_size(path), bytes.BytesFor(rows));
+    EXPECT_GT(bytes.BytesFor(rows + 1), static_cast<std::size_t>(ChartFileStore::MaxBytes));
 
     auto read = Await(store.ReadAsync(path.string()));
     ASSERT_EQ(read.Outcome, ChartFileParseResult::Success);
-    ASSERT_TRUE(read.Document.has_value());
+    ASSERT_TRUE(read.Document.has_value() && read.Document->SecondaryProgressions.has_value());
     EXPECT_EQ(read.Document->SecondaryProgressions->Directions->size(), rows);
-    EXPECT_TRUE(*read.Document == document);
+    EXPECT_TRUE(read.Document->SecondaryProgressions->Directions == document.SecondaryProgressions->Directions);
+    EXPECT_EQ(WithoutDirections(*read.Document), WithoutDirections(document));
     EXPECT_TRUE(logger->Entries().empty());
 }
 
@@ -168,12 +185,14 @@ TEST_F(ChartFileStoreTest, TheLargestChartTheWriterTakesIsReadBackEqual) {
 TEST_F(ChartFileStoreTest, AChartTooLargeToReopenIsNotWritten) {
     const auto path = dir / "chart.orrivel";
     TestSupport::WriteFile(path, "the previous chart");
-    const auto document = ProgressionsWithRows(MostRows() + 1);
+    const RowBytes bytes = MeasureRows();
+    const auto document = ProgressionsWithRows(bytes.MostRows() + 1);
     try {
         Await(store.WriteAsync(path.string(), document));
         FAIL() << "the chart was written";
     } catch (const Lumo::IOException& e) {
-        EXPECT_EQ(e.Message(), "The chart was not saved: its file would take " + std::to_string(FileBytes(document)) +
+        EXPECT_EQ(e.Message(), "The chart was not saved: its file would take " +
+                                   std::to_string(bytes.BytesFor(bytes.MostRows() + 1)) +
                                    " bytes, more than the " + std::to_string(ChartFileStore::MaxBytes) +
                                    " bytes a chart file may hold. Shorten its directions list (fewer years, bodies or "
                                    "aspects) and save again.");
