@@ -199,7 +199,7 @@ TEST_F(LocationsCsv, AFieldLongerThanAnyRealNameStopsTheImportAtItsLine) {
     const std::string tooLong(1001, 'n');
     EXPECT_EQ(ImportError("Name,Latitude,Longitude,Height\nA,1,2,3\n\"" + tooLong + "\",1,2,3"),
               "Error parsing CSV at line 3: The Name field holds 1001 characters; a field may hold at most 1000\n"
-              "Line content: \"" + std::string(199, 'n') + "\xE2\x80\xA6 (1009 characters)");
+              "Line content: \"" + std::string(23, 'n') + "\xE2\x80\xA6 (1009 characters)");
     EXPECT_THAT(ImportError("A,1,2," + std::string(1001, '1')),
                 ::testing::StartsWith("Error parsing CSV at line 1: The Height field holds 1001 characters"));
 }

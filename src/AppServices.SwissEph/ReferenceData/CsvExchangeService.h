@@ -99,11 +99,12 @@ private:
 
     static QString HeaderCell(const QString& field) { return CsvFormat::StripQuotes(field).trimmed(); }
 
-    // A line as an error message shows it: a line of a huge field is cut, so the message stays
-    // readable in a message box.
+    // A line as an error message shows it. A line longer than any real one (a huge field) is cut
+    // to its start, short enough to fit the width of a message box even without a space to wrap at.
     static std::string LineForMessage(const QString& line) {
-        constexpr qsizetype Shown = 200;
-        if (line.size() <= Shown) return line.toStdString();
+        constexpr qsizetype Longest = 200;
+        constexpr qsizetype Shown = 24;
+        if (line.size() <= Longest) return line.toStdString();
         return line.first(Shown).toStdString() + "\u2026 (" + std::to_string(line.size()) + " characters)";
     }
 
