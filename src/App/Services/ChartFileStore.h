@@ -12,11 +12,11 @@ namespace Orrivel::Services {
 class ChartFileStore final : public Interfaces::IChartFileStore {
 public:
     // The most a chart file may hold, read or written: a file of exactly this many bytes is still
-    // read, and a document whose file would be larger is refused before anything is written. A
-    // directions list takes about 360 bytes a row, so this holds some 175,000 rows: the longest
-    // lists the named progression rates give over 360 years with every body and aspect chosen stay
-    // well below it. Only an extreme user-defined rate can reach it, and its save is then refused
-    // with the reason.
+    // read, and a document whose file would be larger is refused before anything is written, so
+    // every chart file this program writes it can open again. A directions list takes about 360
+    // bytes a row, so this holds some 175,000 rows (a tertiary list of 90 years, 6,074 rows, takes
+    // 2.2 MB); a list longer still (a user-defined rate of many days a year over centuries) is
+    // refused with the reason. The reader loads at most this much.
     static constexpr std::int64_t MaxBytes = 64'000'000;
 
     explicit ChartFileStore(std::shared_ptr<Lumo::Logging::ILogger> logger = nullptr);
