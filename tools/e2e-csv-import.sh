@@ -26,11 +26,7 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--reimport" ]; then
   mode="$1"; out="$2"; theme="$3"; shift 3
   locations_file="$XDG_DATA_HOME/LumoData/Locations.json"
   open_locations() {
-    local main; main="$(main_window)"
-    focus "$main"
-    xdotool key --window "$main" alt+d
-    sleep 0.5
-    xdotool key l
+    main_menu d l
     window_titled 'Locations Editor'
   }
   # Data > Import ("Import" has no access key: the menu opens with it, its first item, highlighted),
@@ -41,6 +37,13 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--reimport" ]; then
     sleep 1.5; xdotool key ctrl+a; xdotool type --delay 15 "$2"; xdotool key Return
   }
   dismiss_box() { sleep 0.5; xdotool key Return; sleep 0.5; }
+  # The box an import ends with: checked, photographed and closed.
+  expect_box() { # expect_box <title> <description> <picture>
+    local box; box="$(window_titled "$1")" || box=""
+    check "$2" test -n "$box"
+    [ -n "$box" ] && shoot "$box" "$3"
+    dismiss_box
+  }
   # The names in the shared locations file, one a line (the file escapes what is not ASCII).
   stored_names() {
     python3 -c 'import json,sys; print("\n".join(l["Name"] for l in json.load(open(sys.argv[1], encoding="utf-8"))))' \
@@ -53,14 +56,11 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--reimport" ]; then
   }
 
   editor="$(open_locations)" || editor=""
-  check "Data > Locations opens the editor" test -n "$editor"
+  check "the main window's menu opens the locations editor" test -n "$editor"
 
   if [ "$mode" = "--reimport" ]; then
     import_file "$editor" "$out/exported-locations.csv"
-    box="$(window_titled 'Import Successful')" || box=""
-    check "the exported file imports" test -n "$box"
-    [ -n "$box" ] && shoot "$box" "reimport-box-$theme"
-    dismiss_box
+    expect_box 'Import Successful' "the exported file imports" "reimport-box-$theme"
     save_and_wait "$editor" "=1+2 Formula Town"
     stored_names > "$out/reimported-names.txt"
     echo "$failures" > "$out/failures-reimport"
@@ -69,24 +69,16 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--reimport" ]; then
 
   # 1. A named pipe picked by mistake: refused at once, and Import still works.
   import_file "$editor" "$out/pipe.csv"
-  box="$(window_titled 'Error')" || box=""
-  check "importing a named pipe shows an error box at once" test -n "$box"
-  [ -n "$box" ] && shoot "$box" "pipe-error-$theme"
-  dismiss_box
+  expect_box 'Error' "importing a named pipe shows an error box at once" "pipe-error-$theme"
 
   # 2. A name longer than any real one: refused with its line.
   import_file "$editor" "$out/long-name.csv"
-  box="$(window_titled 'Error')" || box=""
-  check "a 2,000-character name is refused with an error box" test -n "$box"
-  [ -n "$box" ] && shoot "$box" "long-field-error-$theme"
-  dismiss_box
+  expect_box 'Error' "a 2,000-character name is refused with an error box" "long-field-error-$theme"
 
   # 3. The Latin-1 export of a spreadsheet.
   import_file "$editor" "$out/latin1-locations.csv"
-  box="$(window_titled 'Import Successful')" || box=""
-  check "the Latin-1 file imports (Import works again after the refused files)" test -n "$box"
-  [ -n "$box" ] && shoot "$box" "latin1-import-box-$theme"
-  dismiss_box
+  expect_box 'Import Successful' "the Latin-1 file imports (Import works again after the refused files)" \
+    "latin1-import-box-$theme"
   xdotool mousemove 2 2; sleep 0.5
   shoot "$editor" "latin1-imported-$theme"
   save_and_wait "$editor" "=1+2 Formula Town"
@@ -103,9 +95,7 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--reimport" ]; then
   focus "$editor"
   xdotool key --window "$editor" alt+d; sleep 0.4; xdotool key e
   sleep 1.5; xdotool key ctrl+a; xdotool type --delay 15 "$csv"; xdotool key Return
-  box="$(window_titled 'Export Successful')" || box=""
-  check "the export reports its success" test -n "$box"
-  dismiss_box
+  expect_box 'Export Successful' "the export reports its success" "export-box-$theme"
   check "the export writes the formula-looking name after an apostrophe" grep -qF "\"'=1+2 Formula Town\"" "$csv"
   check "and Zürich in UTF-8" grep -qF '"Zürich"' "$csv"
 

@@ -74,14 +74,16 @@ title_of() { xdotool getwindowname "$1"; }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 # The user's own close request, as a window manager's close button sends it.
 close_window() { python3 "$repo/tools/x11-close-window.py" "$1"; }
-# Charts > <item>, through the menu's access keys.
-choose_chart() { # choose_chart <mnemonic of the Charts menu item>
+# An item of the main window's menu bar, through the menus' access keys.
+main_menu() { # main_menu <mnemonic of the menu> <mnemonic of its item>
   local main; main="$(main_window)"
   focus "$main"
-  xdotool key --window "$main" alt+c
+  xdotool key --window "$main" "alt+$1"
   sleep 0.5
-  xdotool key "$1"
+  xdotool key "$2"
 }
+# Charts > <item>.
+choose_chart() { main_menu c "$1"; } # choose_chart <mnemonic of the Charts menu item>
 
 # --- Pictures ----------------------------------------------------------------------------------------
 # A picture of one window (its own pixels, not the screen's), into $out.
