@@ -30,11 +30,7 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--import" ] || [ "${1:-}" = "--pict
   records_file="$XDG_DATA_HOME/LumoData/NatalRecords.json"
   # Edit > Natal Records (or Locations), through the menu's access keys.
   open_editor() { # open_editor <n|l> <title>
-    local main; main="$(main_window)"
-    focus "$main"
-    xdotool key --window "$main" alt+d
-    sleep 0.5
-    xdotool key "$1"
+    menu_item d "$1"
     window_titled "$2"
   }
   # A click on the editor's Add button (bottom left of the window, inside the 15-unit margin).

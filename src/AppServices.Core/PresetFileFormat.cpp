@@ -2,9 +2,8 @@
 
 #include "Common/Exceptions.h"
 #include "Common/Json.h"
-
-#include <QFile>
-#include <QString>
+#include "Infrastructure/BoundedFileRead.h"
+#include "Infrastructure/JsonFileStoreCore.h"
 
 #include <filesystem>
 
@@ -15,14 +14,10 @@ bool PredatesCategories(const std::string& filePath, Logging::ILogger& logger) {
     try {
         std::error_code ec;
         if (!std::filesystem::exists(std::filesystem::path(filePath), ec)) return false;
-        QFile file(QString::fromStdString(filePath));
-        if (!file.open(QIODevice::ReadOnly))
-            throw IOException("Could not open '" + filePath + "': " + file.errorString().toStdString());
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw IOException("Could not read '" + filePath + "': " + file.errorString().toStdString());
-        if (bytes.trimmed().isEmpty()) return false;
-        auto document = Json::Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        // Read as the preset store reads the same file, under the same cap.
+        const std::string bytes = Infrastructure::ReadRegularFile(filePath, Infrastructure::MaxJsonFileBytes);
+        if (bytes.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return false;
+        auto document = Json::Parse(bytes);
         if (!document.is_array()) return false;
         for (const auto& element : document) {
             if (!element.is_object()) return false;

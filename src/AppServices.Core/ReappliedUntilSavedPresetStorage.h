@@ -9,6 +9,7 @@
 #include "Common/Exceptions.h"
 #include "Common/Logging.h"
 #include "Controls.Contracts/Interfaces/ICategorizedPreset.h"
+#include "Infrastructure/BackgroundWork.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,7 +36,10 @@ public:
         bool degraded = InnerLastLoadDegraded(*m_inner);
         m_pending = degraded;
 
-        std::optional<PresetList> changed = ChangeFirstLoad(loaded);
+        // The change may read the file again (CategoryFanOutPresetStorage): off the caller's thread,
+        // which is the UI thread.
+        auto change = Infrastructure::detail::RunOnThreadPoolAsync([this, &loaded] { return ChangeFirstLoad(loaded); });
+        std::optional<PresetList> changed = co_await change;
         if (!changed) co_return loaded;
         if (degraded) {
             LogHeldUnread(loaded, *changed);
@@ -60,7 +64,9 @@ public:
     QCoro::Task<std::optional<PresetList>> ReadCurrentAsync() override {
         auto current = co_await m_inner->ReadCurrentAsync();
         if (!current || !m_pending) co_return current;
-        co_return Reapply(std::move(*current));
+        auto reapply = Infrastructure::detail::RunOnThreadPoolAsync(
+            [this, list = std::move(*current)]() mutable { return Reapply(std::move(list)); });
+        co_return co_await reapply;
     }
 
     QCoro::Task<void> SaveAsync(PresetList presets) override {

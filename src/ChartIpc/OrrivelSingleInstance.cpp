@@ -70,28 +70,26 @@ std::optional<OrrivelSingleInstance::RequestFile> OrrivelSingleInstance::ReadReq
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0')) return std::nullopt;
 
-    // One open, never through a symbolic link, never blocking on a pipe or device.
-    Lumo::ChartIpc::Detail::UniqueFd fd(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) return std::nullopt;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
-    if (st.st_size > MaxRequestFileBytes) return std::nullopt;
-
-    // The file may grow after the size was taken: the read stops one byte past the limit.
+    // One open, never through a symbolic link, never blocking on a pipe or device; only a regular
+    // file of this user, within the size limit. The file may grow after the size was taken: the
+    // read stops one byte past the limit.
+    std::optional<Lumo::Infrastructure::RegularFile> file;
     Lumo::Infrastructure::BoundedRead read;
     try {
-        read = Lumo::Infrastructure::ReadAtMost(fd.Get(), MaxRequestFileBytes, native.toStdString());
+        file.emplace(Lumo::Infrastructure::OpenRegularFile(native.toStdString(), Lumo::Infrastructure::LinkHandling::Refuse));
+        if (file->Status().st_uid != ::geteuid() || file->Status().st_size > MaxRequestFileBytes) return std::nullopt;
+        read = Lumo::Infrastructure::ReadAtMost(file->Fd(), MaxRequestFileBytes, native.toStdString());
     } catch (const std::exception&) {
         return std::nullopt;
     }
     if (read.OverCap) return std::nullopt;
     const QByteArray bytes = QByteArray::fromStdString(read.Bytes);
-    std::shared_ptr<const int> handle(new int(fd.Release()), [](const int* open) {
+    const struct stat status = file->Status();
+    std::shared_ptr<const int> handle(new int(file->Release()), [](const int* open) {
         ::close(*open);
         delete open;
     });
-    return RequestFile{DecodeRequestText(bytes), native.toStdString(), st.st_dev, st.st_ino, std::move(handle)};
+    return RequestFile{DecodeRequestText(bytes), native.toStdString(), status.st_dev, status.st_ino, std::move(handle)};
 }
 
 bool OrrivelSingleInstance::DeleteRequestFile(const RequestFile& file) {

@@ -86,12 +86,8 @@ bool Exists(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void FailIfInjected(FileOperation operation, const std::filesystem::path& path) {
-    if (int error = detail::InjectedFileError(operation, path)) ThrowFileError(error, path);
-}
-
 void ReplaceTarget(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-    FailIfInjected(FileOperation::Replace, target);
+    detail::ThrowIfInjected(FileOperation::Replace, target);
     if (::rename(temporary.c_str(), target.c_str()) != 0) ThrowFileError(errno, target);
 }
 
@@ -156,15 +152,15 @@ void RemoveStrayTemporaryFiles(const std::filesystem::path& target) {
 int CreateLockedTemporaryFile(std::filesystem::path& temporary, const std::filesystem::path& path, mode_t mode) {
     for (;;) {
         temporary = path.string() + "." + RandomFileName() + ".tmp";
-        FailIfInjected(FileOperation::CreateTemporary, temporary);
+        detail::ThrowIfInjected(FileOperation::CreateTemporary, temporary, path);
         const int fd = ::open(temporary.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0) ThrowFileError(errno, temporary);
+        if (fd < 0) ThrowFileError(errno, path);
         struct stat st {};
         if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0) {
             const int error = errno;
             ::close(fd);
             ::unlink(temporary.c_str());
-            ThrowFileError(error, temporary);
+            ThrowFileError(error, path);
         }
         if (st.st_nlink > 0) return fd;
         ::close(fd);
@@ -181,11 +177,11 @@ std::optional<struct stat> PermissionsToKeep(const std::filesystem::path& model)
     return st;
 }
 
-void ApplyPermissions(int fd, const struct stat& model, const std::filesystem::path& temporary) {
+void ApplyPermissions(int fd, const struct stat& model, const std::filesystem::path& target) {
     // Best effort for the owner: only a privileged process may give a file away. The group can be
     // set to any group this process belongs to. Then the mode, which a change of owner may clear.
     if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
-    if (::fchmod(fd, model.st_mode & 07777) != 0) ThrowFileError(errno, temporary);
+    if (::fchmod(fd, model.st_mode & 07777) != 0) ThrowFileError(errno, target);
 }
 
 void WriteOnceCore(const std::filesystem::path& path, const AtomicFileWriter::ContentWriter& writer,
@@ -196,14 +192,14 @@ void WriteOnceCore(const std::filesystem::path& path, const AtomicFileWriter::Co
     // widely than the file it replaces.
     int fd = CreateLockedTemporaryFile(temporary, path, keep ? 0600 : 0666);
     try {
-        if (keep) ApplyPermissions(fd, *keep, temporary);
+        if (keep) ApplyPermissions(fd, *keep, path);
         {
             FileDescriptorStream stream(fd);
             writer(stream);
-            if (!stream.FlushBuffer()) ThrowFileError(stream.Error(), temporary);
+            if (!stream.FlushBuffer()) ThrowFileError(stream.Error(), path);
         }
-        FailIfInjected(FileOperation::FlushTemporary, temporary);
-        if (::fsync(fd) != 0) ThrowFileError(errno, temporary);
+        detail::ThrowIfInjected(FileOperation::FlushTemporary, temporary, path);
+        if (::fsync(fd) != 0) ThrowFileError(errno, path);
 
         if (Exists(path)) ReplaceTarget(temporary, path);
         else MoveToTarget(temporary, path);

@@ -2,6 +2,7 @@
 // Writes a file so that it is never seen half written: the content goes to a temporary file beside
 // the target (the target's name, a dot, a random name such as "k3j1x0qa.4fz" and ".tmp"), which is
 // flushed to the disk and then renamed over the target in one step; the folder is flushed as well.
+// A failure is reported under the target's path, never the temporary file's, which the user never chose.
 #include <qcoro/qcorotask.h>
 
 #include <QIODevice>

@@ -56,6 +56,14 @@ int InjectedFileError(FileOperation operation, const std::filesystem::path& path
     }
     return hook ? hook(operation, path) : 0;
 }
+
+void ThrowIfInjected(FileOperation operation, const std::filesystem::path& path) {
+    ThrowIfInjected(operation, path, path);
+}
+
+void ThrowIfInjected(FileOperation operation, const std::filesystem::path& path, const std::filesystem::path& named) {
+    if (int error = InjectedFileError(operation, path)) ThrowFileError(error, named);
+}
 } // namespace detail
 
 } // namespace Lumo::Infrastructure

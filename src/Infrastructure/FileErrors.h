@@ -36,7 +36,7 @@ private:
 
 // The file operations that the storage code performs, for the test seam below.
 enum class FileOperation {
-    OpenForRead,      // a JSON store opening its file
+    OpenForRead,      // opening a file to read it whole (a JSON store's file, a chart file, a CSV import)
     Read,             // reading the opened file
     CreateFolder,     // creating the folder of a file
     CopyBackup,       // copying a file to its ".bak"
@@ -54,6 +54,10 @@ void SetFileFaultHook(FileFaultHook hook);
 namespace detail {
 // 0, or the error number a fault hook asks for.
 int InjectedFileError(FileOperation operation, const std::filesystem::path& path);
+// Throws what ThrowFileError gives for the error a fault hook asks for on `path`, if any; the
+// exception names `named` (the file the user knows) when given.
+void ThrowIfInjected(FileOperation operation, const std::filesystem::path& path);
+void ThrowIfInjected(FileOperation operation, const std::filesystem::path& path, const std::filesystem::path& named);
 } // namespace detail
 
 } // namespace Lumo::Infrastructure

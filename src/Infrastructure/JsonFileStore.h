@@ -16,10 +16,12 @@ namespace Lumo::Infrastructure {
 template <class T>
 class JsonFileStore final : public Interfaces::IJsonFileStore<T> {
 public:
+    // `maxBytes`: the most read from the file, and so the most a save writes (MaxJsonFileBytes, or
+    // MaxSmallJsonFileBytes for a file read on the UI thread).
     JsonFileStore(std::filesystem::path filePath, JsonTypeInfo<T> typeInfo,
-                  std::shared_ptr<Logging::ILogger> logger = nullptr)
+                  std::shared_ptr<Logging::ILogger> logger = nullptr, std::int64_t maxBytes = MaxJsonFileBytes)
         : m_typeInfo(std::move(typeInfo)),
-          m_core(std::make_shared<detail::JsonFileStoreCore>(std::move(filePath), std::move(logger))) {}
+          m_core(std::make_shared<detail::JsonFileStoreCore>(std::move(filePath), std::move(logger), maxBytes)) {}
 
     const std::filesystem::path& FilePath() const override { return m_core->FilePath(); }
 

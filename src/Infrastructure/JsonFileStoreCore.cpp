@@ -3,6 +3,7 @@
 #include "Common/Exceptions.h"
 #include "Infrastructure/AtomicFileWriter.h"
 #include "Infrastructure/BackgroundWork.h"
+#include "Infrastructure/BoundedFileRead.h"
 #include "Infrastructure/FileErrors.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,6 @@ namespace Lumo::Infrastructure::detail {
 namespace {
 
 constexpr int MaxAttempts = 3;
-constexpr std::size_t BufferSize = 4096;
 
 // Like the platform's "file exists": false for a folder or a path that cannot be examined.
 bool FileExists(const std::filesystem::path& path) {
@@ -27,54 +27,33 @@ bool FileExists(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void FailIfInjected(FileOperation operation, const std::filesystem::path& path) {
-    if (int error = InjectedFileError(operation, path)) ThrowFileError(error, path);
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// Reads from the current position to the end.
-std::string ReadAll(int fd, const std::filesystem::path& path, std::size_t sizeHint) {
-    std::string content;
-    content.reserve(sizeHint);
-    char buffer[BufferSize];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError(errno, path);
-        }
-        if (n == 0) return content;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // The backup goes through the atomic writer like every other write: to a temporary file, synced,
 // then renamed over the backup's name. A backup name that is a link is replaced, never followed, so
 // whatever the link points to is left alone; the copy keeps the permissions of the damaged file.
+// The damaged file is copied in pieces, whatever its size: it is the user's data, kept whole. Only a
+// regular file is copied; a pipe or a device in its place fails the backup, and so the save.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    FailIfInjected(FileOperation::CopyBackup, to);
-    FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.Get() < 0) ThrowFileError(errno, from);
-    const std::string content = ReadAll(source.Get(), from, 0);
+    detail::ThrowIfInjected(FileOperation::CopyBackup, to);
+    RegularFile source = OpenRegularFile(from);
     AtomicFileWriter::WriteOnce(
-        to, [&](QIODevice& stream) { stream.write(content.data(), static_cast<qint64>(content.size())); }, from);
+        to,
+        [&](QIODevice& stream) {
+            char buffer[64 * 1024];
+            for (;;) {
+                const ssize_t n = ::read(source.Fd(), buffer, sizeof buffer);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    ThrowFileError(errno, from);
+                }
+                // A failed write is reported by the writer with its cause, once the copy stops.
+                if (n == 0 || stream.write(buffer, n) != n) return;
+            }
+        },
+        from);
 }
 
 void CreateFolders(const std::filesystem::path& folder) {
-    FailIfInjected(FileOperation::CreateFolder, folder);
+    detail::ThrowIfInjected(FileOperation::CreateFolder, folder);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) ThrowFileError(error.value(), folder);
@@ -82,32 +61,29 @@ void CreateFolders(const std::filesystem::path& folder) {
 
 } // namespace
 
-JsonFileStoreCore::JsonFileStoreCore(std::filesystem::path filePath, std::shared_ptr<Logging::ILogger> logger)
-    : m_filePath(std::move(filePath)), m_logger(logger ? std::move(logger) : Logging::NullLogger::Instance()) {}
+JsonFileStoreCore::JsonFileStoreCore(std::filesystem::path filePath, std::shared_ptr<Logging::ILogger> logger,
+                                     std::int64_t maxBytes)
+    : m_filePath(std::move(filePath)), m_logger(logger ? std::move(logger) : Logging::NullLogger::Instance()),
+      m_maxBytes(maxBytes) {}
 
 void JsonFileStoreCore::Load(bool retry, std::stop_token token,
                              const std::function<void(std::string_view)>& deserialize) {
     const std::string path = m_filePath.string();
     for (int attempt = 1;; ++attempt) {
         bool accessDenied = false;
+        bool final = false;
         std::exception_ptr failure;
         try {
             if (!FileExists(m_filePath)) {
                 m_degraded = false;
                 return;
             }
-            FailIfInjected(FileOperation::OpenForRead, m_filePath);
-            FileDescriptor file(::open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
-            if (file.Get() < 0) ThrowFileError(errno, m_filePath);
-            struct stat st {};
-            if (::fstat(file.Get(), &st) != 0) ThrowFileError(errno, m_filePath);
-            if (st.st_size == 0) {
+            std::string content = ReadRegularFile(m_filePath, m_maxBytes);
+            if (content.empty()) {
                 m_logger->LogWarning("JSON file '{FilePath}' is empty; treating it as absent", path);
                 m_degraded = false;
                 return;
             }
-            FailIfInjected(FileOperation::Read, m_filePath);
-            std::string content = ReadAll(file.Get(), m_filePath, static_cast<std::size_t>(st.st_size));
             ThrowIfCancellationRequested(token);
             deserialize(content);
             m_degraded = false;
@@ -125,10 +101,17 @@ void JsonFileStoreCore::Load(bool retry, std::stop_token token,
         } catch (const UnauthorizedAccessException&) {
             accessDenied = true;
             failure = std::current_exception();
+        } catch (const NotARegularFileException&) {
+            // Neither goes away by waiting: no second attempt.
+            final = true;
+            failure = std::current_exception();
+        } catch (const FileTooLargeException&) {
+            final = true;
+            failure = std::current_exception();
         } catch (const IOException&) {
             failure = std::current_exception();
         }
-        if (retry && attempt < MaxAttempts) {
+        if (retry && !final && attempt < MaxAttempts) {
             Pause(std::chrono::milliseconds(attempt * 100), token);
             continue;
         }
@@ -174,12 +157,18 @@ void JsonFileStoreCore::BackUp(std::stop_token token) {
 
 void JsonFileStoreCore::Save(std::stop_token token, const std::function<std::string()>& serialize) {
     ThrowIfCancellationRequested(token);
+    // Serialised once, before any file is touched: content the store could not read back is refused
+    // here, and the file keeps what it held.
+    const std::string text = serialize();
+    ThrowIfCancellationRequested(token);
+    if (static_cast<std::int64_t>(text.size()) > m_maxBytes)
+        throw IOException("'" + m_filePath.string() + "' was not written: its content would take " +
+                          std::to_string(text.size()) + " bytes, more than the " + std::to_string(m_maxBytes) +
+                          " bytes that are read back from it.");
     const std::filesystem::path folder = m_filePath.parent_path();
     if (!folder.empty()) CreateFolders(folder);
     if (m_degraded) BackUp(token);
     AtomicFileWriter::Write(m_filePath, [&](QIODevice& stream) {
-        ThrowIfCancellationRequested(token);
-        const std::string text = serialize();
         ThrowIfCancellationRequested(token);
         stream.write(text.data(), static_cast<qint64>(text.size()));
     });

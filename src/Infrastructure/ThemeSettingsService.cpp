@@ -7,7 +7,7 @@ JsonTypeInfo<std::string> ThemeSettingsService::ThemeTypeInfo() { return MakeJso
 ThemeSettingsService::ThemeSettingsService(Interfaces::IAppDataService& appData,
                                            std::shared_ptr<Logging::ILogger> logger)
     : m_logger(logger ? std::move(logger) : Logging::NullLogger::Instance()),
-      m_store(appData.GetThemeSettingsFilePath(), ThemeTypeInfo(), m_logger) {}
+      m_store(appData.GetThemeSettingsFilePath(), ThemeTypeInfo(), m_logger, MaxSmallJsonFileBytes) {}
 
 std::string ThemeSettingsService::LoadTheme() {
     std::optional<std::string> stored = m_store.Load();

@@ -2,9 +2,13 @@
 
 #include "AppServices.Core/CategoryBaselinePresetStorage.h"
 #include "AppServices.Core/CategoryFanOutPresetStorage.h"
+#include "AppServices.Core/JsonFilePresetStorage.h"
 #include "AppServices.Core/PresetFileFormat.h"
 #include "AppServices.Core/PresetManager.h"
+#include "Infrastructure/AppDataService.h"
+#include "Infrastructure/JsonFileStoreCore.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/NotPlainFiles.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/TempDir.h"
 
@@ -261,3 +265,32 @@ TEST(PresetCategoryDescriptionTest, RefusesBadArguments) {
 }
 
 } // namespace
+
+// Regression: a link to /dev/zero in place of a preset file was read until the memory ran out (and a
+// named pipe held the load for ever), both by the store and by the check for a file written before
+// categories. Each is an unreadable file now: the load ends, nothing is planted over it, and it
+// stays as it was.
+class PresetFileNotPlainTest : public StorageWrapperTest, public ::testing::WithParamInterface<TestSupport::NotPlainFile> {};
+
+TEST_P(PresetFileNotPlainTest, IsLeftAsItIsAndTheLoadEnds) {
+    auto appData = std::make_shared<Lumo::Infrastructure::AppDataService>("Orrivel", "LumoData", dir.Path());
+    auto stored = std::make_shared<JsonFilePresetStorage<CatPreset>>("Presets", appData, CatOptions(), false, logger);
+    const std::filesystem::path path = stored->FilePath();
+    TestSupport::MakeNotPlainFile(path, GetParam(), Lumo::Infrastructure::MaxJsonFileBytes);
+    const std::string before = TestSupport::Describe(path);
+    EXPECT_FALSE(PresetFileFormat::PredatesCategories(path.string(), *logger));
+    EXPECT_TRUE(logger->Contains("Could not determine whether " + path.string() +
+                                 " predates categorized presets; leaving it untouched."));
+
+    CategoryFanOutPresetStorage<CatPreset> fanOut(stored, FanOutOver({1}), logger);
+    auto loaded = Await(fanOut.LoadAsync());
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_TRUE(fanOut.LastLoadDegraded());
+    EXPECT_TRUE(logger->Contains("JSON file '" + path.string() + "' could not be read; treating it as absent"));
+    EXPECT_EQ(TestSupport::Describe(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PresetFileNotPlainTest,
+                         ::testing::Values(TestSupport::NotPlainFile::NamedPipe, TestSupport::NotPlainFile::LinkToDevZero,
+                                           TestSupport::NotPlainFile::OverCap),
+                         [](const auto& info) { return TestSupport::NameOf(info.param); });

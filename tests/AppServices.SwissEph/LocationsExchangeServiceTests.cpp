@@ -1,7 +1,10 @@
+#include "AppServices.SwissEph/ReferenceData/CsvFiles.h"
 #include "AppServices.SwissEph/ReferenceData/LocationsExchangeService.h"
 #include "GeoTimeZone/TimeZoneLookup.h"
 #include "ReferenceTestSupport.h"
+#include "Infrastructure/BoundedFileRead.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/NotPlainFiles.h"
 #include "TestSupport/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -56,7 +59,7 @@ TEST_F(LocationsCsv, ANameWithCommaQuoteAndLineBreakRoundTrips) {
                                                "\"\",0,0,0\r\n"
                                                "\"Tiny\",-1E-05,1E+15,-12.5\r\n");
 
-    const auto read = Await(real.ReadCsvAsync(path));
+    const auto read = Await(real.ReadCsvAsync(path)).Items;
     ASSERT_EQ(read.size(), 1u); // the blank name is skipped, the longitude 1E+15 is off the globe
     EXPECT_EQ(read[0]->Name(), "Paris, \"Ville\" Lumi\xC3\xA8re");
     EXPECT_EQ(read[0]->Latitude(), 48.8566);
@@ -153,10 +156,90 @@ TEST_F(LocationsCsv, ReadsOtherByteOrderMarks) {
     EXPECT_EQ(read[0]->Name(), "A\xC3\xA9");
 }
 
-TEST_F(LocationsCsv, InvalidUtf8ReadsAsReplacementCharacters) {
-    const auto read = Import("A\xFF,1,2,3");
+// Regression: a file that is not UTF-8 (a spreadsheet's Latin-1 export) imported its accented
+// letters as replacement characters behind a success message, and a save then stored them. Such a
+// file is read as Windows-1252, in which every byte is a character, and the result says so.
+struct EncodingCase {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Names;  // UTF-8
+    bool ReadAsWindows1252;
+};
+
+class LocationsCsvEncoding : public LocationsCsv, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(LocationsCsvEncoding, ReadsTextThatIsNotUtf8AsWindows1252) {
+    const EncodingCase& c = GetParam();
+    const auto read = service.ReadCsvBytes(QByteArray::fromStdString(c.Bytes));
+    std::vector<std::string> names;
+    for (const auto& item : read.Items) names.push_back(item->Name());
+    EXPECT_EQ(names, c.Names);
+    EXPECT_EQ(read.ReadAsWindows1252, c.ReadAsWindows1252);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LocationsCsvEncoding,
+    ::testing::Values(
+        EncodingCase{"Latin1", "Name,Latitude,Longitude,Height\nZ\xFCrich,47.37,8.54,408\r\nS\xE3o Paulo,-23.55,-46.63,2500",
+                     {"Z\xC3\xBCrich", "S\xC3\xA3o Paulo"}, true},
+        // The bytes 0x80 to 0x9F are where Windows-1252 differs from Latin-1: the euro sign, curly quotes.
+        EncodingCase{"Windows1252Only", "\x93" "Caf\xE9\x94 \x80,1,2,3", {"\xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D \xE2\x82\xAC"}, true},
+        EncodingCase{"UndefinedCodesKeepTheirControlCharacters", "A\x81,1,2,3", {"A\xC2\x81"}, true},
+        EncodingCase{"AUtf8MarkOnALatin1File", "\xEF\xBB\xBFZ\xFCrich,1,2,3", {"Z\xC3\xBCrich"}, true},
+        EncodingCase{"Utf8", "Z\xC3\xBCrich,1,2,3", {"Z\xC3\xBCrich"}, false},
+        EncodingCase{"Utf8WithMark", "\xEF\xBB\xBFZ\xC3\xBCrich,1,2,3", {"Z\xC3\xBCrich"}, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Regression: an 8,000,000-character name imported and was saved. A field longer than any real
+// name or place stops the import at its line, with a message that stays readable.
+TEST_F(LocationsCsv, AFieldLongerThanAnyRealNameStopsTheImportAtItsLine) {
+    const std::string longest(1000, 'n');
+    EXPECT_EQ(Names(longest + ",1,2,3"), std::vector<std::string>{longest});
+
+    const std::string tooLong(1001, 'n');
+    EXPECT_EQ(ImportError("Name,Latitude,Longitude,Height\nA,1,2,3\n\"" + tooLong + "\",1,2,3"),
+              "Error parsing CSV at line 3: The Name field holds 1001 characters; a field may hold at most 1000\n"
+              "Line content: \"" + std::string(23, 'n') + "\xE2\x80\xA6 (1009 characters)");
+    EXPECT_THAT(ImportError("A,1,2," + std::string(1001, '1')),
+                ::testing::StartsWith("Error parsing CSV at line 1: The Height field holds 1001 characters"));
+}
+
+// Regression: a name that a spreadsheet takes for a formula ("=HYPERLINK(...)") was exported as it
+// was, and ran when the export was opened there. The export puts an apostrophe before it (the
+// spreadsheets' own mark for "this is text"), the import takes it off: a round trip stays exact.
+struct FormulaCase {
+    const char* Label;
+    std::string Name;
+    std::string Written;  // the name's field in the file
+};
+
+class LocationsCsvFormula : public LocationsCsv, public ::testing::WithParamInterface<FormulaCase> {};
+
+TEST_P(LocationsCsvFormula, IsNeutralisedOnExportAndRestoredOnImport) {
+    const FormulaCase& c = GetParam();
+    const auto path = temp.Path() / "places.csv";
+    Await(service.WriteCsvAsync(path, {std::make_shared<Location>(c.Name, "Etc/UTC", 1, 2, 3)}));
+    EXPECT_EQ(TestSupport::ReadFile(path), Bom + "Name,Latitude,Longitude,Height\r\n" + c.Written + ",1,2,3\r\n");
+    const auto read = Await(service.ReadCsvAsync(path)).Items;
     ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0]->Name(), "A\xEF\xBF\xBD");
+    EXPECT_EQ(read[0]->Name(), c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LocationsCsvFormula,
+                         ::testing::Values(FormulaCase{"Equals", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+                                           FormulaCase{"Plus", "+49 Berlin", "\"'+49 Berlin\""},
+                                           FormulaCase{"Minus", "-2+3", "\"'-2+3\""},
+                                           FormulaCase{"At", "@SUM(A1)", "\"'@SUM(A1)\""},
+                                           FormulaCase{"Tab", "\t=1", "\"'\t=1\""},
+                                           FormulaCase{"ApostropheBeforeFormula", "'=1", "\"''=1\""},
+                                           FormulaCase{"ApostropheBeforeText", "'s-Hertogenbosch", "\"'s-Hertogenbosch\""},
+                                           FormulaCase{"InnerSign", "Saint-Denis", "\"Saint-Denis\""}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+// What a spreadsheet or a hand-made file holds: an apostrophe only comes off before a formula sign.
+TEST_F(LocationsCsv, AnImportedApostropheComesOffOnlyBeforeAFormulaSign) {
+    EXPECT_EQ(Names("\"'=1\",1,2,3\n'@x,1,2,3\n'Abc,1,2,3\n''-1,1,2,3"),
+              (std::vector<std::string>{"=1", "@x", "'Abc", "'-1"}));
 }
 
 TEST_F(LocationsCsv, AFailedZoneLookupKeepsThePlaceWithoutAZone) {
@@ -196,3 +279,32 @@ TEST_F(LocationsCsv, HeaderLineNumbersAndTypedColumns) {
 }
 
 } // namespace
+
+// Regression: importing a named pipe left Import disabled for as long as the program ran, and held
+// its closing until the pipe got a writer. A pipe, a device and a file over the import's limit are
+// refused at once, naming the file.
+class LocationsCsvNotPlain : public LocationsCsv, public ::testing::WithParamInterface<TestSupport::NotPlainFile> {};
+
+TEST_P(LocationsCsvNotPlain, IsRefusedAtOnce) {
+    using Lumo::AppServices::SwissEph::ReferenceData::detail::MaxCsvFileBytes;
+    const auto path = temp.Path() / "places.csv";
+    TestSupport::MakeNotPlainFile(path, GetParam(), MaxCsvFileBytes);
+    try {
+        Await(service.ReadCsvAsync(path));
+        FAIL() << "the import went through";
+    } catch (const Lumo::Infrastructure::FileTooLargeException& e) {
+        EXPECT_EQ(GetParam(), TestSupport::NotPlainFile::OverCap);
+        EXPECT_EQ(std::string(e.what()), "'" + path.string() + "' holds more than " + std::to_string(MaxCsvFileBytes) +
+                                             " bytes, more than a file of its kind can hold; it was not read.");
+    } catch (const Lumo::Infrastructure::NotARegularFileException& e) {
+        EXPECT_NE(GetParam(), TestSupport::NotPlainFile::OverCap);
+        EXPECT_EQ(std::string(e.what()),
+                  "'" + path.string() + "' is not a regular file (it is " +
+                      (GetParam() == TestSupport::NotPlainFile::NamedPipe ? "a named pipe" : "a device") + ").");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LocationsCsvNotPlain,
+                         ::testing::Values(TestSupport::NotPlainFile::NamedPipe, TestSupport::NotPlainFile::LinkToDevZero,
+                                           TestSupport::NotPlainFile::OverCap),
+                         [](const auto& info) { return TestSupport::NameOf(info.param); });

@@ -196,7 +196,7 @@ TEST_F(NatalCsv, ExportWritesSecondsDropsFractionsAndTheOffsetOfTheRecord) {
                                                "\"Old\",1850-01-01 12:00:00,+00:53:28,\"\",52.52,13.405,0\r\n"
                                                "\"Kolkata\",2000-01-01 00:00:00,+05:30,\"Kolkata\",22.57,88.36,30\r\n");
 
-    const auto read = Await(service.ReadCsvAsync(path));
+    const auto read = Await(service.ReadCsvAsync(path)).Items;
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0]->Name(), "A \"B\"");
     EXPECT_EQ(read[0]->NatalDateTime(), WallClockDateTime(2023, 10, 29, 2, 30, 15));
@@ -255,3 +255,19 @@ TEST_F(NatalCsv, ABlankNameSkipsTheLineBeforeItsDateIsReadAndAPlaceOffTheGlobeIs
 }
 
 } // namespace
+
+// Both text columns of a natal record are kept from running as formulas in a spreadsheet, and come
+// back exactly; the numbers and the offset (a negative longitude, a "-" offset) are written as
+// they are.
+TEST_F(NatalCsv, FormulaLookingNamesAndPlacesRoundTrip) {
+    const auto path = temp.Path() / "natal.csv";
+    std::vector<std::shared_ptr<NatalRecord>> records{std::make_shared<NatalRecord>(
+        "=1+2", WallClockDateTime(2000, 1, 1, 12, 0), "America/Sao_Paulo", "@S\xC3\xA3o Paulo", -23.55, -46.63, 2500)};
+    Await(service.WriteCsvAsync(path, records));
+    EXPECT_EQ(TestSupport::ReadFile(path),
+              "\xEF\xBB\xBF" + Header + "\r\n\"'=1+2\",2000-01-01 12:00:00,-02:00,\"'@S\xC3\xA3o Paulo\",-23.55,-46.63,2500\r\n");
+    const auto read = Await(service.ReadCsvAsync(path)).Items;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->Name(), "=1+2");
+    EXPECT_EQ(read[0]->LocationName(), "@S\xC3\xA3o Paulo");
+}

@@ -119,15 +119,17 @@ class FakeExchange final : public Interface {
 public:
     using ItemList = std::vector<std::shared_ptr<T>>;
     ItemList ToRead;
+    bool ReadAsWindows1252 = false;
     std::optional<std::string> ReadFailure;
     std::optional<std::string> WriteFailure;
     std::vector<std::pair<std::filesystem::path, ItemList>> Written;
     std::vector<std::filesystem::path> Read;
 
-    QCoro::Task<ItemList> ReadCsvAsync(std::filesystem::path filePath) override {
+    QCoro::Task<Lumo::AppServices::SwissEph::ReferenceData::Interfaces::CsvReadResult<T>>
+    ReadCsvAsync(std::filesystem::path filePath) override {
         Read.push_back(filePath);
         if (ReadFailure) throw Lumo::FormatException(*ReadFailure);
-        co_return ToRead;
+        co_return Lumo::AppServices::SwissEph::ReferenceData::Interfaces::CsvReadResult<T>{ToRead, ReadAsWindows1252};
     }
     QCoro::Task<void> WriteCsvAsync(std::filesystem::path filePath, ItemList items) override {
         if (WriteFailure) throw Lumo::IOException(*WriteFailure);

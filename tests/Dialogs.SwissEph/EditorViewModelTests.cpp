@@ -301,6 +301,21 @@ TEST_F(EditorVmFixture, ImportAppendsTheFileAsOneRangeAndReportsTheCount) {
     EXPECT_EQ(dialogs->Boxes[0].Message, "Successfully imported 2 locations.");
 }
 
+// A file that was not UTF-8 was read as Windows-1252: the result says so, once, with the count.
+TEST_F(EditorVmFixture, AnImportReadAsWindows1252SaysSo) {
+    auto vm = Records({});
+    recordsCsv->ToRead = {MakeRecord("Z\xC3\xBCrich")};
+    recordsCsv->ReadAsWindows1252 = true;
+    picker->OpenAnswer = "/tmp/latin1.csv";
+    Run(vm->ImportNatalRecordsCmd());
+    EXPECT_EQ(RowNames(*vm), (std::vector<std::string>{"Z\xC3\xBCrich"}));
+    ASSERT_EQ(dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(dialogs->Boxes[0].Title, "Import Successful");
+    EXPECT_EQ(dialogs->Boxes[0].Message,
+              "Successfully imported 1 natal records.\n\nThe file was not UTF-8 text, so it was read as Windows-1252 "
+              "(Western European), the encoding many spreadsheets save in. Check that the names read as they should.");
+}
+
 TEST_F(EditorVmFixture, AnEmptyImportChangesNothingAndACancelledPickerReadsNothing) {
     auto vm = Records({MakeRecord("a")});
     picker->OpenAnswer.reset();

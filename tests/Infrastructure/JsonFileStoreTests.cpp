@@ -3,6 +3,7 @@
 
 #include "Common/Json.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/NotPlainFiles.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/TempDir.h"
 
@@ -268,4 +269,84 @@ TEST_F(JsonFileStoreTest, ASaveThatCannotWriteFailsAndKeepsTheOldFile) {
     EXPECT_THROW(Await(store.SaveAsync(Sample{"b", 2})), SystemIOException);
     EXPECT_EQ(ReadFile(path), R"({"Name":"a","Count":1})");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+}
+
+// Regression: a named pipe in a store's place held the load (and with it the start-up data load)
+// for ever, and a link to /dev/zero was read until the memory ran out. Neither is a file the store
+// can take: the load ends at once as an unreadable file, and a save refuses to replace what it
+// could not back up, so nothing is lost. A regular file over the cap is not read either.
+class JsonFileStoreNotPlainTest
+    : public JsonFileStoreTest,
+      public ::testing::WithParamInterface<std::tuple<TestSupport::NotPlainFile, bool>> {};
+
+TEST_P(JsonFileStoreNotPlainTest, IsReadAsUnreadableWithoutWaitingAndIsNotOverwrittenUnlessBackedUp) {
+    const auto [kind, async] = GetParam();
+    TestSupport::MakeNotPlainFile(path, kind, MaxJsonFileBytes);
+    const std::string before = TestSupport::Describe(path);
+
+    EXPECT_EQ(Load(async), std::nullopt);
+    ASSERT_EQ(logger->Entries().size(), 1u);
+    EXPECT_EQ(logger->Entries()[0].Message, "JSON file '" + path.string() + "' could not be read; treating it as absent");
+    ASSERT_NE(logger->Entries()[0].Exception, nullptr);
+    EXPECT_THROW(std::rethrow_exception(logger->Entries()[0].Exception), IOException);
+    EXPECT_TRUE(store.LastLoadDegraded());
+    EXPECT_EQ(TestSupport::Describe(path), before);
+
+    // A large regular file would be copied whole before the save; a pipe or device cannot be.
+    if (kind == TestSupport::NotPlainFile::OverCap) return;
+    try {
+        Await(store.SaveAsync(Sample{"new", 1}));
+        FAIL() << "the save went through";
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.Message().rfind("'" + path.string() + "' was not overwritten, because it could not first be backed up to '" +
+                                        backup.string() + "': '" + path.string() + "' is not a regular file",
+                                    0),
+                  0u)
+            << e.Message();
+    }
+    EXPECT_EQ(TestSupport::Describe(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JsonFileStoreNotPlainTest,
+                         ::testing::Combine(::testing::Values(TestSupport::NotPlainFile::NamedPipe,
+                                                              TestSupport::NotPlainFile::LinkToDevZero,
+                                                              TestSupport::NotPlainFile::OverCap),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return TestSupport::NameOf(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "Async" : "Sync");
+                         });
+
+// The damaged file is kept whole in the backup, however large; the save then goes ahead.
+TEST_F(JsonFileStoreTest, AFileOverTheCapIsBackedUpWholeBeforeTheSave) {
+    JsonFileStore<Sample> small(path, MakeJsonTypeInfo<Sample>(), logger, 100);
+    std::filesystem::create_directories(path.parent_path());
+    const std::string large = "[" + std::string(200, ' ') + "]";
+    WriteFile(path, large);
+    EXPECT_EQ(small.Load(), std::nullopt);
+    Await(small.SaveAsync(Sample{"a", 1}));
+    EXPECT_EQ(ReadFile(backup), large);
+    EXPECT_EQ(small.Load(), (Sample{"a", 1}));
+}
+
+// Every file the store writes it can read back: content over the cap is refused before any file
+// is touched.
+TEST_F(JsonFileStoreTest, ContentOverTheCapIsNotWritten) {
+    JsonFileStore<Sample> small(path, MakeJsonTypeInfo<Sample>(), logger, 30);
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, R"({"Name":"a","Count":1})");
+    EXPECT_EQ(small.Load(), (Sample{"a", 1}));
+    try {
+        Await(small.SaveAsync(Sample{std::string(40, 'x'), 1}));
+        FAIL() << "the save went through";
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.Message(), "'" + path.string() +
+                                   "' was not written: its content would take 61 bytes, more than the 30 bytes that "
+                                   "are read back from it.");
+    }
+    EXPECT_EQ(ReadFile(path), R"({"Name":"a","Count":1})");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+    // Up to the cap it is written and read back.
+    Await(small.SaveAsync(Sample{"b", 2}));
+    EXPECT_EQ(small.Load(), (Sample{"b", 2}));
 }

@@ -3,6 +3,7 @@
 #include "Infrastructure/ThemeSettingsService.h"
 
 #include "TestSupport/Await.h"
+#include "TestSupport/NotPlainFiles.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/TempDir.h"
 
@@ -89,3 +90,23 @@ TEST_F(ThemeSettingsTest, AFailedSaveIsLoggedAndSwallowed) {
     EXPECT_NE(entries[0].Exception, nullptr);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
+
+// Regression: the theme is read on the UI thread before the first window shows. A named pipe in its
+// place held the start for ever, a link to /dev/zero or a huge file held it for as long as the read
+// took. Each now gives the default at once, logged as unreadable, and stays as it was.
+class ThemeNotPlainTest : public ThemeSettingsTest, public ::testing::WithParamInterface<TestSupport::NotPlainFile> {};
+
+TEST_P(ThemeNotPlainTest, GivesDarkAtOnce) {
+    TestSupport::MakeNotPlainFile(file, GetParam(), MaxSmallJsonFileBytes);
+    const std::string before = TestSupport::Describe(file);
+    ThemeSettingsService service(appData, logger);
+    EXPECT_EQ(service.LoadTheme(), "Dark");
+    ASSERT_EQ(logger->Entries().size(), 1u);
+    EXPECT_EQ(logger->Entries()[0].Message, "JSON file '" + file.string() + "' could not be read; treating it as absent");
+    EXPECT_EQ(TestSupport::Describe(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ThemeNotPlainTest,
+                         ::testing::Values(TestSupport::NotPlainFile::NamedPipe, TestSupport::NotPlainFile::LinkToDevZero,
+                                           TestSupport::NotPlainFile::OverCap),
+                         [](const auto& info) { return TestSupport::NameOf(info.param); });

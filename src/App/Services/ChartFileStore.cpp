@@ -5,17 +5,11 @@
 #include "Infrastructure/AtomicFileWriter.h"
 #include "Infrastructure/BackgroundWork.h"
 #include "Infrastructure/BoundedFileRead.h"
-#include "Infrastructure/FileErrors.h"
 
 #include <QIODevice>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <filesystem>
+#include <string>
 
 namespace Orrivel::Services {
 
@@ -34,6 +28,7 @@ const char* OutcomeName(ChartFiles::ChartFileParseResult outcome) {
 }
 
 struct FileText {
+    bool NotRegular = false;
     bool OverCap = false;
     std::int64_t Length = 0;
     std::string Text;
@@ -42,29 +37,18 @@ struct FileText {
 FileText ReadText(const std::string& path, std::stop_token cancellation) {
     if (cancellation.stop_requested()) throw Lumo::OperationCanceledException();
     FileText result;
-    const std::filesystem::path file(path);
-    // Never blocks on a pipe; a missing or unreadable file raises its own exception.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) Lumo::Infrastructure::ThrowFileError(errno, file);
-    const struct Closer {
-        int Fd;
-        ~Closer() { ::close(Fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) Lumo::Infrastructure::ThrowFileError(errno, file);
-    result.Length = static_cast<std::int64_t>(st.st_size);
-    if (result.Length > ChartFileStore::MaxBytes) {
+    try {
+        result.Text = Lumo::Infrastructure::ReadRegularFile(std::filesystem::path(path), ChartFileStore::MaxBytes);
+    } catch (const Lumo::Infrastructure::FileTooLargeException& tooLarge) {
         result.OverCap = true;
+        result.Length = tooLarge.Length();
+        return result;
+    } catch (const Lumo::Infrastructure::NotARegularFileException&) {
+        // A pipe or a device is not a chart file either; it is never waited on or read.
+        result.NotRegular = true;
         return result;
     }
-    // The size above is only a first look: the read itself stops one byte past the cap.
-    Lumo::Infrastructure::BoundedRead read = Lumo::Infrastructure::ReadAtMost(fd, ChartFileStore::MaxBytes, file);
-    if (read.OverCap) {
-        result.OverCap = true;
-        result.Length = std::max(result.Length, static_cast<std::int64_t>(read.Bytes.size()));
-        return result;
-    }
-    result.Text = std::move(read.Bytes);
+    result.Length = static_cast<std::int64_t>(result.Text.size());
     if (cancellation.stop_requested()) throw Lumo::OperationCanceledException();
     static constexpr std::string_view Bom = "\xEF\xBB\xBF";
     if (std::string_view(result.Text).starts_with(Bom)) result.Text.erase(0, Bom.size());
@@ -80,6 +64,10 @@ QCoro::Task<Interfaces::ChartFileReadResult> ChartFileStore::ReadAsync(std::stri
     auto read = Lumo::Infrastructure::detail::RunOnThreadPoolAsync(
         [path, cancellation] { return ReadText(path, cancellation); });
     FileText file = co_await read;
+    if (file.NotRegular) {
+        m_logger->LogWarning("Chart file {FilePath} is not a regular file; not a chart file", path);
+        co_return Interfaces::ChartFileReadResult{ChartFiles::ChartFileParseResult::Invalid, std::nullopt};
+    }
     if (file.OverCap) {
         m_logger->LogWarning("Chart file {FilePath} is {Length} bytes, over the {MaxBytes}-byte cap; not a chart file",
                              path, file.Length, MaxBytes);
@@ -97,6 +85,12 @@ QCoro::Task<Interfaces::ChartFileReadResult> ChartFileStore::ReadAsync(std::stri
 QCoro::Task<void> ChartFileStore::WriteAsync(std::string path, ChartFiles::ChartDocument document,
                                              std::stop_token cancellation) {
     auto bytes = std::make_shared<const std::string>(ChartFiles::ChartFileSerializer::Serialize(document));
+    // Never a file that could not be opened again: the reader's cap is the writer's too.
+    if (static_cast<std::int64_t>(bytes->size()) > MaxBytes)
+        throw Lumo::IOException("The chart was not saved: its file would take " + std::to_string(bytes->size()) +
+                                " bytes, more than the " + std::to_string(MaxBytes) +
+                                " bytes a chart file may hold. Shorten its directions list (fewer years, bodies "
+                                "or aspects) and save again.");
     auto write = Lumo::Infrastructure::AtomicFileWriter::WriteAsync(
         std::filesystem::path(path), [bytes, cancellation](QIODevice& stream) {
             if (cancellation.stop_requested()) throw Lumo::OperationCanceledException();

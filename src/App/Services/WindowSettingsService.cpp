@@ -5,7 +5,8 @@ namespace Orrivel::Services {
 WindowSettingsService::WindowSettingsService(Lumo::Infrastructure::Interfaces::IAppDataService& appData,
                                              std::shared_ptr<Lumo::Logging::ILogger> logger)
     : m_logger(logger ? std::move(logger) : Lumo::Logging::NullLogger::Instance()),
-      m_store(appData.GetProductDataFolder() / FileName, WindowSettingsSerializationContext(), m_logger) {}
+      m_store(appData.GetProductDataFolder() / FileName, WindowSettingsSerializationContext(), m_logger,
+              Lumo::Infrastructure::MaxSmallJsonFileBytes) {}
 
 WindowSettings& WindowSettingsService::Load() {
     if (!m_settings) m_settings = m_store.Load().value_or(WindowSettings{});

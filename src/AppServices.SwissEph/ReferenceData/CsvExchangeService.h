@@ -25,16 +25,21 @@
 
 namespace Lumo::AppServices::SwissEph::ReferenceData {
 
+// The longest field an import takes, in characters: no real name or place comes near it (the
+// longest place names run to a few hundred), and a list of such names keeps the drop-downs fast.
+inline constexpr qsizetype MaxCsvFieldLength = 1000;
+
 template <class T>
 class CsvExchangeService : public virtual Interfaces::ICsvExchangeService<T> {
 public:
     using ItemPtr = std::shared_ptr<T>;
     using ItemList = std::vector<ItemPtr>;
+    using ReadResult = Interfaces::CsvReadResult<T>;
 
     // The file is read and parsed on a worker thread; the caller's thread stays free.
-    QCoro::Task<ItemList> ReadCsvAsync(std::filesystem::path filePath) override {
+    QCoro::Task<ReadResult> ReadCsvAsync(std::filesystem::path filePath) override {
         auto work = Infrastructure::detail::RunOnThreadPoolAsync(
-            [this, filePath = std::move(filePath)] { return ReadCsvContent(detail::ReadCsvFile(filePath)); });
+            [this, filePath = std::move(filePath)] { return ReadCsvBytes(detail::ReadCsvFile(filePath)); });
         co_return co_await work;
     }
 
@@ -51,7 +56,12 @@ public:
 
     // Reads the whole content of a file (bytes as stored, a byte-order mark included) as
     // ReadCsvAsync does. Throws FormatException naming the line that fails.
-    ItemList ReadCsvContent(const QByteArray& content) const { return ReadLines(detail::DecodeCsvLines(content)); }
+    ReadResult ReadCsvBytes(const QByteArray& content) const {
+        detail::DecodedCsv decoded = detail::DecodeCsvLines(content);
+        return ReadResult{ReadLines(decoded.Lines), decoded.ReadAsWindows1252};
+    }
+    // The items alone.
+    ItemList ReadCsvContent(const QByteArray& content) const { return ReadCsvBytes(content).Items; }
 
     // The whole file as WriteCsvAsync writes it: UTF-8 byte-order mark, header line, one line per
     // item, each line ended by CR LF.
@@ -88,6 +98,26 @@ private:
     static bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
 
     static QString HeaderCell(const QString& field) { return CsvFormat::StripQuotes(field).trimmed(); }
+
+    // A line as an error message shows it. A line longer than any real one (a huge field) is cut
+    // to its start, short enough to fit the width of a message box even without a space to wrap at.
+    static std::string LineForMessage(const QString& line) {
+        constexpr qsizetype Longest = 200;
+        constexpr qsizetype Shown = 24;
+        if (line.size() <= Longest) return line.toStdString();
+        return line.first(Shown).toStdString() + "\u2026 (" + std::to_string(line.size()) + " characters)";
+    }
+
+    void RequireSaneFieldLengths(const QStringList& fields) const {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const qsizetype length = CsvFormat::StripQuotes(fields[i]).size();
+            if (length <= MaxCsvFieldLength) continue;
+            const QStringList columns = CsvFormat::ParseCsvFields(HeaderLine());
+            const std::string column = i < columns.size() ? columns[i].toStdString() : std::to_string(i + 1);
+            throw FormatException("The " + column + " field holds " + std::to_string(length) +
+                                  " characters; a field may hold at most " + std::to_string(MaxCsvFieldLength));
+        }
+    }
 
     FirstLineKind Classify(const QString& line) const {
         const QStringList fields = CsvFormat::ParseCsvFields(line);
@@ -128,7 +158,7 @@ private:
                 ": some of its fields carry the type their column expects and some do not, so it cannot be told "
                 "apart from a column header and would otherwise be discarded without a word. Correct the line, or "
                 "remove it.\nExpected header: " +
-                HeaderLine().toStdString() + "\nLine content: " + lines[first].toStdString());
+                HeaderLine().toStdString() + "\nLine content: " + LineForMessage(lines[first]));
         }
 
         ItemList items;
@@ -140,10 +170,11 @@ private:
                 if (fields.size() != FieldCount())
                     throw FormatException("Expected " + std::to_string(FieldCount()) + " fields but found " +
                                           std::to_string(fields.size()));
+                RequireSaneFieldLengths(fields);
                 if (auto item = ParseFields(fields)) items.push_back(std::move(item));
             } catch (const std::exception& error) {
                 throw FormatException("Error parsing CSV at line " + std::to_string(i + 1) + ": " + error.what() +
-                                          "\nLine content: " + line.toStdString(),
+                                          "\nLine content: " + LineForMessage(line),
                                       std::current_exception());
             }
         }

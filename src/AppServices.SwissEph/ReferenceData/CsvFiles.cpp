@@ -1,6 +1,7 @@
 #include "AppServices.SwissEph/ReferenceData/CsvFiles.h"
 
 #include "Common/Exceptions.h"
+#include "Infrastructure/BoundedFileRead.h"
 #include "Infrastructure/FileErrors.h"
 
 #include <QStringConverter>
@@ -44,40 +45,65 @@ QByteArray ReadCsvFile(const std::filesystem::path& filePath) {
     // As the user sees it: a path that cannot be examined, or names a folder, holds no file.
     if (::stat(filePath.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         throw FileNotFoundException("The file '" + filePath.string() + "' was not found.");
-    FileDescriptor file(::open(filePath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) Infrastructure::ThrowFileError(errno, filePath);
-    QByteArray content;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Infrastructure::ThrowFileError(errno, filePath);
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<qsizetype>(n));
-    }
-    return content;
+    std::string content = Infrastructure::ReadRegularFile(filePath, MaxCsvFileBytes);
+    return QByteArray(content.data(), static_cast<qsizetype>(content.size()));
 }
 
-QStringList DecodeCsvLines(const QByteArray& content) {
-    // Only a byte-order mark chooses another encoding; the decoder drops the mark itself.
-    const auto encoding = QStringConverter::encodingForData(content);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    const QString text = decoder.decode(content);
+namespace {
 
-    QStringList lines;
+// Windows-1252 is ISO 8859-1 except for 0x80 to 0x9F, which hold printable characters; the five
+// codes it leaves undefined keep their control characters, as browsers decode them.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString DecodeWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        *out++ = QChar(code >= 0x80 && code < 0xA0 ? Windows1252High[code - 0x80] : char16_t(code));
+    }
+    return text;
+}
+
+QString DecodeText(const QByteArray& content, bool& readAsWindows1252) {
+    readAsWindows1252 = false;
+    // A byte-order mark chooses the encoding, and the decoder drops the mark itself.
+    const auto marked = QStringConverter::encodingForData(content);
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        return decoder.decode(content);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(content);
+    if (!utf8.hasError()) return text;
+    // Not UTF-8: what spreadsheets export in the West, where every byte is a character, so
+    // nothing is lost. A UTF-8 mark on such a file is not part of its text either.
+    readAsWindows1252 = true;
+    QByteArrayView bytes(content);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    return DecodeWindows1252(bytes);
+}
+
+} // namespace
+
+DecodedCsv DecodeCsvLines(const QByteArray& content) {
+    DecodedCsv decoded;
+    const QString text = DecodeText(content, decoded.ReadAsWindows1252);
     qsizetype start = 0;
     const qsizetype length = text.size();
     for (qsizetype i = 0; i < length; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n') continue;
-        lines.append(text.mid(start, i - start));
+        decoded.Lines.append(text.mid(start, i - start));
         if (c == u'\r' && i + 1 < length && text[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < length) lines.append(text.mid(start));
-    return lines;
+    if (start < length) decoded.Lines.append(text.mid(start));
+    return decoded;
 }
 
 void WriteCsvFile(const std::filesystem::path& filePath, const QByteArray& content) {

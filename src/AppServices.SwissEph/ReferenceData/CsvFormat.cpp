@@ -2,6 +2,20 @@
 
 namespace Lumo::AppServices::SwissEph::ReferenceData {
 
+namespace {
+
+bool StartsFormula(QChar c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t'; }
+
+// Whether the text is a run of apostrophes (`minimum` or more) followed by a character that starts
+// a formula.
+bool IsApostrophesBeforeFormula(const QString& text, qsizetype minimum) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u'\'') ++i;
+    return i >= minimum && i < text.size() && StartsFormula(text[i]);
+}
+
+} // namespace
+
 QStringList CsvFormat::ParseCsvFields(QStringView line) {
     QStringList fields;
     QString current;
@@ -44,6 +58,16 @@ QString CsvFormat::StripQuotes(const QString& field) {
     if (trimmed.size() >= 2 && trimmed.front() == u'"' && trimmed.back() == u'"')
         return trimmed.mid(1, trimmed.size() - 2);
     return trimmed;
+}
+
+QString CsvFormat::QuoteTextField(const QString& text) {
+    return QuoteField(IsApostrophesBeforeFormula(text, 0) ? u'\'' + text : text);
+}
+
+QString CsvFormat::ReadTextField(const QString& field) {
+    QString text = StripQuotes(field);
+    if (IsApostrophesBeforeFormula(text, 1)) text.remove(0, 1);
+    return text;
 }
 
 } // namespace Lumo::AppServices::SwissEph::ReferenceData

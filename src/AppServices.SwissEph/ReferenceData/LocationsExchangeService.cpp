@@ -22,7 +22,7 @@ bool LocationsExchangeService::TypedFieldParses(int, const QString& field) const
 }
 
 LocationsExchangeService::ItemPtr LocationsExchangeService::ParseFields(const QStringList& fields) const {
-    const QString name = CsvFormat::StripQuotes(fields[0]);
+    const QString name = CsvFormat::ReadTextField(fields[0]);
     if (name.trimmed().isEmpty()) return nullptr;
     const double latitude = CsvValues::ReadNumberField(fields[1], "latitude");
     const double longitude = CsvValues::ReadNumberField(fields[2], "longitude");
@@ -35,7 +35,7 @@ LocationsExchangeService::ItemPtr LocationsExchangeService::ParseFields(const QS
 }
 
 QString LocationsExchangeService::FormatFields(const SwissEphemeris::Location& item) const {
-    return CsvFormat::QuoteField(CsvValues::FromUtf8(item.Name())) + u',' +
+    return CsvFormat::QuoteTextField(CsvValues::FromUtf8(item.Name())) + u',' +
            CsvValues::FormatNumber(item.Latitude()) + u',' + CsvValues::FormatNumber(item.Longitude()) + u',' +
            CsvValues::FormatNumber(item.Height());
 }

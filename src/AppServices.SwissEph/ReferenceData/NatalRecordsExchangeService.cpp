@@ -153,7 +153,7 @@ bool NatalRecordsExchangeService::TypedFieldParses(int column, const QString& fi
 }
 
 NatalRecordsExchangeService::ItemPtr NatalRecordsExchangeService::ParseFields(const QStringList& fields) const {
-    const QString name = CsvFormat::StripQuotes(fields[0]);
+    const QString name = CsvFormat::ReadTextField(fields[0]);
     if (name.trimmed().isEmpty()) return nullptr;
 
     const auto natalDateTime = ParseNatalDateTime(fields[1]);
@@ -168,7 +168,7 @@ NatalRecordsExchangeService::ItemPtr NatalRecordsExchangeService::ParseFields(co
         if (!offset) throw FormatException("Unable to parse UTC offset: " + offsetText.toStdString());
     }
 
-    const QString locationName = CsvFormat::StripQuotes(fields[3]);
+    const QString locationName = CsvFormat::ReadTextField(fields[3]);
     const double latitude = CsvValues::ReadNumberField(fields[4], "latitude");
     const double longitude = CsvValues::ReadNumberField(fields[5], "longitude");
     const double height = CsvValues::ReadNumberField(fields[6], "height");
@@ -201,9 +201,9 @@ NatalRecordsExchangeService::ItemPtr NatalRecordsExchangeService::ParseFields(co
 }
 
 QString NatalRecordsExchangeService::FormatFields(const SwissEphemeris::NatalRecord& item) const {
-    return CsvFormat::QuoteField(CsvValues::FromUtf8(item.Name())) + u',' +
+    return CsvFormat::QuoteTextField(CsvValues::FromUtf8(item.Name())) + u',' +
            QString::fromStdString(item.NatalDateTime().ToString()) + u',' + FormatOffsetText(item.GetUtcOffset()) +
-           u',' + CsvFormat::QuoteField(CsvValues::FromUtf8(item.LocationName())) + u',' +
+           u',' + CsvFormat::QuoteTextField(CsvValues::FromUtf8(item.LocationName())) + u',' +
            CsvValues::FormatNumber(item.Latitude()) + u',' + CsvValues::FormatNumber(item.Longitude()) + u',' +
            CsvValues::FormatNumber(item.Height());
 }

@@ -40,7 +40,7 @@ LocationsEditorViewModel::ItemPtr LocationsEditorViewModel::ToDomain(const Obser
     return row.ToLocation();
 }
 
-QCoro::Task<LocationsEditorViewModel::ItemList> LocationsEditorViewModel::ImportFromCsvAsync(QString path) {
+QCoro::Task<LocationsEditorViewModel::ImportResult> LocationsEditorViewModel::ImportFromCsvAsync(QString path) {
     return m_exchange->ReadCsvAsync(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }
 

@@ -36,7 +36,7 @@ protected:
     RowPtr ToObservable(const SwissEphemeris::Location& record) const override;
     RowPtr CreateNew() const override;
     ItemPtr ToDomain(const ObservableLocation& row) const override;
-    QCoro::Task<ItemList> ImportFromCsvAsync(QString path) override;
+    QCoro::Task<ImportResult> ImportFromCsvAsync(QString path) override;
     QCoro::Task<void> ExportToCsvAsync(QString path, ItemList records) override;
     QCoro::Task<ItemList> PersistAsync(ItemList records) override;
 

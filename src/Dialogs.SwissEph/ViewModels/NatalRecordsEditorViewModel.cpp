@@ -71,7 +71,7 @@ NatalRecordsEditorViewModel::ItemPtr NatalRecordsEditorViewModel::ToDomain(const
     return row.ToNatalRecord();
 }
 
-QCoro::Task<NatalRecordsEditorViewModel::ItemList> NatalRecordsEditorViewModel::ImportFromCsvAsync(QString path) {
+QCoro::Task<NatalRecordsEditorViewModel::ImportResult> NatalRecordsEditorViewModel::ImportFromCsvAsync(QString path) {
     return m_exchange->ReadCsvAsync(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }
 

@@ -44,7 +44,7 @@ protected:
     RowPtr ToObservable(const SwissEphemeris::NatalRecord& record) const override;
     RowPtr CreateNew() const override;
     ItemPtr ToDomain(const ObservableNatalRecord& row) const override;
-    QCoro::Task<ItemList> ImportFromCsvAsync(QString path) override;
+    QCoro::Task<ImportResult> ImportFromCsvAsync(QString path) override;
     QCoro::Task<void> ExportToCsvAsync(QString path, ItemList records) override;
     QCoro::Task<ItemList> PersistAsync(ItemList records) override;
     QCoro::Task<bool> PreSaveAsync() override;

@@ -8,6 +8,7 @@
 // A change counter, bumped by every change to the rows, lets the save tell whether the user edited
 // while the collection was being written: such an edit keeps the editor dirty and the save answers
 // false. UI thread only; every wait resumes there.
+#include "AppServices.SwissEph/ReferenceData/Interfaces/ICsvExchangeService.h"
 #include "Common/Command.h"
 #include "Common/ObservableList.h"
 #include "Common/ObservableQObject.h"
@@ -50,6 +51,7 @@ public:
     using RowPtr = std::shared_ptr<TObservable>;
     using RowList = std::vector<RowPtr>;
     using RowRecord = std::pair<RowPtr, ItemPtr>;
+    using ImportResult = AppServices::SwissEph::ReferenceData::Interfaces::CsvReadResult<TItem>;
 
     static inline const QString UnsavedChangesTitle = QStringLiteral("Unsaved Changes");
     static inline const QString UnsavedChangesMessage =
@@ -267,7 +269,7 @@ protected:
     virtual RowPtr ToObservable(const TItem& record) const = 0;
     virtual RowPtr CreateNew() const = 0;
     virtual ItemPtr ToDomain(const TObservable& row) const = 0;
-    virtual QCoro::Task<ItemList> ImportFromCsvAsync(QString path) = 0;
+    virtual QCoro::Task<ImportResult> ImportFromCsvAsync(QString path) = 0;
     virtual QCoro::Task<void> ExportToCsvAsync(QString path, ItemList records) = 0;
     virtual QCoro::Task<ItemList> PersistAsync(ItemList records) = 0;
     // The check before every save; false stops the save before anything is written.
@@ -374,17 +376,22 @@ private:
             const std::optional<QString> path = co_await pick;
             if (!alive || !path) co_return;
             auto read = ImportFromCsvAsync(*path);
-            const ItemList records = co_await read;
+            const auto imported = co_await read;
             if (!alive) co_return;
+            const ItemList& records = imported.Items;
             // Every row is made before any is appended: a failure leaves the rows as they were.
             RowList rows;
             rows.reserve(records.size());
             for (const ItemPtr& record : records)
                 if (record) rows.push_back(ToObservable(*record));
             m_items.AddRange(std::move(rows));
-            auto show = m_dialogs->ShowInfoDialogAsync(
-                QStringLiteral("Import Successful"),
-                QStringLiteral("Successfully imported %1 %2.").arg(records.size()).arg(Nouns().Plural), m_owner);
+            QString message = QStringLiteral("Successfully imported %1 %2.").arg(records.size()).arg(Nouns().Plural);
+            // Said once, with the count: the names may need a look if the guess was wrong.
+            if (imported.ReadAsWindows1252)
+                message += QStringLiteral("\n\nThe file was not UTF-8 text, so it was read as Windows-1252 (Western "
+                                          "European), the encoding many spreadsheets save in. Check that the names "
+                                          "read as they should.");
+            auto show = m_dialogs->ShowInfoDialogAsync(QStringLiteral("Import Successful"), message, m_owner);
             co_await show;
         } catch (...) {
             failure = std::current_exception();

@@ -5,6 +5,7 @@
 #include "AppServices.SwissEph/ChartSettings.h"
 #include "ChartFiles/ChartDocumentMapper.h"
 #include "ChartFiles/ChartFileSerializer.h"
+#include "Infrastructure/FileErrors.h"
 #include "MessageDialogs/OperationFailureReporter.h"
 #include "ShellFakes.h"
 #include "TestSupport/Await.h"
@@ -17,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -47,8 +49,9 @@ protected:
 TEST_F(ChartFileStoreTest, AFileOfExactlyTheCapIsReadAndOneByteMoreIsNot) {
     const auto atCap = dir / "at-cap.orrivel";
     const auto overCap = dir / "over-cap.orrivel";
-    TestSupport::WriteFile(atCap, PaddedDocument(1'000'000));
-    TestSupport::WriteFile(overCap, PaddedDocument(1'000'001));
+    constexpr auto Cap = static_cast<std::size_t>(ChartFileStore::MaxBytes);
+    TestSupport::WriteFile(atCap, PaddedDocument(Cap));
+    TestSupport::WriteFile(overCap, PaddedDocument(Cap + 1));
 
     auto read = Await(store.ReadAsync(atCap.string()));
     EXPECT_EQ(read.Outcome, ChartFileParseResult::Success);
@@ -61,8 +64,8 @@ TEST_F(ChartFileStoreTest, AFileOfExactlyTheCapIsReadAndOneByteMoreIsNot) {
     EXPECT_EQ(refused.Outcome, ChartFileParseResult::Invalid);
     EXPECT_FALSE(refused.Document.has_value());
     ASSERT_EQ(logger->Entries().size(), 1u);
-    EXPECT_EQ(logger->Entries()[0].Message,
-              "Chart file " + overCap.string() + " is 1000001 bytes, over the 1000000-byte cap; not a chart file");
+    EXPECT_EQ(logger->Entries()[0].Message, "Chart file " + overCap.string() + " is " + std::to_string(Cap + 1) +
+                                                 " bytes, over the " + std::to_string(Cap) + "-byte cap; not a chart file");
 }
 
 TEST_F(ChartFileStoreTest, AByteOrderMarkIsSkippedOnReadingAndNeverWritten) {
@@ -97,30 +100,105 @@ TEST_F(ChartFileStoreTest, VerdictsOtherThanSuccessAreLoggedByName) {
     }
 }
 
-TEST_F(ChartFileStoreTest, AFileWhoseSizeSaysNothingIsReadNoFurtherThanTheCap) {
-    // A pseudo-file reports size 0 and holds megabytes, a device never ends, a pipe without a writer
-    // would block an unguarded open: each is refused as not a chart file, after reading at most one
-    // byte past the cap.
+TEST_F(ChartFileStoreTest, WhatIsNotARegularFileIsNotAChartFileAndIsNeverWaitedOn) {
+    // A pipe without a writer would block an unguarded open, a device never ends: each is refused
+    // as not a chart file, without reading.
     const auto fifo = dir / "pipe.orrivel";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    struct Case {
-        std::string Path;
-        std::string Warning;
-    };
-    auto overCap = [](const std::string& path) {
-        return Case{path, "Chart file " + path + " is 1000001 bytes, over the 1000000-byte cap; not a chart file"};
-    };
-    std::vector<Case> cases{overCap("/dev/zero"),
-                            Case{fifo.string(), "Chart file " + fifo.string() + " could not be opened: Invalid"}};
-    // The kernel's symbol table: a regular file of size 0 that reads as several megabytes.
-    if (std::ifstream("/proc/kallsyms").good()) cases.push_back(overCap("/proc/kallsyms"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Path);
-        auto read = Await(store.ReadAsync(c.Path));
+    const auto zero = dir / "zero.orrivel";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const auto& path : {fifo.string(), zero.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        auto read = Await(store.ReadAsync(path));
         EXPECT_EQ(read.Outcome, ChartFileParseResult::Invalid);
         EXPECT_FALSE(read.Document.has_value());
-        EXPECT_TRUE(logger->Contains(c.Warning));
+        EXPECT_TRUE(logger->Contains("Chart file " + path + " is not a regular file; not a chart file"));
     }
+}
+
+TEST_F(ChartFileStoreTest, AFileWhoseSizeSaysNothingIsReadNoFurtherThanTheCap) {
+    // The kernel's symbol table: a regular file of size 0 that reads as several megabytes.
+    if (!std::ifstream("/proc/kallsyms").good()) GTEST_SKIP() << "no /proc/kallsyms";
+    auto read = Await(store.ReadAsync("/proc/kallsyms"));
+    EXPECT_EQ(read.Outcome, ChartFileParseResult::Invalid);
+    EXPECT_FALSE(read.Document.has_value());
+}
+
+// A secondary-progressions chart whose directions list has `rows` rows (all alike, so that every
+// row takes the same bytes in the file).
+Orrivel::ChartFiles::ChartDocument ProgressionsWithRows(std::size_t rows) {
+    auto document = ChartFilesTests::SecondaryProgressionsDocument();
+    const auto row = ChartFilesTests::Directions()[1];
+    document.SecondaryProgressions->Directions = std::vector<Lumo::ChartContracts::DirectionTuple>(rows, row);
+    return document;
+}
+
+std::size_t FileBytes(const Orrivel::ChartFiles::ChartDocument& document) {
+    return Orrivel::ChartFiles::ChartFileSerializer::Serialize(document).size();
+}
+
+// How the file of such a chart grows: its bytes with one row, and the bytes each further row adds.
+struct RowBytes {
+    std::size_t One;
+    std::size_t Row;
+    std::size_t BytesFor(std::size_t rows) const { return One + (rows - 1) * Row; }
+    // The most rows a chart file may hold.
+    std::size_t MostRows() const { return (static_cast<std::size_t>(ChartFileStore::MaxBytes) - One) / Row + 1; }
+};
+
+RowBytes MeasureRows() {
+    const std::size_t one = FileBytes(ProgressionsWithRows(1));
+    return RowBytes{one, FileBytes(ProgressionsWithRows(2)) - one};
+}
+
+// The document as a file holds it, its directions list left out (compared on its own): the natal
+// record is compared by identity in memory, so a document read back is compared as text.
+std::string WithoutDirections(Orrivel::ChartFiles::ChartDocument document) {
+    document.SecondaryProgressions->Directions.reset();
+    return Orrivel::ChartFiles::ChartFileSerializer::Serialize(document);
+}
+
+// Regression: a tertiary-progressions chart of 6,074 rows was written as 2,189,174 bytes without a
+// word, and File > Open then called it not a chart file (over a 1,000,000-byte cap). The largest
+// list the writer takes is read back whole.
+TEST_F(ChartFileStoreTest, TheLargestChartTheWriterTakesIsReadBackEqual) {
+    const RowBytes bytes = MeasureRows();
+    const std::size_t rows = bytes.MostRows();
+    // Far more than the longest tertiary list.
+    EXPECT_GT(rows, 150'000u);
+    const auto document = ProgressionsWithRows(rows);
+    const auto path = dir / "largest.orrivel";
+    Await(store.WriteAsync(path.string(), document));
+    EXPECT_EQ(std::filesystem::file_size(path), bytes.BytesFor(rows));
+    EXPECT_GT(bytes.BytesFor(rows + 1), static_cast<std::size_t>(ChartFileStore::MaxBytes));
+
+    auto read = Await(store.ReadAsync(path.string()));
+    ASSERT_EQ(read.Outcome, ChartFileParseResult::Success);
+    ASSERT_TRUE(read.Document.has_value() && read.Document->SecondaryProgressions.has_value());
+    EXPECT_EQ(read.Document->SecondaryProgressions->Directions->size(), rows);
+    EXPECT_TRUE(read.Document->SecondaryProgressions->Directions == document.SecondaryProgressions->Directions);
+    EXPECT_EQ(WithoutDirections(*read.Document), WithoutDirections(document));
+    EXPECT_TRUE(logger->Entries().empty());
+}
+
+// One row more than the reader takes: refused before any file is touched, saying why.
+TEST_F(ChartFileStoreTest, AChartTooLargeToReopenIsNotWritten) {
+    const auto path = dir / "chart.orrivel";
+    TestSupport::WriteFile(path, "the previous chart");
+    const RowBytes bytes = MeasureRows();
+    const auto document = ProgressionsWithRows(bytes.MostRows() + 1);
+    try {
+        Await(store.WriteAsync(path.string(), document));
+        FAIL() << "the chart was written";
+    } catch (const Lumo::IOException& e) {
+        EXPECT_EQ(e.Message(), "The chart was not saved: its file would take " +
+                                   std::to_string(bytes.BytesFor(bytes.MostRows() + 1)) +
+                                   " bytes, more than the " + std::to_string(ChartFileStore::MaxBytes) +
+                                   " bytes a chart file may hold. Shorten its directions list (fewer years, bodies or "
+                                   "aspects) and save again.");
+    }
+    EXPECT_EQ(TestSupport::ReadFile(path), "the previous chart");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST_F(ChartFileStoreTest, AMissingFileRaisesToTheCaller) {
@@ -190,24 +268,63 @@ TEST_F(ChartFileServiceTest, ACancelledOrMissingPickerSavesNothingAndSaysNothing
     EXPECT_TRUE(dialogs->Boxes.empty());
 }
 
-TEST_F(ChartFileServiceTest, AFailedWriteKeepsTheOldFileAndShowsOneBox) {
-    const auto folder = dir / "charts";
-    std::filesystem::create_directories(folder);
-    const auto path = folder / "chart.orrivel";
+// A write that fails at each of its steps (made to fail through the file-fault hook, so that it
+// fails for every user, root included): the previous file stays, one box is shown, and it names the
+// file the user chose, never the temporary file beside it.
+struct FailedWriteCase {
+    const char* Name;
+    Lumo::Infrastructure::FileOperation Operation;
+    int Error;
+    const char* Reason;  // the message's start, before the quoted path
+};
+
+class ChartFileFailedWriteTest : public ChartFileServiceTest, public ::testing::WithParamInterface<FailedWriteCase> {
+protected:
+    ~ChartFileFailedWriteTest() override { Lumo::Infrastructure::SetFileFaultHook(nullptr); }
+};
+
+TEST_P(ChartFileFailedWriteTest, KeepsTheOldFileAndShowsOneBoxNamingTheChosenFile) {
+    const FailedWriteCase& c = GetParam();
+    const auto path = dir / "chart.orrivel";
     TestSupport::WriteFile(path, "the previous chart");
-    // A real write that cannot replace the file: the folder refuses new files.
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    Lumo::Infrastructure::SetFileFaultHook(
+        [&c](Lumo::Infrastructure::FileOperation operation, const std::filesystem::path&) {
+            return operation == c.Operation ? c.Error : 0;
+        });
     auto service = Service();
     auto saved = Await(service.SaveAsync(Request(path.string(), false), nullptr, {}));
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    Lumo::Infrastructure::SetFileFaultHook(nullptr);
     EXPECT_EQ(saved, std::nullopt);
     EXPECT_EQ(TestSupport::ReadFile(path), "the previous chart");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     ASSERT_EQ(dialogs->Boxes.size(), 1u);
     EXPECT_EQ(dialogs->Boxes[0].Title, "Error");
-    EXPECT_TRUE(dialogs->Boxes[0].Message.startsWith("The following error occurred while saving the chart:\r\n"))
-        << dialogs->Boxes[0].Message.toStdString();
+    EXPECT_EQ(dialogs->Boxes[0].Message.toStdString(),
+              "The following error occurred while saving the chart:\r\n" + std::string(c.Reason) + "'" + path.string() + "'" +
+                  (c.Error == EACCES ? " is denied." : ""));
     EXPECT_TRUE(reportLog->Contains("Saving the chart failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ChartFileFailedWriteTest,
+    ::testing::Values(
+        FailedWriteCase{"CreatingTheTemporaryFile", Lumo::Infrastructure::FileOperation::CreateTemporary, EACCES,
+                        "Access to the path "},
+        FailedWriteCase{"FlushingIt", Lumo::Infrastructure::FileOperation::FlushTemporary, ENOSPC,
+                        "No space left on device : "},
+        FailedWriteCase{"ReplacingTheFile", Lumo::Infrastructure::FileOperation::Replace, EACCES, "Access to the path "}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Regression: a save into a folder that no longer exists named the temporary file
+// ("…/chart.orrivel.p1qvps0f.rv4.tmp"), a name the user never saw.
+TEST_F(ChartFileServiceTest, ASaveIntoAMissingFolderNamesTheChosenFile) {
+    const auto path = dir / "gone" / "chart.orrivel";
+    auto service = Service();
+    EXPECT_EQ(Await(service.SaveAsync(Request(path.string(), false), nullptr, {})), std::nullopt);
+    ASSERT_EQ(dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(dialogs->Boxes[0].Message.toStdString(),
+              "The following error occurred while saving the chart:\r\nCould not find a part of the path '" + path.string() +
+                  "'.");
 }
 
 TEST_F(ChartFileServiceTest, AFailingStoreIsReportedOnceAndTheSaveGivesNone) {

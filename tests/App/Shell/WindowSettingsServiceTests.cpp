@@ -3,6 +3,7 @@
 #include "App/Services/WindowSettingsService.h"
 #include "Infrastructure/AppDataService.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/NotPlainFiles.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/TempDir.h"
 
@@ -143,5 +144,30 @@ TEST_F(WindowSettingsServiceTest, AFolderThatRefusesTheFileGivesAWarningAndKeeps
     Await(service.UpdateKeepOnTop(true));
     EXPECT_EQ(TestSupport::ReadFile(file), R"({"X":10,"Y":20,"KeepOnTop":true})");
 }
+
+} // namespace
+
+namespace {
+
+// Regression: the window settings are read on the UI thread before the main window shows; a named
+// pipe in their place held the start for ever. A pipe, a device or a file over the small cap gives
+// the defaults at once and stays as it was.
+class WindowSettingsNotPlain : public WindowSettingsServiceTest,
+                               public ::testing::WithParamInterface<TestSupport::NotPlainFile> {};
+
+TEST_P(WindowSettingsNotPlain, GivesTheDefaultsAtOnce) {
+    TestSupport::MakeNotPlainFile(file, GetParam(), Lumo::Infrastructure::MaxSmallJsonFileBytes);
+    const std::string before = TestSupport::Describe(file);
+    WindowSettingsService service(appData, logger);
+    const WindowSettings& settings = service.Load();
+    EXPECT_FALSE(settings.KeepOnTop);
+    EXPECT_TRUE(logger->Contains("JSON file '" + file.string() + "' could not be read; treating it as absent"));
+    EXPECT_EQ(TestSupport::Describe(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowSettingsNotPlain,
+                         ::testing::Values(TestSupport::NotPlainFile::NamedPipe, TestSupport::NotPlainFile::LinkToDevZero,
+                                           TestSupport::NotPlainFile::OverCap),
+                         [](const auto& info) { return TestSupport::NameOf(info.param); });
 
 } // namespace
