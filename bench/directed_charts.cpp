@@ -47,7 +47,7 @@ namespace CC = Lumo::Controls::Charts;
 const VM::ChartWindowServices& DirectedServices() { return BenchShell::TheShell().App->ChartWindows()->Services(); }
 
 // The directed moment a new chart opens at: now, on the record's clock.
-std::pair<SE::WallClockDateTime, std::optional<SE::DateTimeUTC>> Now(const SE::NatalRecord& record) {
+std::pair<SE::WallClockDateTime, std::optional<SE::DateTimeUTC>> MomentNow(const SE::NatalRecord& record) {
     const SE::DateTimeUTC now = CC::ChartPresentInstant::Read(SystemClock());
     return {now.ToDateTime(record.TimeZoneId()), now};
 }
@@ -82,7 +82,7 @@ std::unique_ptr<VM::ChartViewModelBase> OpenPrimary(const VM::ChartWindowService
 std::unique_ptr<VM::ChartViewModelBase> OpenSolarArc(const VM::ChartWindowServices& services) {
     const auto settings = services.ChartSettingsService->Current();
     const auto record = SE::NatalRecord::Default();
-    const auto [local, instant] = Now(*record);
+    const auto [local, instant] = MomentNow(*record);
     return VM::SolarArcDirectionsChartViewModel::Create(
         services, Lumo::ChartContracts::SolarArcDirectionsChartParams(NatalOf(record, *settings, true),
                                                                       settings->ToSolarArcSettings(), local, instant),
@@ -92,7 +92,7 @@ std::unique_ptr<VM::ChartViewModelBase> OpenSolarArc(const VM::ChartWindowServic
 std::unique_ptr<VM::ChartViewModelBase> OpenProgressions(const VM::ChartWindowServices& services) {
     const auto settings = services.ChartSettingsService->Current();
     const auto record = SE::NatalRecord::Default();
-    const auto [local, instant] = Now(*record);
+    const auto [local, instant] = MomentNow(*record);
     return VM::SecondaryProgressionsChartViewModel::Create(
         services, Lumo::ChartContracts::SecondaryProgressionsChartParams(NatalOf(record, *settings, true),
                                                                          settings->ToProgressionSettings(), local, instant),

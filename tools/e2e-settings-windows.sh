@@ -158,7 +158,7 @@ if [ "${1:-}" = "--steps" ] || [ "${1:-}" = "--pictures" ]; then
   if [ -n "$prompt" ]; then
     shoot "$prompt" unsaved-changes-typed-orb
     # Yes is the box's default button.
-    focus "$prompt"; xdotool key --window "$prompt" Return
+    focus "$prompt" || true; xdotool key Return
   fi
   for _ in $(seq 50); do window_gone 'Natal Aspect Settings' && break; sleep 0.1; done
   check "Yes saves and closes the aspect settings window" window_gone 'Natal Aspect Settings'
