@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Lumo::Controls::Charts::Layout {
 
@@ -97,12 +98,63 @@ void ShapedText::Draw(QPainter& painter, QPointF origin) const {
         m_baseOutline = BaseOutline();
     }
     if (m_baseOutline->isEmpty()) return;
+    if (device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 && m_scale > 0) {
+        DrawUprightOutline(painter, origin, device);
+        return;
+    }
     painter.save();
     painter.translate(origin);
     painter.scale(m_scale, m_scale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_foreground ? m_foreground->PaintBrush() : QBrush(Qt::black));
     painter.drawPath(*m_baseOutline);
+    painter.restore();
+}
+
+void ShapedText::DrawUprightOutline(QPainter& painter, QPointF origin, const QTransform& device) const {
+    // Sub-pixel places in eighths of a device pixel: closer than smoothing can show.
+    constexpr int Phases = 8;
+    const double scale = device.m11();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPointF at = device.map(origin);
+    double left = std::floor(at.x());
+    double top = std::floor(at.y());
+    int phaseX = static_cast<int>(std::lround((at.x() - left) * Phases));
+    int phaseY = static_cast<int>(std::lround((at.y() - top) * Phases));
+    if (phaseX == Phases) phaseX = 0, left += 1;
+    if (phaseY == Phases) phaseY = 0, top += 1;
+    auto found = std::find_if(m_outlineImages.begin(), m_outlineImages.end(), [&](const OutlineImage& image) {
+        return image.Scale == scale && image.Ratio == ratio && image.PhaseX == phaseX && image.PhaseY == phaseY;
+    });
+    if (found == m_outlineImages.end()) {
+        const double size = scale * m_scale;
+        const QPointF phase(static_cast<double>(phaseX) / Phases, static_cast<double>(phaseY) / Phases);
+        const QRectF ink = QTransform::fromScale(size, size).mapRect(m_baseOutline->boundingRect()).translated(phase);
+        // A pixel of room on every side for the smoothing.
+        const QRect pixels(QPoint(static_cast<int>(std::floor(ink.left())) - 1, static_cast<int>(std::floor(ink.top())) - 1),
+                           QPoint(static_cast<int>(std::ceil(ink.right())) + 1, static_cast<int>(std::ceil(ink.bottom())) + 1));
+        OutlineImage made{scale, ratio, phaseX, phaseY, pixels.topLeft(),
+                          QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)};
+        made.Pixels.fill(Qt::transparent);
+        {
+            QPainter fill(&made.Pixels);
+            fill.setRenderHint(QPainter::Antialiasing);
+            fill.translate(phase - QPointF(pixels.topLeft()));
+            fill.scale(size, size);
+            fill.setPen(Qt::NoPen);
+            fill.setBrush(m_foreground ? m_foreground->PaintBrush() : QBrush(Qt::black));
+            fill.drawPath(*m_baseOutline);
+        }
+        // Drawn at the device's ratio, it covers its pixels one for one.
+        made.Pixels.setDevicePixelRatio(ratio);
+        if (m_outlineImages.size() >= 2) m_outlineImages.erase(m_outlineImages.begin());
+        m_outlineImages.push_back(std::move(made));
+        found = std::prev(m_outlineImages.end());
+    }
+    // Copied pixel for pixel: in the device's own pixels, whatever the painter's transform.
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(QPointF(left + found->Offset.x(), top + found->Offset.y()) / ratio, found->Pixels);
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class QPainter;
 class QTextLayout;
@@ -96,7 +98,20 @@ private:
     // The glyph runs at the text's own pixel size, built on the first upright draw on the owning thread:
     // those go through the font engine's glyph cache, which holds each glyph once per size.
     mutable std::optional<QList<QGlyphRun>> m_sizedRuns;
-    // Guards the two above and the outline's drawing: one text may be drawn by two threads at once
+    // Upright drawings of the outline at one device scale and sub-pixel place, kept as images: wheel
+    // texts are drawn again at the same places on every repaint, and copying a few pixels costs far
+    // less than filling the glyph outlines anew. A couple are kept (the window's ratio and a grab's).
+    struct OutlineImage {
+        double Scale = 0;
+        double Ratio = 1;
+        int PhaseX = 0;
+        int PhaseY = 0;
+        QPoint Offset;  // where the image's top-left pixel lies from the text's origin, device pixels
+        QImage Pixels;
+    };
+    void DrawUprightOutline(QPainter& painter, QPointF origin, const QTransform& device) const;
+    mutable std::vector<OutlineImage> m_outlineImages;
+    // Guards the three above and the outline's drawing: one text may be drawn by two threads at once
     // (two layers, or two strips of one), and a path keeps caches of its own that its drawing fills in.
     mutable std::mutex m_lock;
     double m_width = 0;
